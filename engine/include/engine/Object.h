@@ -1,0 +1,161 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+// A scene object: a name, a tag, a layer, an active flag, a transform, components, children.
+// Objects are created and destroyed through the World; children are owned by their parent and
+// scene roots by their scene, so removing an object removes everything parented to it.
+class Object {
+ public:
+  Object(World& world, std::string name);
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  [[nodiscard]] int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
+  [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  [[nodiscard]] Transform& GetTransform() { return transform_; }
+  [[nodiscard]] const Transform& GetTransform() const { return transform_; }
+  [[nodiscard]] World& GetWorld() const { return *world_; }
+  [[nodiscard]] Scene* GetScene() const { return scene_; }
+  [[nodiscard]] HandleId Id() const { return id_; }
+  // True from Destroy until the end of the frame, when the object is removed.
+  [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
+
+  [[nodiscard]] Object* Parent() const { return parent_; }
+  [[nodiscard]] size_t ChildCount() const { return children_.size(); }
+  [[nodiscard]] Object* GetChild(size_t i) const { return children_[i].get(); }
+  [[nodiscard]] const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+  // Re-parents (nullptr: a root of its scene). With worldPositionStays the world position,
+  // rotation and scale are kept; otherwise the local values are kept.
+  void SetParent(Object* parent, bool worldPositionStays = true);
+  [[nodiscard]] bool IsChildOf(const Object& ancestor) const;
+  // A descendant by a path of names separated by '/', relative to this object.
+  [[nodiscard]] Object* FindChild(std::string_view path) const;
+  [[nodiscard]] std::string Path() const;  // names from the scene root, '/'-separated
+
+  template <class T, class... A>
+  T* AddComponent(A&&... args);
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const {
+    return components_;
+  }
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  // On this object or the nearest ancestor that has one.
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
+  // On this object or a descendant, depth first.
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+
+ private:
+  friend class World;
+  friend class Scene;
+  void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks);
+  void UpdateActiveInHierarchy(bool parentActive);
+  void SetSceneRecursive(Scene* scene);
+  template <class T>
+  T* FindInChildren(bool includeInactive) const;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+  World* world_;
+  Scene* scene_ = nullptr;
+  Object* parent_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyed_ = false;
+  bool constructing_ = false;  // built by a loader: lifecycle waits until the whole set is ready
+  HandleId id_{};
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<Object>> children_;
+};
+
+template <class T, class... A>
+T* Object::AddComponent(A&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<A>(args)...);
+  T* raw = c.get();
+  AttachComponent(std::move(c), HookMaskOf<T>());
+  return raw;
+}
+
+template <class T>
+T* Object::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+void Object::GetComponents(std::vector<T*>& out) const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T* Object::GetComponentInParent(bool includeInactive) const {
+  for (const Object* o = this; o; o = o->parent_) {
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Object::FindInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (const auto& child : children_)
+    if (T* t = child->FindInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+  return FindInChildren<T>(includeInactive);
+}
+
+template <class T>
+void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  GetComponents<T>(out);
+  for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  CollectInChildren<T>(out, includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FileIO.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class World;
+
+// A scene of the build: its name and its data file, relative to the assets folder.
+struct BuildEntry {
+  std::string name;
+  std::string path;
+};
+
+// The progress of a scene load or unload; done at the end of the frame that requested it.
+struct AsyncOperation {
+  bool isDone = false;
+  bool failed = false;
+  SceneHandle scene{};
+};
+
+// Scenes of the build, loaded additively. New objects go to the active scene.
+class SceneManager {
+ public:
+  explicit SceneManager(World& world);
+  ~SceneManager();
+
+  void SetBuildList(std::vector<BuildEntry> build);
+  [[nodiscard]] const std::vector<BuildEntry>& BuildList() const { return build_; }
+  [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // -1 when not in the build
+
+  [[nodiscard]] size_t SceneCount() const { return scenes_.size(); }
+  [[nodiscard]] Scene* GetSceneAt(size_t i) const { return scenes_[i].get(); }
+  [[nodiscard]] Scene* GetSceneByName(std::string_view name) const;
+  [[nodiscard]] Scene* GetSceneByBuildIndex(int buildIndex) const;
+  [[nodiscard]] Scene* Get(SceneHandle handle) const;
+  [[nodiscard]] Scene* ActiveScene() const { return Get(active_); }
+  bool SetActiveScene(SceneHandle handle);
+
+  // An empty scene outside the build, loaded at once (code-built scenes, tests).
+  Scene& CreateScene(std::string name);
+  // Loads a scene of the build at once; on a data error nothing is left behind and `error`
+  // names the file, the place and the field.
+  Scene* LoadScene(std::string_view name, std::string* error = nullptr);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(SceneHandle handle);
+
+  // Reads and checks every scene of the build (a dry build), so broken data is found at start.
+  [[nodiscard]] bool ValidateBuild(std::string* error);
+
+  // Completes the loads and unloads requested so far (the World calls it once per frame).
+  void ProcessPending();
+  // Unloads every scene at once, last loaded first.
+  void UnloadAll();
+
+ private:
+  struct Pending {
+    bool load;
+    std::string name;
+    SceneHandle scene;
+    int buildIndex;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  const Json* Description(int buildIndex, std::string* error);
+  void Unload(Scene& scene);
+
+  World& world_;
+  std::vector<BuildEntry> build_;
+  std::vector<std::unique_ptr<Json>> parsed_;  // by build index, read once
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<Pending> pending_;
+  SceneHandle active_{};
+  uint32_t nextId_ = 1;
+};
+
+}  // namespace engine

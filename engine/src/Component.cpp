@@ -1,0 +1,55 @@
+#include "engine/Component.h"
+
+#include "engine/Object.h"
+#include "engine/World.h"
+
+namespace engine {
+
+HandleId HandleOf(const Component* component) { return component->Id(); }
+
+Component::Component() = default;
+
+Component::~Component() {
+  if (!id_.IsNull()) HandleTable::Get().Release(id_);
+}
+
+Transform& Component::GetTransform() const { return object_->GetTransform(); }
+World& Component::GetWorld() const { return object_->GetWorld(); }
+
+bool Component::IsActiveAndEnabled() const { return live_; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!awoken_ || !object_->ActiveInHierarchy() || object_->constructing_) return;
+  World& w = GetWorld();
+  if (enabled && !live_) {
+    live_ = true;
+    w.OnComponentLive(*this);
+    OnEnable();
+  } else if (!enabled && live_) {
+    live_ = false;
+    w.OnComponentDead(*this);
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  // Like the usual engines: a routine needs its object active.
+  if (!object_->ActiveInHierarchy() || destroyed_) return {};
+  return GetWorld().Routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+  GetWorld().Routines().Stop(handle);
+  handle = {};
+}
+
+void Component::StopAllRoutines() { GetWorld().Routines().StopAllOf(*this, false); }
+
+RoutineHandle Component::DelayedCall(float seconds, std::function<void()> action) {
+  if (destroyed_) return {};
+  return GetWorld().Routines().Delay(this, seconds, std::move(action));
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/Math.h"
+
+#include <cmath>
+
+namespace engine {
+
+Quat QuatFromEuler(const Vec3& degrees) {
+  const Vec3 r = glm::radians(degrees);
+  // Applied z first, then x, then y: q = qy * qx * qz.
+  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+  return glm::normalize(qy * qx * qz);
+}
+
+namespace {
+float Wrap360(float deg) {
+  float d = std::fmod(deg, 360.f);
+  if (d < 0) d += 360.f;
+  if (d >= 360.f - 1e-4f) d = 0.f;
+  return d;
+}
+}  // namespace
+
+Vec3 EulerFromQuat(const Quat& qIn) {
+  const Quat q = glm::normalize(qIn);
+  // Rotation matrix of qy*qx*qz; extract pitch (x) from m[2][1] (row 1, column 2).
+  const glm::mat3 m = glm::mat3_cast(q);
+  // glm is column-major: m[col][row].
+  const float sinX = -m[2][1];
+  float x, y, z;
+  if (std::fabs(sinX) < 0.99999f) {
+    x = std::asin(sinX);
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: put the whole turn into y.
+    x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.f;
+  }
+  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+  const float len = glm::length(forward);
+  if (len < 1e-6f) return Quat(1, 0, 0, 0);
+  Vec3 f = forward / len;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) {
+    // Forward parallel to up: pick any perpendicular right.
+    r = glm::cross(Vec3(1, 0, 0), f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+  }
+  r = glm::normalize(r);
+  const Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: right, up, forward
+  return glm::normalize(glm::quat_cast(m));
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+
+#include "engine/Assert.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+
+namespace engine {
+
+HandleId HandleOf(const Object* object) { return object->Id(); }
+
+Object::Object(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {
+  id_ = HandleTable::Get().Acquire(this);
+}
+
+Object::~Object() {
+  // Children first, then components in reverse order of addition.
+  children_.clear();
+  while (!components_.empty()) components_.pop_back();
+  HandleTable::Get().Release(id_);
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
+  Component& ref = *c;
+  ref.object_ = this;
+  ref.hooks_ = hooks;
+  ref.id_ = HandleTable::Get().Acquire(&ref);
+  components_.push_back(std::move(c));
+  if (constructing_ || !activeInHierarchy_) return;
+  ref.awoken_ = true;
+  ref.Awake();
+  if (ref.enabled_ && activeInHierarchy_ && !ref.live_ && !ref.destroyed_) {
+    ref.live_ = true;
+    world_->OnComponentLive(ref);
+    ref.OnEnable();
+  }
+}
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (constructing_) return;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
+}
+
+void Object::UpdateActiveInHierarchy(bool parentActive) {
+  const bool nowActive = parentActive && activeSelf_;
+  if (nowActive == activeInHierarchy_) return;
+  activeInHierarchy_ = nowActive;
+  // Callbacks may change this object's state again; stop walking once they have.
+  for (size_t i = 0; i < components_.size() && activeInHierarchy_ == nowActive; ++i) {
+    Component& c = *components_[i];
+    if (c.destroyed_) continue;
+    if (nowActive) {
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+      }
+      if (c.enabled_ && activeInHierarchy_ && !c.live_) {
+        c.live_ = true;
+        world_->OnComponentLive(c);
+        c.OnEnable();
+      }
+    } else {
+      world_->Routines().StopAllOf(c, false);
+      if (c.live_) {
+        c.live_ = false;
+        world_->OnComponentDead(c);
+        c.OnDisable();
+      }
+    }
+  }
+  for (size_t i = 0; i < children_.size() && activeInHierarchy_ == nowActive; ++i)
+    children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+void Object::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+bool Object::IsChildOf(const Object& ancestor) const {
+  for (const Object* p = parent_; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  ENGINE_ASSERT(parent != this && (!parent || !parent->IsChildOf(*this)),
+                "an object cannot be parented to itself or its descendant");
+  const Vec3 pos = transform_.Position();
+  const Quat rot = transform_.Rotation();
+  const Vec3 scale = transform_.LossyScale();
+
+  // Take the object out of its current holder.
+  std::vector<std::unique_ptr<Object>>& from = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
+  ENGINE_ASSERT(it != from.end(), "object missing from its holder");
+  std::unique_ptr<Object> self = std::move(*it);
+  from.erase(it);
+
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(self));
+    if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);
+  } else {
+    scene_->roots_.push_back(std::move(self));
+  }
+
+  if (worldPositionStays) {
+    transform_.SetPosition(pos);
+    transform_.SetRotation(rot);
+    const Vec3 parentScale = parent ? parent->transform_.LossyScale() : Vec3(1.f);
+    auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
+    transform_.SetLocalScale(
+        {div(scale.x, parentScale.x), div(scale.y, parentScale.y), div(scale.z, parentScale.z)});
+  }
+  if (!constructing_) UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+}
+
+Object* Object::FindChild(std::string_view path) const {
+  const Object* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (const auto& c : current->children_)
+      if (c->name_ == name) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(current);
+}
+
+std::string Object::Path() const {
+  std::string p = name_;
+  for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+}  // namespace engine
