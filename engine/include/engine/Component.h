@@ -75,6 +75,7 @@ class Component {
   friend class Object;
   friend class World;
   friend class RoutineScheduler;
+  friend class SceneBuilder;
 
   Object* object_ = nullptr;
   HandleId id_{};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,7 @@ class HandleTable {
     const Slot& s = slots_[id.index];
     return s.generation == id.generation ? s.target : nullptr;
   }
-  [[nodiscard]] size_t LiveCount() const { return live_; }
+  [[nodiscard]] std::size_t LiveCount() const { return live_; }
 
  private:
   HandleTable();
@@ -36,7 +37,7 @@ class HandleTable {
   };
   std::vector<Slot> slots_;
   uint32_t freeHead_ = 0;
-  size_t live_ = 0;
+  std::size_t live_ = 0;
 };
 
 }  // namespace engine

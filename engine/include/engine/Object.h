@@ -77,6 +77,8 @@ class Object {
  private:
   friend class World;
   friend class Scene;
+  friend class Component;
+  friend class SceneBuilder;
   void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks);
   void UpdateActiveInHierarchy(bool parentActive);
   void SetSceneRecursive(Scene* scene);

@@ -15,9 +15,6 @@ HandleId HandleOf(const Component* component);
 // has been destroyed. Game code keeps these instead of raw pointers.
 template <class T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T> || std::is_base_of_v<Component, T>,
-                "Ref<T> refers to scene objects and components");
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}

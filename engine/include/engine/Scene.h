@@ -35,6 +35,7 @@ class Scene {
   friend class World;
   friend class Object;
   friend class SceneManager;
+  friend class SceneBuilder;
   SceneHandle handle_;
   std::string name_;
   std::string path_;

@@ -30,7 +30,8 @@ class SceneManager {
   explicit SceneManager(World& world);
   ~SceneManager();
 
-  void SetBuildList(std::vector<BuildEntry> build);
+  // The scenes of the build; their paths are relative to `assetsDir`.
+  void SetBuildList(std::vector<BuildEntry> build, std::filesystem::path assetsDir);
   [[nodiscard]] const std::vector<BuildEntry>& BuildList() const { return build_; }
   [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // -1 when not in the build
 
@@ -72,6 +73,7 @@ class SceneManager {
 
   World& world_;
   std::vector<BuildEntry> build_;
+  std::filesystem::path assetsDir_;
   std::vector<std::unique_ptr<Json>> parsed_;  // by build index, read once
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Pending> pending_;

@@ -110,7 +110,6 @@ class World {
   void FinalizeDestroy(Object* object);
   void CallDisableRecursive(Object& o);
   void CallDestroyRecursive(Object& o);
-  void RemoveFromParent(Object* object, std::unique_ptr<Object>& holder);
   template <class T>
   static void Collect(const Object& o, std::vector<T*>& out, bool includeInactive);
 

@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DataAsset.h"
+
+namespace engine {
+
+class TypeRegistry;
+class World;
+
+// The run's data assets and templates, loaded once from the asset folder:
+//   data/*.json       {"assets":[{"type":"MovementDataSO","name":"PlayerMovement", fields...}]}
+//   templates/*.json  one object description each, named by its "name"
+class AssetDatabase {
+ public:
+  explicit AssetDatabase(const TypeRegistry& registry) : registry_(registry) {}
+
+  // Reads every asset file, then every template (each checked by a dry build). Throws DataError
+  // naming the file and the place; nothing read from a failing folder is kept.
+  void LoadFolder(const std::filesystem::path& assetsDir, World& world);
+
+  [[nodiscard]] DataAsset* Find(std::string_view name) const;
+  template <class T>
+  [[nodiscard]] T* Find(std::string_view name) const {
+    return dynamic_cast<T*>(Find(name));
+  }
+  template <class T>
+  void FindAll(std::vector<T*>& out) const {
+    for (const auto& a : assets_)
+      if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
+  }
+  [[nodiscard]] const Template* FindTemplate(std::string_view name) const;
+  [[nodiscard]] const std::vector<std::unique_ptr<DataAsset>>& All() const { return assets_; }
+
+  // Assets and templates made by code (tests, tools).
+  DataAsset& Add(std::unique_ptr<DataAsset> asset, std::string name);
+  template <class T>
+  T& Add(std::string name) {
+    return static_cast<T&>(Add(std::make_unique<T>(), std::move(name)));
+  }
+  const Template& AddTemplate(std::string name, Json description, std::string file = "<code>");
+
+ private:
+  const TypeRegistry& registry_;
+  std::vector<std::unique_ptr<DataAsset>> assets_;
+  std::vector<std::unique_ptr<Template>> templates_;
+};
+
+}  // namespace engine

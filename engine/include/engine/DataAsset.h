@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "engine/FileIO.h"
+
+namespace engine {
+
+// Base of the shared data assets (the `...SO` classes): loaded once per run from the asset
+// files, shared by reference, alive until the run ends.
+class DataAsset {
+ public:
+  virtual ~DataAsset() = default;
+  [[nodiscard]] const std::string& AssetName() const { return assetName_; }
+  // Called once every asset has been read, in file order.
+  virtual void OnAssetLoaded() {}
+
+ private:
+  friend class AssetDatabase;
+  std::string assetName_;
+};
+
+// An object description kept by the asset database, from which copies are built.
+struct Template {
+  std::string name;
+  std::string file;
+  Json description;
+};
+
+// A field that names a template.
+class TemplateRef {
+ public:
+  TemplateRef() = default;
+  explicit TemplateRef(const Template* t) : t_(t) {}
+  [[nodiscard]] const Template* Get() const { return t_; }
+  explicit operator bool() const { return t_ != nullptr; }
+
+ private:
+  const Template* t_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DataError.h"
+#include "engine/FileIO.h"
+
+namespace engine {
+
+class TypeRegistry;
+class AssetDatabase;
+class Object;
+
+// Where a value is being read from, to name the file and the place in every error, and how
+// object paths resolve while a set of objects is being built.
+struct ReadContext {
+  const TypeRegistry& registry;
+  AssetDatabase* assets = nullptr;
+  std::string file;
+  std::vector<std::string> place;                    // JSON pointer segments
+  std::function<Object*(const Json& ref)> resolve;   // object references; null: none allowed
+
+  [[nodiscard]] std::string Place() const;
+  [[noreturn]] void Fail(const std::string& what) const;
+
+  // Pushes one segment of the place for the lifetime of the guard.
+  class At {
+   public:
+    At(ReadContext& c, std::string segment) : c_(c) { c_.place.push_back(std::move(segment)); }
+    At(ReadContext& c, size_t index) : At(c, std::to_string(index)) {}
+    ~At() { c_.place.pop_back(); }
+    At(const At&) = delete;
+    At& operator=(const At&) = delete;
+
+   private:
+    ReadContext& c_;
+  };
+};
+
+// How references are written: as paths from the scene root (dump), or, when cloning a live
+// object, as paths inside the clone and opaque ids for anything outside it.
+struct WriteContext {
+  enum class Mode { Dump, Clone };
+  const TypeRegistry& registry;
+  Mode mode = Mode::Dump;
+  const Object* cloneRoot = nullptr;
+  [[nodiscard]] Json ObjectRef(const Object* o) const;
+};
+
+[[nodiscard]] std::string JsonTypeName(const Json& v);
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Object;
+struct TypeInfo;
+struct OperationInfo;
+
+// A constant argument of a call bound in a data file.
+struct CallArg {
+  enum class Kind : uint8_t { None, Bool, Int, Float, String, Object };
+  Kind kind = Kind::None;
+  bool b = false;
+  int i = 0;
+  float f = 0.f;
+  std::string s;
+  Ref<Object> object;
+};
+
+// A listener bound in a data file: a named operation of a component (or of the object itself)
+// on a named object, with a constant argument, e.g. "Door" Object.SetActive true.
+struct PersistentCall {
+  Ref<Object> target;
+  const TypeInfo* type = nullptr;  // the component type, or the object pseudo-type
+  const OperationInfo* operation = nullptr;
+  CallArg arg;
+  void Invoke() const;
+};
+
+// A plain multicast callback. Listeners run synchronously in the order they were added; adding
+// or removing during a raise is safe and takes effect from the next raise (the list is swapped
+// whole, never edited in place).
+template <class... Args>
+class Action {
+ public:
+  using Fn = std::function<void(Args...)>;
+
+  uint64_t Add(Fn fn) {
+    const uint64_t id = ++nextId_;
+    Push(Listener{nullptr, {}, id, std::make_shared<Fn>(std::move(fn))});
+    return id;
+  }
+  template <class T>
+  void Add(T* object, void (T::*method)(Args...)) {
+    Listener l{object, KeyOf(method), ++nextId_,
+               std::make_shared<Fn>([object, method](Args... a) { (object->*method)(a...); })};
+    Push(std::move(l));
+  }
+  void Remove(uint64_t id) {
+    RemoveIf([&](const Listener& l) { return l.id == id; });
+  }
+  template <class T>
+  void Remove(T* object, void (T::*method)(Args...)) {
+    const auto key = KeyOf(method);
+    RemoveIf([&](const Listener& l) { return l.object == object && l.method == key; });
+  }
+  [[nodiscard]] bool HasListeners() const { return list_ && !list_->empty(); }
+  [[nodiscard]] size_t ListenerCount() const { return list_ ? list_->size() : 0; }
+  void Clear() { list_.reset(); }
+
+  void Invoke(Args... args) const {
+    if (!list_) return;
+    const std::shared_ptr<const std::vector<Listener>> snapshot = list_;
+    for (const Listener& l : *snapshot) (*l.fn)(args...);
+  }
+
+ protected:
+  using MethodKey = std::array<unsigned char, 16>;
+  struct Listener {
+    const void* object;
+    MethodKey method;
+    uint64_t id;
+    std::shared_ptr<Fn> fn;
+  };
+  template <class M>
+  static MethodKey KeyOf(M method) {
+    static_assert(sizeof(M) <= sizeof(MethodKey));
+    MethodKey k{};
+    std::memcpy(k.data(), &method, sizeof(M));
+    return k;
+  }
+  void Push(Listener l) {
+    auto next = list_ ? std::make_shared<std::vector<Listener>>(*list_)
+                      : std::make_shared<std::vector<Listener>>();
+    next->push_back(std::move(l));
+    list_ = std::move(next);
+  }
+  template <class P>
+  void RemoveIf(P pred) {
+    if (!list_) return;
+    auto next = std::make_shared<std::vector<Listener>>();
+    next->reserve(list_->size());
+    bool removed = false;
+    for (const Listener& l : *list_) {
+      if (!removed && pred(l)) {
+        removed = true;  // one subscription per removal, like multicast delegates
+        continue;
+      }
+      next->push_back(l);
+    }
+    if (!removed) return;
+    if (next->empty()) list_.reset();
+    else list_ = std::move(next);
+  }
+
+  std::shared_ptr<const std::vector<Listener>> list_;
+  uint64_t nextId_ = 0;
+};
+
+// An engine-style event: exists with its owner (never empty) and may also carry calls bound in
+// the data files, which run before the listeners added by code.
+template <class... Args>
+class Event : public Action<Args...> {
+ public:
+  void Invoke(Args... args) const {
+    for (const PersistentCall& c : persistent_) c.Invoke();
+    Action<Args...>::Invoke(args...);
+  }
+  [[nodiscard]] bool HasListeners() const {
+    return !persistent_.empty() || Action<Args...>::HasListeners();
+  }
+  [[nodiscard]] std::vector<PersistentCall>& PersistentCalls() { return persistent_; }
+  [[nodiscard]] const std::vector<PersistentCall>& PersistentCalls() const { return persistent_; }
+
+ private:
+  std::vector<PersistentCall> persistent_;
+};
+
+}  // namespace engine

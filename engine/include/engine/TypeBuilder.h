@@ -1,0 +1,127 @@
+#pragma once
+// Declares a registered type's fields and operations; included by TypeRegistry.h.
+#include <type_traits>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace detail {
+template <class A>
+struct ArgOf;
+template <>
+struct ArgOf<bool> {
+  static constexpr CallArg::Kind kind = CallArg::Kind::Bool;
+  static bool Get(const CallArg& a) { return a.b; }
+};
+template <>
+struct ArgOf<int> {
+  static constexpr CallArg::Kind kind = CallArg::Kind::Int;
+  static int Get(const CallArg& a) { return a.i; }
+};
+template <>
+struct ArgOf<float> {
+  static constexpr CallArg::Kind kind = CallArg::Kind::Float;
+  static float Get(const CallArg& a) { return a.f; }
+};
+template <>
+struct ArgOf<std::string> {
+  static constexpr CallArg::Kind kind = CallArg::Kind::String;
+  static const std::string& Get(const CallArg& a) { return a.s; }
+};
+template <>
+struct ArgOf<Object*> {
+  static constexpr CallArg::Kind kind = CallArg::Kind::Object;
+  static Object* Get(const CallArg& a) { return a.object.Get(); }
+};
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+
+  // A field under its data-file name. The member may belong to a base class of T.
+  template <class M, class C>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [member](void* instance, const Json& v, ReadContext& ctx) {
+          Codec<M>::Read(v, static_cast<T*>(instance)->*member, ctx);
+        },
+        [member](const void* instance, WriteContext& ctx) -> Json {
+          return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
+        }});
+    return *this;
+  }
+
+  // Inherits the fields and operations of a registered base type (declared before T).
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = registry_.template Of<B>();
+    info_.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    return *this;
+  }
+
+  // An operation that calls bound in data may name: no argument, or one of bool, int, float,
+  // text or object.
+  template <class C, class R>
+  TypeBuilder& Operation(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.operations.push_back(
+        {std::move(name), CallArg::Kind::None,
+         [fn](void* instance, const CallArg&) { (static_cast<T*>(instance)->*fn)(); }});
+    return *this;
+  }
+  template <class C, class R, class A>
+  TypeBuilder& Operation(std::string name, R (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Arg = std::remove_cvref_t<A>;
+    info_.operations.push_back(
+        {std::move(name), detail::ArgOf<Arg>::kind, [fn](void* instance, const CallArg& a) {
+           (static_cast<T*>(instance)->*fn)(detail::ArgOf<Arg>::Get(a));
+         }});
+    return *this;
+  }
+
+ private:
+  TypeRegistry& registry_;
+  TypeInfo& info_;
+};
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Component(std::string name) {
+  static_assert(std::is_base_of_v<engine::Component, T>);
+  TypeInfo& info = Add(std::move(name), TypeKind::Component, typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.addTo = [](Object& o) -> engine::Component* { return o.AddComponent<T>(); };
+  info.fromComponent = [](engine::Component* c) -> void* { return dynamic_cast<T*>(c); };
+  return TypeBuilder<T>(*this, info);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Asset(std::string name) {
+  static_assert(std::is_base_of_v<DataAsset, T>);
+  TypeInfo& info = Add(std::move(name), TypeKind::Asset, typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.create = []() -> std::unique_ptr<DataAsset> { return std::make_unique<T>(); };
+  info.fromAsset = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
+  return TypeBuilder<T>(*this, info);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Struct(std::string name) {
+  TypeInfo& info = Add(std::move(name), TypeKind::Struct, typeid(T));
+  return TypeBuilder<T>(*this, info);
+}
+
+template <class E>
+void TypeRegistry::Enum(std::string name, std::vector<std::pair<std::string, E>> values) {
+  EnumInfo e{std::move(name), {}};
+  for (auto& [n, v] : values) e.values.emplace_back(n, static_cast<long long>(v));
+  enums_[typeid(E)] = std::move(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/DataContext.h"
+#include "engine/Event.h"
+#include "engine/FileIO.h"
+
+namespace engine {
+
+class Component;
+class Object;
+class DataAsset;
+
+enum class TypeKind { Component, Asset, Struct, Object };
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* instance, const Json& value, ReadContext& ctx)> read;
+  std::function<Json(const void* instance, WriteContext& ctx)> write;
+};
+
+struct OperationInfo {
+  std::string name;
+  CallArg::Kind arg = CallArg::Kind::None;
+  std::function<void(void* instance, const CallArg& arg)> invoke;
+};
+
+// What the data files may say about one type: its name, its fields and the operations that
+// calls bound in data may name. Fields of a declared base come first.
+struct TypeInfo {
+  std::string name;
+  TypeKind kind = TypeKind::Struct;
+  std::type_index type = typeid(void);
+  const TypeInfo* base = nullptr;
+  std::function<void*(void*)> toBase;  // this type's pointer -> the base's pointer
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  std::function<Component*(Object&)> addTo;            // components
+  std::function<void*(Component*)> fromComponent;      // components: null when not this type
+  std::function<std::unique_ptr<DataAsset>()> create;  // assets
+  std::function<void*(DataAsset*)> fromAsset;          // assets
+
+  // The field and the instance pointer adjusted to the type that declares it.
+  [[nodiscard]] const FieldInfo* FindField(std::string_view field, void*& instance) const;
+  [[nodiscard]] const OperationInfo* FindOperation(std::string_view op,
+                                                   const TypeInfo** owner = nullptr) const;
+};
+
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, long long>> values;
+};
+
+template <class T>
+class TypeBuilder;
+
+// Declares once per type what the data files can build and call.
+class TypeRegistry {
+ public:
+  TypeRegistry();
+  template <class T>
+  TypeBuilder<T> Component(std::string name);
+  template <class T>
+  TypeBuilder<T> Asset(std::string name);
+  template <class T>
+  TypeBuilder<T> Struct(std::string name);
+  template <class E>
+  void Enum(std::string name, std::vector<std::pair<std::string, E>> values);
+
+  [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
+  [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  [[nodiscard]] const TypeInfo* Of() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  [[nodiscard]] const EnumInfo* FindEnum(std::type_index type) const;
+  // The type of a live component: the most derived registered type it is.
+  [[nodiscard]] const TypeInfo* TypeOf(const engine::Component& c) const;
+  [[nodiscard]] const TypeInfo& ObjectType() const { return *objectType_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
+
+  // Reads a JSON object's members into the fields of `instance`; `skip` lists members handled
+  // by the caller. Unknown members are errors.
+  void ReadFields(const TypeInfo& type, void* instance, const Json& members, ReadContext& ctx,
+                  std::initializer_list<std::string_view> skip = {}) const;
+  void WriteFields(const TypeInfo& type, const void* instance, Json& out,
+                   WriteContext& ctx) const;
+
+ private:
+  TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::unordered_map<std::type_index, EnumInfo> enums_;
+  TypeInfo* objectType_ = nullptr;
+};
+
+}  // namespace engine
+
+#include "engine/FieldCodec.h"
+#include "engine/TypeBuilder.h"

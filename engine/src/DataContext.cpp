@@ -1,0 +1,50 @@
+#include "engine/DataContext.h"
+
+#include "engine/Handle.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+std::string ReadContext::Place() const {
+  std::string p;
+  for (const auto& s : place) p += "/" + s;
+  return p.empty() ? "/" : p;
+}
+
+void ReadContext::Fail(const std::string& what) const {
+  throw DataError(file + ": " + Place() + ": " + what);
+}
+
+Json WriteContext::ObjectRef(const Object* o) const {
+  if (!o) return nullptr;
+  if (mode == Mode::Clone && cloneRoot && o != cloneRoot && !o->IsChildOf(*cloneRoot)) {
+    // Outside the copy: the copy refers to the same object.
+    return Json{{"$id", {o->Id().index, o->Id().generation}}};
+  }
+  if (mode == Mode::Clone && cloneRoot) {
+    // A path from the copy's root, root name first.
+    std::string p = o->Name();
+    for (const Object* q = o; q != cloneRoot;) {
+      q = q->Parent();
+      p = q->Name() + "/" + p;
+    }
+    return p;
+  }
+  return o->Path();
+}
+
+std::string JsonTypeName(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/Project.h"
+
+#include "engine/AssetDatabase.h"
+#include "engine/DataError.h"
+#include "engine/Label.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+namespace engine {
+
+void RegisterEngineTypes(TypeRegistry& registry) {
+  registry.Component<Label>("Label")
+      .Field("text", &Label::text)
+      .Field("color", &Label::color)
+      .Field("fontSize", &Label::fontSize)
+      .Operation("SetText", &Label::SetText);
+}
+
+bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {
+  const std::string buildFile = "build.json";
+  std::string err;
+  auto text = ReadTextFile(assetsDir / buildFile, &err);
+  if (!text) {
+    if (error) *error = err;
+    return false;
+  }
+  auto json = ParseJson(*text, buildFile, &err);
+  if (!json) {
+    if (error) *error = err;
+    return false;
+  }
+  std::vector<BuildEntry> build;
+  try {
+    ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
+    if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
+      ctx.Fail("the build list is {\"scenes\": [{\"name\": ..., \"path\": ...}, ...]}");
+    ReadContext::At at(ctx, "scenes");
+    const Json& scenes = (*json)["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      ReadContext::At ai(ctx, i);
+      const Json& s = scenes[i];
+      if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
+          !s["path"].is_string())
+        ctx.Fail("a build entry is {\"name\": ..., \"path\": ...}");
+      build.push_back({s["name"].get<std::string>(), s["path"].get<std::string>()});
+    }
+    if (build.empty()) ctx.Fail("the build lists no scene");
+    world.Assets().LoadFolder(assetsDir, world);
+  } catch (const DataError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  world.Scenes().SetBuildList(std::move(build), assetsDir);
+  return world.Scenes().ValidateBuild(error);
+}
+
+}  // namespace engine

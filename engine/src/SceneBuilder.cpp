@@ -1,0 +1,316 @@
+#include "engine/SceneBuilder.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "engine/AssetDatabase.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// Paths in a description resolve inside a scope: a scene file's paths start at the scene's
+// roots; a template's (or a clone's) start at its own root, named by the root's name.
+struct SceneBuilder::Scope {
+  std::string file;
+  Scene* scene = nullptr;
+  std::vector<Object*> roots;
+  std::string rootName;
+  Object* root = nullptr;
+  bool rooted = false;
+};
+
+struct SceneBuilder::Pending {
+  Component* component;
+  const TypeInfo* type;
+  const Json* desc;
+  Scope* scope;
+  std::vector<std::string> place;
+};
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bool rooted,
+                  const std::vector<Object*>& roots, const Scene* scene) {
+  if (ref.is_object()) {
+    // A clone's reference to something outside the copy.
+    auto it = ref.find("$id");
+    if (it == ref.end() || !it->is_array() || it->size() != 2) return nullptr;
+    HandleId id{(*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>()};
+    return static_cast<Object*>(HandleTable::Get().Resolve(id));
+  }
+  if (!ref.is_string()) return nullptr;
+  const std::string path = ref.get<std::string>();
+  const size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  Object* base = nullptr;
+  if (rooted) {
+    if (first == rootName) base = root;
+  } else {
+    for (Object* r : roots)
+      if (r->Name() == first) {
+        base = r;
+        break;
+      }
+    if (!base && scene) base = scene->FindRoot(first);
+  }
+  if (!base || slash == std::string::npos) return base;
+  return base->FindChild(path.substr(slash + 1));
+}
+
+void CheckKeys(const Json& desc, ReadContext& ctx) {
+  static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",
+                                      "position", "rotation", "scale",    "components",
+                                      "children", "template", "activeInHierarchy",
+                                      "worldPosition"};
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
+    if (std::find_if(std::begin(kKeys), std::end(kKeys),
+                     [&](const char* k) { return it.key() == k; }) == std::end(kKeys)) {
+      ReadContext::At at(ctx, it.key());
+      ctx.Fail("unknown member \"" + it.key() +
+               "\" of an object (name, tag, layer, active, position, rotation, scale, "
+               "components, children, template)");
+    }
+  }
+}
+
+}  // namespace
+
+void SceneBuilder::ApplyObjectFields(Object& o, const Json& desc, ReadContext& ctx) {
+  if (auto it = desc.find("name"); it != desc.end()) {
+    ReadContext::At at(ctx, "name");
+    std::string n;
+    Codec<std::string>::Read(*it, n, ctx);
+    if (n.find('/') != std::string::npos) ctx.Fail("an object name cannot contain '/'");
+    o.SetName(std::move(n));
+  }
+  if (auto it = desc.find("tag"); it != desc.end()) {
+    ReadContext::At at(ctx, "tag");
+    std::string t;
+    Codec<std::string>::Read(*it, t, ctx);
+    o.SetTag(std::move(t));
+  }
+  if (auto it = desc.find("layer"); it != desc.end()) {
+    ReadContext::At at(ctx, "layer");
+    int layer = 0;
+    Codec<int>::Read(*it, layer, ctx);
+    if (layer < 0 || layer > 31) ctx.Fail("a layer is 0 to 31");
+    o.SetLayer(layer);
+  }
+  if (auto it = desc.find("active"); it != desc.end()) {
+    ReadContext::At at(ctx, "active");
+    bool a = true;
+    Codec<bool>::Read(*it, a, ctx);
+    o.SetActive(a);
+  }
+  Transform& t = o.GetTransform();
+  if (auto it = desc.find("position"); it != desc.end()) {
+    ReadContext::At at(ctx, "position");
+    Vec3 p;
+    Codec<Vec3>::Read(*it, p, ctx);
+    t.SetLocalPosition(p);
+  }
+  if (auto it = desc.find("rotation"); it != desc.end()) {
+    ReadContext::At at(ctx, "rotation");
+    Quat q;
+    Codec<Quat>::Read(*it, q, ctx);
+    t.SetLocalRotation(q);
+  }
+  if (auto it = desc.find("scale"); it != desc.end()) {
+    ReadContext::At at(ctx, "scale");
+    Vec3 s;
+    Codec<Vec3>::Read(*it, s, ctx);
+    t.SetLocalScale(s);
+  }
+}
+
+Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
+                                 ReadContext& ctx, std::vector<Pending>& pending) {
+  if (!desc.is_object()) ctx.Fail("expected an object description, got " + JsonTypeName(desc));
+  CheckKeys(desc, ctx);
+  Object* o = nullptr;
+
+  if (auto tit = desc.find("template"); tit != desc.end()) {
+    ReadContext::At at(ctx, "template");
+    if (!tit->is_string()) ctx.Fail("expected a template name, got " + JsonTypeName(*tit));
+    const Template* t = world_.Assets().FindTemplate(tit->get<std::string>());
+    if (!t) ctx.Fail("no template named \"" + tit->get<std::string>() + "\"");
+    o = BuildTemplate(*t, scene, parent);  // throws with the template's own file and place
+  } else {
+    auto owned = std::make_unique<Object>(world_, "Object");
+    o = owned.get();
+    o->constructing_ = true;
+    o->scene_ = &scene;
+    o->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(owned));
+    else scene.roots_.push_back(std::move(owned));
+  }
+  if (!scope.rooted && parent == nullptr) scope.roots.push_back(o);
+  ApplyObjectFields(*o, desc, ctx);
+
+  if (auto cit = desc.find("components"); cit != desc.end()) {
+    ReadContext::At at(ctx, "components");
+    if (!cit->is_array()) ctx.Fail("expected an array of components, got " + JsonTypeName(*cit));
+    for (size_t i = 0; i < cit->size(); ++i) {
+      ReadContext::At ai(ctx, i);
+      const Json& entry = (*cit)[i];
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        ctx.Fail("a component needs a \"type\"");
+      const std::string typeName = entry["type"].get<std::string>();
+      const TypeInfo* type = world_.Registry().Find(typeName);
+      if (!type || type->kind != TypeKind::Component) {
+        ReadContext::At k(ctx, "type");
+        ctx.Fail("unknown component type \"" + typeName + "\"");
+      }
+      // On a template copy, an entry of a type the template already has sets its fields.
+      Component* c = nullptr;
+      if (desc.contains("template"))
+        for (const auto& existing : o->Components())
+          if (world_.Registry().TypeOf(*existing) == type) c = existing.get();
+      if (!c) {
+        if (!type->addTo) ctx.Fail(typeName + " cannot be added from data");
+        c = type->addTo(*o);
+      }
+      pending.push_back({c, type, &entry, &scope, ctx.place});
+    }
+  }
+
+  if (auto chit = desc.find("children"); chit != desc.end()) {
+    ReadContext::At at(ctx, "children");
+    if (!chit->is_array()) ctx.Fail("expected an array of children, got " + JsonTypeName(*chit));
+    for (size_t i = 0; i < chit->size(); ++i) {
+      ReadContext::At ai(ctx, i);
+      CreateNode((*chit)[i], scope, scene, o, ctx, pending);
+    }
+  }
+  return o;
+}
+
+std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string& file,
+                                         const std::string& pointer, Scene& scene,
+                                         Object* parent) {
+  std::deque<Scope> scopes;
+  Scope& scope = scopes.emplace_back();
+  scope.file = file;
+  scope.scene = &scene;
+  ReadContext ctx{world_.Registry(), &world_.Assets(), file, {}, {}};
+  if (!pointer.empty()) ctx.place.push_back(pointer);
+  std::vector<Pending> pending;
+  std::vector<Object*> built;
+  auto& holder = parent ? parent->children_ : scene.roots_;
+  const size_t before = holder.size();
+  try {
+    if (!objects.is_array()) ctx.Fail("expected an array of objects, got " + JsonTypeName(objects));
+    for (size_t i = 0; i < objects.size(); ++i) {
+      ReadContext::At at(ctx, i);
+      built.push_back(CreateNode(objects[i], scope, scene, parent, ctx, pending));
+    }
+    for (Pending& p : pending) {
+      ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
+                    [s = p.scope](const Json& ref) {
+                      return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
+                    }};
+      void* instance = p.type->fromComponent(p.component);
+      world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
+      if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
+        ReadContext::At at(c, "enabled");
+        bool en = true;
+        Codec<bool>::Read(*e, en, c);
+        p.component->enabled_ = en;
+      }
+    }
+  } catch (...) {
+    // Nothing half-built stays behind.
+    while (holder.size() > before) holder.pop_back();
+    throw;
+  }
+  return built;
+}
+
+Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* parent) {
+  // A template's own fields resolve inside the template; it is built in full, fields included.
+  if (depth_ >= kMaxTemplateDepth)
+    throw DataError(t.file + ": /: templates nest too deep (does a template contain itself?)");
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth(depth_);
+  std::deque<Scope> scopes;
+  Scope& scope = scopes.emplace_back();
+  scope.file = t.file;
+  scope.scene = &scene;
+  scope.rooted = true;
+  scope.rootName = t.description.is_object() ? t.description.value("name", std::string("Object"))
+                                             : std::string();
+  ReadContext ctx{world_.Registry(), &world_.Assets(), t.file, {}, {}};
+  std::vector<Pending> pending;
+  Object* root = nullptr;
+  auto& holder = parent ? parent->children_ : scene.roots_;
+  const size_t before = holder.size();
+  try {
+    root = CreateNode(t.description, scope, scene, parent, ctx, pending);
+    scope.root = root;
+    for (Pending& p : pending) {
+      ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
+                    [s = p.scope](const Json& ref) {
+                      return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
+                    }};
+      void* instance = p.type->fromComponent(p.component);
+      world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
+      if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
+        ReadContext::At at(c, "enabled");
+        bool en = true;
+        Codec<bool>::Read(*e, en, c);
+        p.component->enabled_ = en;
+      }
+    }
+  } catch (...) {
+    while (holder.size() > before) holder.pop_back();
+    throw;
+  }
+  return root;
+}
+
+Object* SceneBuilder::BuildClone(const Json& description, const std::string& rootName,
+                                 Scene& scene, Object* parent) {
+  Template t{rootName, "<copy of " + rootName + ">", description};
+  return BuildTemplate(t, scene, parent);
+}
+
+Json SceneBuilder::Write(const Object& o, WriteContext& ctx) {
+  Json j = Json::object();
+  j["name"] = o.Name();
+  j["tag"] = o.Tag();
+  j["layer"] = o.Layer();
+  j["active"] = o.ActiveSelf();
+  j["activeInHierarchy"] = o.ActiveInHierarchy();
+  const Transform& t = o.GetTransform();
+  WriteContext& w = ctx;
+  j["position"] = Codec<Vec3>::Write(t.LocalPosition(), w);
+  j["rotation"] = Codec<Quat>::Write(t.LocalRotation(), w);
+  j["scale"] = Codec<Vec3>::Write(t.LocalScale(), w);
+  if (ctx.mode == WriteContext::Mode::Dump)
+    j["worldPosition"] = Codec<Vec3>::Write(t.Position(), w);
+  Json comps = Json::array();
+  for (const auto& c : o.Components()) {
+    const TypeInfo* type = ctx.registry.TypeOf(*c);
+    if (!type) continue;  // engine-internal, not part of the data
+    Json cj = Json::object();
+    cj["type"] = type->name;
+    if (!c->Enabled()) cj["enabled"] = false;
+    ctx.registry.WriteFields(*type, type->fromComponent(c.get()), cj, ctx);
+    comps.push_back(std::move(cj));
+  }
+  j["components"] = std::move(comps);
+  Json children = Json::array();
+  for (const auto& child : o.Children()) children.push_back(Write(*child, ctx));
+  j["children"] = std::move(children);
+  return j;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/TypeRegistry.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+TypeRegistry::TypeRegistry() {
+  // The object itself, so that calls bound in data can name its operations.
+  TypeInfo& o = Add("Object", TypeKind::Object, typeid(Object));
+  objectType_ = &o;
+  o.operations.push_back({"SetActive", CallArg::Kind::Bool, [](void* instance, const CallArg& a) {
+                            static_cast<Object*>(instance)->SetActive(a.b);
+                          }});
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->kind = kind;
+  info->type = type;
+  TypeInfo& ref = *info;
+  types_.push_back(std::move(info));
+  byName_[name] = &ref;
+  byType_[type] = &ref;
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
+  auto it = enums_.find(type);
+  return it == enums_.end() ? nullptr : &it->second;
+}
+
+const TypeInfo* TypeRegistry::TypeOf(const engine::Component& c) const {
+  return Find(std::type_index(typeid(c)));
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field, void*& instance) const {
+  void* p = instance;
+  for (const TypeInfo* t = this; t; t = t->base) {
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field) {
+        instance = p;
+        return &f;
+      }
+    if (!t->base) break;
+    p = t->toBase(p);
+  }
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view op, const TypeInfo** owner) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const OperationInfo& o : t->operations)
+      if (o.name == op) {
+        if (owner) *owner = t;
+        return &o;
+      }
+  return nullptr;
+}
+
+void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& members,
+                              ReadContext& ctx, std::initializer_list<std::string_view> skip) const {
+  if (!members.is_object()) ctx.Fail("expected an object, got " + JsonTypeName(members));
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    void* target = instance;
+    const FieldInfo* f = type.FindField(key, target);
+    ReadContext::At at(ctx, key);
+    if (!f) ctx.Fail("unknown field \"" + key + "\" of " + type.name);
+    f->read(target, it.value(), ctx);
+  }
+}
+
+void TypeRegistry::WriteFields(const TypeInfo& type, const void* instance, Json& out,
+                               WriteContext& ctx) const {
+  // Base fields first, in declaration order.
+  std::vector<std::pair<const TypeInfo*, const void*>> chain;
+  const void* p = instance;
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    chain.emplace_back(t, p);
+    if (t->base) p = t->toBase(const_cast<void*>(p));
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const FieldInfo& f : it->first->fields) out[f.name] = f.write(it->second, ctx);
+}
+
+}  // namespace engine

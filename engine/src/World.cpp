@@ -1,0 +1,326 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/AssetDatabase.h"
+#include "engine/Assert.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/SceneBuilder.h"
+#include "engine/TweenManager.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+
+World::World(WorldConfig config)
+    : config_(std::move(config)), random_(config_.seed), routines_(time_) {
+  previousCurrent_ = g_current;
+  g_current = this;
+  tweens_ = std::make_unique<TweenManager>(*this);
+  prefs_ = std::make_unique<Prefs>(config_.dataDir);
+  registry_ = std::make_unique<TypeRegistry>();
+  assets_ = std::make_unique<AssetDatabase>(*registry_);
+  scenes_ = std::make_unique<SceneManager>(*this);
+  for (auto& l : lists_) l.reserve(256);
+  pendingStart_.reserve(256);
+}
+
+World::~World() {
+  // Objects go first (their OnDisable and OnDestroy may still use the services), then systems.
+  scenes_->UnloadAll();
+  ProcessDestroyQueue();
+  systems_.clear();
+  tweens_.reset();
+  if (g_current == this) g_current = previousCurrent_;
+}
+
+Object* World::CreateObject(std::string name, Object* parent) {
+  Scene* scene = parent ? parent->scene_ : scenes_->ActiveScene();
+  if (!scene) scene = &scenes_->CreateScene("Untitled");
+  auto owned = std::make_unique<Object>(*this, std::move(name));
+  Object* o = owned.get();
+  o->scene_ = scene;
+  o->parent_ = parent;
+  if (parent) parent->children_.push_back(std::move(owned));
+  else scene->roots_.push_back(std::move(owned));
+  o->UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+  return o;
+}
+
+void World::Activate(const std::vector<Object*>& builtRoots) {
+  struct Clear {
+    static void Run(Object& o) {
+      o.constructing_ = false;
+      o.activeInHierarchy_ = false;
+      for (auto& c : o.children_) Run(*c);
+    }
+  };
+  for (Object* r : builtRoots) Clear::Run(*r);
+  // Awake and OnEnable for the whole set, in hierarchy order, before any Start.
+  for (Object* r : builtRoots) {
+    if (r->destroyed_) continue;
+    r->UpdateActiveInHierarchy(r->parent_ ? r->parent_->activeInHierarchy_ : true);
+  }
+}
+
+Object* World::Instantiate(const Object& original, Object* parent) {
+  WriteContext ctx{*registry_, WriteContext::Mode::Clone, &original};
+  const Json desc = SceneBuilder::Write(original, ctx);
+  Scene* scene = parent ? parent->scene_ : scenes_->ActiveScene();
+  if (!scene) scene = &scenes_->CreateScene("Untitled");
+  try {
+    SceneBuilder builder(*this);
+    Object* o = builder.BuildClone(desc, original.Name(), *scene, parent);
+    Activate({o});
+    return o;
+  } catch (const DataError& e) {
+    Log::Error(std::string("cannot copy \"") + original.Name() + "\": " + e.what());
+    return nullptr;
+  }
+}
+
+Object* World::Instantiate(const TemplateRef& templ, Object* parent) {
+  if (!templ) return nullptr;
+  Scene* scene = parent ? parent->scene_ : scenes_->ActiveScene();
+  if (!scene) scene = &scenes_->CreateScene("Untitled");
+  try {
+    SceneBuilder builder(*this);
+    Object* o = builder.BuildTemplate(*templ.Get(), *scene, parent);
+    Activate({o});
+    return o;
+  } catch (const DataError& e) {
+    Log::Error(std::string("cannot build template \"") + templ.Get()->name + "\": " + e.what());
+    return nullptr;
+  }
+}
+
+// ---- lifecycle bookkeeping ----
+
+void World::OnComponentLive(Component& c) {
+  for (int k = 0; k < 3; ++k) {
+    if (!(c.hooks_ & (1u << k))) continue;
+    c.listIndex_[k] = static_cast<int32_t>(lists_[k].size());
+    lists_[k].push_back(&c);
+  }
+  if (!c.started_) QueueStart(c);
+}
+
+void World::OnComponentDead(Component& c) {
+  for (int k = 0; k < 3; ++k) {
+    if (c.listIndex_[k] < 0) continue;
+    lists_[k][static_cast<size_t>(c.listIndex_[k])] = nullptr;
+    c.listIndex_[k] = -1;
+    listDirty_[k] = true;
+  }
+}
+
+void World::QueueStart(Component& c) {
+  if (c.queuedForStart_) return;
+  c.queuedForStart_ = true;
+  pendingStart_.push_back(&c);
+}
+
+void World::RunStarts() {
+  // Start may enable further components; they start in this same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    c->queuedForStart_ = false;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+}
+
+void World::RunList(int k) {
+  iterating_ = k;
+  const size_t n = lists_[k].size();  // components enabled during the pass wait for the next
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = lists_[k][i];
+    if (!c || !c->started_) continue;
+    switch (k) {
+      case 0: c->FixedUpdate(); break;
+      case 1: c->Update(); break;
+      default: c->LateUpdate(); break;
+    }
+  }
+  iterating_ = -1;
+}
+
+void World::CompactList(int k) {
+  if (!listDirty_[k]) return;
+  auto& l = lists_[k];
+  size_t w = 0;
+  for (size_t r = 0; r < l.size(); ++r) {
+    if (!l[r]) continue;
+    l[r]->listIndex_[k] = static_cast<int32_t>(w);
+    l[w++] = l[r];
+  }
+  l.resize(w);
+  listDirty_[k] = false;
+}
+
+// ---- the frame ----
+
+void World::Step(float seconds) {
+  time_.deltaTime = seconds;
+  time_.time += seconds;
+  ++time_.frameCount;
+
+  for (auto& s : systems_) s->OnFrameBegin();
+  RunStarts();
+
+  fixedAccumulator_ += seconds;
+  const double step = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.deltaTime = time_.fixedDeltaTime;
+    RunList(0);
+    for (auto& s : systems_) s->OnFixedStep(time_.fixedDeltaTime);
+    time_.deltaTime = seconds;
+  }
+
+  RunList(1);
+  routines_.Tick();
+  tweens_->Update(seconds);
+  RunList(2);
+
+  scenes_->ProcessPending();
+  ProcessDestroyQueue();
+  for (int k = 0; k < 3; ++k) CompactList(k);
+  for (auto& s : systems_) s->OnFrameEnd();
+}
+
+void World::SetPaused(bool paused) {
+  paused_ = paused;
+  std::vector<Component*> all;
+  FindObjectsOfType<Component>(all, false);
+  for (Component* c : all)
+    if (c->live_) c->OnApplicationPause(paused);
+}
+
+void World::Quit() {
+  if (quitSent_) return;
+  quitSent_ = true;
+  quitRequested_ = true;
+  std::vector<Component*> all;
+  FindObjectsOfType<Component>(all, false);
+  for (Component* c : all)
+    if (c->live_) c->OnApplicationQuit();
+}
+
+// ---- destruction ----
+
+void World::Destroy(Object* object) {
+  if (!object || object->destroyed_) return;
+  struct Mark {
+    static void Run(Object& o) {
+      o.destroyed_ = true;
+      for (auto& c : o.components_) c->destroyed_ = true;
+      for (auto& ch : o.children_) Run(*ch);
+    }
+  };
+  Mark::Run(*object);
+  destroyObjects_.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  component->destroyed_ = true;
+  destroyComponents_.push_back(component);
+}
+
+void World::CallDisableRecursive(Object& o) {
+  for (auto& c : o.components_) {
+    routines_.StopAllOf(*c, true);
+    if (c->live_) {
+      c->live_ = false;
+      OnComponentDead(*c);
+      c->OnDisable();
+    }
+  }
+  for (auto& ch : o.children_) CallDisableRecursive(*ch);
+}
+
+void World::CallDestroyRecursive(Object& o) {
+  for (auto& c : o.components_) {
+    if (c->awoken_) c->OnDestroy();
+    routines_.StopAllOf(*c, true);
+    if (c->queuedForStart_)
+      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+  }
+  for (auto& ch : o.children_) CallDestroyRecursive(*ch);
+}
+
+void World::FinalizeDestroy(Object* object) {
+  const HandleId id = object->Id();
+  CallDisableRecursive(*object);
+  CallDestroyRecursive(*object);
+  // The callbacks may have re-parented or removed it already.
+  Object* o = static_cast<Object*>(HandleTable::Get().Resolve(id));
+  if (!o) return;
+  auto& holder = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+  auto it = std::find_if(holder.begin(), holder.end(), [&](auto& p) { return p.get() == o; });
+  if (it == holder.end()) return;
+  std::unique_ptr<Object> doomed = std::move(*it);
+  holder.erase(it);
+  doomed.reset();
+}
+
+void World::DestroyImmediate(Object* object) {
+  if (!object) return;
+  struct Mark {
+    static void Run(Object& o) {
+      o.destroyed_ = true;
+      for (auto& c : o.components_) c->destroyed_ = true;
+      for (auto& ch : o.children_) Run(*ch);
+    }
+  };
+  Mark::Run(*object);
+  FinalizeDestroy(object);
+}
+
+void World::ProcessDestroyQueue() {
+  // Destroying may queue more; keep going until the queues are empty.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<HandleId> objects;
+    objects.reserve(destroyObjects_.size());
+    for (Object* o : destroyObjects_) objects.push_back(o->Id());
+    destroyObjects_.clear();
+    std::vector<HandleId> comps;
+    for (Component* c : destroyComponents_) comps.push_back(c->Id());
+    destroyComponents_.clear();
+
+    for (HandleId id : comps) {
+      auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id));
+      if (!c) continue;
+      routines_.StopAllOf(*c, true);
+      if (c->live_) {
+        c->live_ = false;
+        OnComponentDead(*c);
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      if (c->queuedForStart_)
+        std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+      auto* still = static_cast<Component*>(HandleTable::Get().Resolve(id));
+      if (!still) continue;
+      auto& v = still->object_->components_;
+      v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == still; }));
+    }
+    for (HandleId id : objects) {
+      auto* o = static_cast<Object*>(HandleTable::Get().Resolve(id));
+      if (o) FinalizeDestroy(o);
+    }
+  }
+}
+
+}  // namespace engine
