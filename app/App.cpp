@@ -1,0 +1,122 @@
+#include "App.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include <engine/AssetDatabase.h>
+#include <engine/FileIO.h>
+#include <engine/Log.h>
+#include <engine/Project.h>
+#include <engine/SceneBuilder.h>
+#include <engine/TypeRegistry.h>
+#include <engine/World.h>
+
+#include "game/GameTypes.h"
+#include "game/base/GameManager.h"
+#include "game/base/LevelManager.h"
+#include "game/kit/SaveableRuntimeIntVariable.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;  // seconds of game time per headless frame
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+std::filesystem::path ExecutableDir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : p.parent_path();
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "chocolate-store: " << message << "\n";
+  return 2;
+}
+
+}  // namespace
+
+std::string FindAssetsDir() {
+  const std::filesystem::path exe = ExecutableDir();
+  for (const auto& candidate : {exe / "../share/chocolate-store/assets", exe / "assets"}) {
+    std::error_code ec;
+    if (std::filesystem::exists(candidate / "build.json", ec))
+      return std::filesystem::weakly_canonical(candidate).string();
+  }
+  return CS_SOURCE_ASSETS_DIR;
+}
+
+int App::Run() {
+  engine::Log::SetLevel(options_.logLevel);
+  if (!options_.headless)
+    return Fail("the window front end is not built yet; run with --headless");
+
+  std::filesystem::path dataDir = options_.dataDir.empty()
+                                      ? engine::DefaultDataDir("chocolate-store")
+                                      : std::filesystem::path(options_.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) return Fail("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+  const std::filesystem::path assetsDir =
+      std::filesystem::path(options_.assetsDir.empty() ? FindAssetsDir() : options_.assetsDir);
+
+  engine::World world({options_.seed, dataDir, assetsDir});
+  engine::RegisterEngineTypes(world.Registry());
+  RegisterGameTypes(world.Registry());
+  std::string error;
+  if (!engine::LoadProject(world, assetsDir, &error)) return Fail(error);
+  // The engine opens the first scene of the build; everything else follows from it.
+  if (!world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error))
+    return Fail(error);
+
+  g_stop = false;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  const uint64_t frames =
+      options_.seconds ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame)) : UINT64_MAX;
+  while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested())
+    world.Step(kFrame);
+  // Quit the normal way: the quit notification saves progress.
+  world.Quit();
+
+  if (!options_.dumpScene.empty()) {
+    engine::WriteContext ctx{world.Registry()};
+    engine::Json scenes = engine::Json::array();
+    for (size_t i = 0; i < world.Scenes().SceneCount(); ++i) {
+      const engine::Scene* s = world.Scenes().GetSceneAt(i);
+      engine::Json objects = engine::Json::array();
+      for (const auto& root : s->Roots()) objects.push_back(engine::SceneBuilder::Write(*root, ctx));
+      scenes.push_back({{"name", s->Name()}, {"objects", std::move(objects)}});
+    }
+    engine::Json dump{{"scenes", std::move(scenes)}};
+    if (!engine::WriteFileAtomic(options_.dumpScene, dump.dump(2) + "\n", &error))
+      engine::Log::Error(error);
+  }
+
+  engine::Json exit = engine::Json::object();
+  exit["gameSeconds"] = std::round(world.GetTime().time * 1000.0) / 1000.0;
+  exit["frames"] = world.GetTime().frameCount;
+  engine::Json names = engine::Json::array();
+  for (size_t i = 0; i < world.Scenes().SceneCount(); ++i)
+    names.push_back(world.Scenes().GetSceneAt(i)->Name());
+  exit["scenes"] = std::move(names);
+  auto* money = world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
+  exit["money"] = money ? money->RuntimeValue() : 0;
+  GameManager* game = GameManager::Instance();
+  LevelManager* level = LevelManager::Instance();
+  exit["gameStarted"] = game && game->IsGameStarted();
+  exit["levelStarted"] = level && level->IsLevelStarted();
+  const std::string line = exit.dump();
+
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  world.Scenes().UnloadAll();
+  std::cout << line << std::endl;
+  return 0;
+}

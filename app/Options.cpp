@@ -1,0 +1,30 @@
+#include "Options.h"
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+  CLI::App cli{"Chocolate Store: a 3D arcade idle game in a chocolate store."};
+  cli.add_flag("--headless", out.headless, "Run without a window, in fixed frames of 1/60 s, as fast as the CPU allows");
+  double seconds = -1;
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
+                         ->check(CLI::NonNegativeNumber);
+  cli.add_option("--data-dir", out.dataDir, "Folder for the save file and preferences (default: $XDG_DATA_HOME/chocolate-store)");
+  cli.add_option("--assets", out.assetsDir, "Load the game's data files from this folder instead of the shipped one");
+  cli.add_option("--seed", out.seed, "Seed of the random number generator");
+  cli.add_option("--log-level", out.logLevel, "info, warning, error or off (log lines go to standard error)")
+      ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+  cli.add_option("--dump-scene", out.dumpScene, "At exit, write every loaded scene as JSON to this file");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "chocolate-store: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  if (*secondsOpt) out.seconds = seconds;
+  return std::nullopt;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The command line of chocolate-store.
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;  // game seconds to run, then quit the normal way
+  std::string dataDir;            // saves and preferences; empty: the per-user default
+  std::string assetsDir;          // the game's data files; empty: the shipped folder
+  std::string dumpScene;          // write every loaded scene here at exit
+  uint32_t seed = 0;
+  std::string logLevel = "info";
+};
+
+// Parses argv. Returns an exit code to leave with at once (0 after --help, 2 on bad options,
+// with the message printed), or nullopt to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);

@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+#include <engine/Event.h>
+#include <engine/Math.h>
+
+// (where a gem was collected, what to run when the reaction is finished)
+using GemCollectEvent = engine::Event<engine::Vec3, std::function<void()>>;
+
+// Application-wide events.
+struct EventManager {
+  static inline GemCollectEvent OnGemCollected;
+  static inline engine::Event<> OnLevelDataChange;
+};

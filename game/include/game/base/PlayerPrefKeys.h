@@ -1,0 +1,17 @@
+#pragma once
+
+// The preference keys of the application frame.
+struct PlayerPrefKeys {
+  static constexpr const char* LastLevel = "LastLevel";
+  static constexpr const char* FakeLevel = "FakeLevel";
+  static constexpr const char* Coin = "Coin";
+  static constexpr const char* UserPurchase = "Coin";  // the same preference as Coin
+  static constexpr const char* UserID = "UserID";
+  static constexpr const char* LoginCount = "LoginCount";
+  static constexpr const char* InterstitialWatchCount = "InterstitialWatchCount";
+  static constexpr const char* InterstitialClickCount = "InterstitialClickCount";
+  static constexpr const char* RewardedWatchCount = "RewardedWatchCount";
+  static constexpr const char* RewardAmount = "RewardAmount";
+  static constexpr const char* SoundStatus = "SoundStatus";
+  static constexpr const char* UnlockerIndex = "UnlockerIndex";
+};

@@ -1,0 +1,20 @@
+#include "game/base/InitManager.h"
+
+#include <engine/SceneManager.h>
+
+#include "game/base/LevelManager.h"
+
+void InitManager::Start() {
+  GetWorld().GetTime().targetFrameRate = 60;
+  DelayedCall(0.5f, [this] { LoadMenuScene(); });
+}
+
+void InitManager::LoadMenuScene() { StartRoutine(LoadMenuSceneCo()); }
+
+engine::Routine InitManager::LoadMenuSceneCo() {
+  auto op = GetWorld().Scenes().LoadSceneAsync("UI");
+  co_await engine::WaitUntil{[op] { return op->isDone; }};
+  if (LevelManager* levels = LevelManager::Instance()) levels->LoadLastLevel();
+  else engine::Log::Error("InitManager: no LevelManager to load the level");
+  GetWorld().Destroy(&GetObject());
+}

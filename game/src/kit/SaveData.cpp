@@ -1,0 +1,77 @@
+#include "game/kit/SaveData.h"
+
+#include <limits>
+
+namespace Tillwork {
+
+void SaveData::Set(const std::string& key, int value) {
+  for (auto& [k, v] : saves)
+    if (k == key) {
+      v = value;
+      return;
+    }
+  saves.emplace_back(key, value);
+}
+
+const int* SaveData::Find(const std::string& key) const {
+  for (const auto& [k, v] : saves)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+std::string SaveData::ToJson() {
+  keys.clear();
+  values.clear();
+  for (const auto& [k, v] : saves) {
+    keys.push_back(k);
+    values.push_back(v);
+  }
+  engine::Json j = engine::Json::object();
+  j["keys"] = keys;
+  j["values"] = values;
+  return j.dump();  // compact: no white space between tokens
+}
+
+bool SaveData::FromJson(const std::string& text, const std::string& fileName,
+                        std::vector<std::string>& problems) {
+  std::string error;
+  auto json = engine::ParseJson(text, fileName, &error);
+  if (!json) {
+    problems.push_back(error);
+    return false;
+  }
+  if (!json->is_object() || !json->contains("keys") || !json->contains("values") ||
+      !(*json)["keys"].is_array() || !(*json)["values"].is_array()) {
+    problems.push_back(fileName + ": / : not a save file (an object with \"keys\" and \"values\" arrays)");
+    return false;
+  }
+  const engine::Json& k = (*json)["keys"];
+  const engine::Json& v = (*json)["values"];
+  keys.clear();
+  values.clear();
+  saves.clear();
+  const size_t n = std::min(k.size(), v.size());
+  for (size_t i = 0; i < n; ++i) {
+    const bool keyOk = k[i].is_string();
+    const bool valueOk = v[i].is_number_integer() &&
+                         v[i].get<long long>() >= std::numeric_limits<int>::min() &&
+                         v[i].get<long long>() <= std::numeric_limits<int>::max();
+    if (!keyOk || !valueOk) {
+      problems.push_back(fileName + ": /" + (keyOk ? "values/" : "keys/") + std::to_string(i) +
+                         ": " + (keyOk ? "not a 32-bit integer" : "not a text") + "; entry skipped");
+      continue;
+    }
+    const std::string key = k[i].get<std::string>();
+    keys.push_back(key);
+    values.push_back(static_cast<int>(v[i].get<long long>()));
+    if (Find(key)) {
+      problems.push_back(fileName + ": /keys/" + std::to_string(i) + ": \"" + key +
+                         "\" is listed again; the first value counts");
+      continue;
+    }
+    saves.emplace_back(key, values.back());
+  }
+  return true;
+}
+
+}  // namespace Tillwork
