@@ -15,3 +15,17 @@ if(CS_BUILD_BENCH)
   add_library(tweeny INTERFACE)
   target_include_directories(tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR}/tweeny)
 endif()
+
+# Bullet: Debian's config-mode package is broken; the module mode works.
+find_package(Bullet MODULE REQUIRED)
+
+# Recast/Detour ship neither CMake config nor pkg-config: wrap them in imported targets.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(recast::${lib} UNKNOWN IMPORTED)
+  set_target_properties(recast::${lib} PROPERTIES
+    IMPORTED_LOCATION ${RECAST_${lib}_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+  set_property(TARGET recast::${lib} PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+endforeach()
