@@ -1,0 +1,60 @@
+#include "engine/input/PointerScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace engine {
+
+bool ParsePointerScript(std::string_view text, const std::string& fileName,
+                        std::vector<PointerEvent>& out, std::string* error) {
+  std::vector<PointerEvent> events;
+  size_t lineNo = 0;
+  size_t start = 0;
+  double last = 0.0;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream in(line);
+    std::string timeText, kindText, xText, yText, extra;
+    if (!(in >> timeText)) {
+      if (end == text.size()) break;
+      continue;  // blank or comment only
+    }
+    if (!(in >> kindText >> xText >> yText))
+      return fail("expected \"TIME down|move|up X Y\", got \"" + line + "\"");
+    if (in >> extra) return fail("unexpected \"" + extra + "\" after the coordinates");
+    auto number = [](const std::string& s, double& v) {
+      char* endp = nullptr;
+      v = std::strtod(s.c_str(), &endp);
+      return endp && *endp == '\0' && std::isfinite(v);
+    };
+    PointerEvent e;
+    double x = 0, y = 0;
+    if (!number(timeText, e.time) || e.time < 0)
+      return fail("the time \"" + timeText + "\" is not a number of seconds");
+    if (!number(xText, x) || !number(yText, y))
+      return fail("the position \"" + xText + " " + yText + "\" is not two numbers");
+    if (kindText == "down") e.kind = PointerEvent::Kind::Down;
+    else if (kindText == "move") e.kind = PointerEvent::Kind::Move;
+    else if (kindText == "up") e.kind = PointerEvent::Kind::Up;
+    else return fail("unknown event \"" + kindText + "\" (down, move or up)");
+    if (e.time < last) return fail("the time goes back (" + timeText + " after " + std::to_string(last) + ")");
+    last = e.time;
+    e.position = {static_cast<float>(x), static_cast<float>(y)};
+    events.push_back(e);
+    if (end == text.size()) break;
+  }
+  out = std::move(events);
+  return true;
+}
+
+}  // namespace engine
