@@ -82,8 +82,11 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Waits until `condition` holds; checked once per frame.
+// Waits until `condition` holds; checked once per frame. (A constructor, not an aggregate:
+// g++ 12 destroys brace-initialised temporaries of a co_await expression twice.)
 struct WaitUntil {
+  template <class F>
+  explicit WaitUntil(F&& f) : condition(std::forward<F>(f)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h);
