@@ -15,6 +15,7 @@
 #include <engine/SceneBuilder.h>
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
+#include <engine/input/Input.h>
 
 #include "game/GameTypes.h"
 #include "game/base/GameManager.h"
@@ -66,6 +67,15 @@ int App::Run() {
       std::filesystem::path(options_.assetsDir.empty() ? FindAssetsDir() : options_.assetsDir);
 
   engine::World world({options_.seed, dataDir, assetsDir});
+  engine::Input& input = world.AddSystem(std::make_unique<engine::Input>(world));
+  if (!options_.inputScript.empty()) {
+    std::string scriptError;
+    auto text = engine::ReadTextFile(options_.inputScript, &scriptError);
+    std::vector<engine::PointerEvent> events;
+    if (!text || !engine::ParsePointerScript(*text, options_.inputScript, events, &scriptError))
+      return Fail(scriptError);
+    input.QueueScript(events);
+  }
   engine::RegisterEngineTypes(world.Registry());
   RegisterGameTypes(world.Registry());
   std::string error;

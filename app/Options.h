@@ -10,6 +10,7 @@ struct Options {
   std::string dataDir;            // saves and preferences; empty: the per-user default
   std::string assetsDir;          // the game's data files; empty: the shipped folder
   std::string dumpScene;          // write every loaded scene here at exit
+  std::string inputScript;        // pointer events to replay (headless)
   uint32_t seed = 0;
   std::string logLevel = "info";
 };

@@ -3,18 +3,22 @@
 #include <engine/TypeRegistry.h>
 
 #include "game/base/GameManager.h"
+#include "game/base/InputManager.h"
+#include "game/base/OnScreenJoystick.h"
 #include "game/base/InitManager.h"
 #include "game/base/LevelData.h"
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
 #include "game/kit/IntVariableMonitor.h"
+#include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 
 using namespace Tillwork;
 using namespace Tillwork::DataAssets;
+using Tillwork::DataAssets::Channels::InputChannelSO;
 
 void RegisterGameTypes(engine::TypeRegistry& r) {
   // Application frame.
@@ -56,4 +60,17 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   r.Component<IntVariableMonitor>("IntVariableMonitor")
       .Field("_monitorVariable", &IntVariableMonitor::_monitorVariable)
       .Field("_monitorText", &IntVariableMonitor::_monitorText);
+
+  // Input.
+  r.Asset<InputChannelSO>("InputChannelSO");
+  r.Component<InputManager>("InputManager")
+      .Field("OnTapDown", &InputManager::OnTapDown)
+      .Field("OnTapUp", &InputManager::OnTapUp);
+  r.Enum<OnScreenJoystick::AxisOptions>("AxisOptions", {{"Both", OnScreenJoystick::AxisOptions::Both},
+                                                        {"Horizontal", OnScreenJoystick::AxisOptions::Horizontal},
+                                                        {"Vertical", OnScreenJoystick::AxisOptions::Vertical}});
+  r.Component<OnScreenJoystick>("OnScreenJoystick")
+      .Field("handleRange", &OnScreenJoystick::handleRange)
+      .Field("deadZone", &OnScreenJoystick::deadZone)
+      .Field("axisOptions", &OnScreenJoystick::axisOptions);
 }

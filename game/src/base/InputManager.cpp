@@ -1,0 +1,37 @@
+#include "game/base/InputManager.h"
+
+#include <engine/input/Input.h>
+
+#include "game/base/GameManager.h"
+#include "game/base/LevelManager.h"
+#include "game/base/Managers.h"
+#include "game/base/SceneController.h"
+
+void InputManager::OnEnable() {
+  input_ = GetWorld().GetSystem<engine::Input>();
+  if (!Managers::Instance()) return;
+  if (SceneController* sc = SceneController::Instance())
+    sc->OnSceneLoaded.Add(this, &InputManager::OnLevelSceneLoaded);
+}
+
+void InputManager::OnDisable() {
+  if (!Managers::Instance()) return;
+  if (SceneController* sc = SceneController::Instance())
+    sc->OnSceneLoaded.Remove(this, &InputManager::OnLevelSceneLoaded);
+}
+
+void InputManager::Update() {
+  if (!input_) return;
+  if (input_->PointerDown() && !isStarted) {
+    isStarted = true;
+    if (GameManager* g = GameManager::Instance()) g->StartGame();
+    if (LevelManager* l = LevelManager::Instance()) l->StartLevel();
+  }
+  OnTapHoldInput();
+}
+
+void InputManager::OnTapHoldInput() {
+  if (!input_) return;
+  if (input_->PointerDown()) OnTapDown.Invoke();
+  else if (input_->PointerUp()) OnTapUp.Invoke();
+}
