@@ -55,9 +55,14 @@ const Template& AssetDatabase::AddTemplate(std::string name, Json description, s
   return *templates_.back();
 }
 
+void AssetDatabase::RollBack(Mark mark) {
+  if (mark.assets < assets_.size()) assets_.resize(mark.assets);
+  if (mark.templates < templates_.size()) templates_.resize(mark.templates);
+}
+
 void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& world) {
-  const size_t assetsBefore = assets_.size();
-  const size_t templatesBefore = templates_.size();
+  const Mark before = Current();
+  const size_t templatesBefore = before.templates;
   try {
     // Assets: every one is created first, so that assets may name each other in any order.
     struct Read {
@@ -124,11 +129,10 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
     for (size_t i = templatesBefore; i < templates_.size(); ++i)
       builder.BuildTemplate(*templates_[i], scratch, nullptr);
   } catch (...) {
-    assets_.resize(assetsBefore);
-    templates_.resize(templatesBefore);
+    RollBack(before);
     throw;
   }
-  for (size_t i = assetsBefore; i < assets_.size(); ++i) assets_[i]->OnAssetLoaded();
+  for (size_t i = before.assets; i < assets_.size(); ++i) assets_[i]->OnAssetLoaded();
 }
 
 }  // namespace engine

@@ -126,11 +126,15 @@ void ReadCalls(ReadContext& ctx, const Json& v, std::vector<PersistentCall>& cal
         if (!found) ctx.Fail("object \"" + call.target->Path() + "\" has no " + typeName + " component");
       }
     }
-    ReadContext::At k(ctx, "call");
-    if (!c.contains("call") || !c["call"].is_string()) ctx.Fail("a call needs an operation name");
-    const std::string op = c["call"].get<std::string>();
-    call.operation = call.type->FindOperation(op);
-    if (!call.operation) ctx.Fail(call.type->name + " has no operation \"" + op + "\" for data to call");
+    std::string op;
+    {
+      ReadContext::At k(ctx, "call");
+      if (!c.contains("call") || !c["call"].is_string()) ctx.Fail("a call needs an operation name");
+      op = c["call"].get<std::string>();
+      call.operation = call.type->FindOperation(op);
+      if (!call.operation)
+        ctx.Fail(call.type->name + " has no operation \"" + op + "\" for data to call");
+    }
     const Json arg = c.contains("arg") ? c["arg"] : Json();
     ReadContext::At a(ctx, "arg");
     call.arg.kind = call.operation->arg;

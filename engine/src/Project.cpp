@@ -30,6 +30,7 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
     return false;
   }
   std::vector<BuildEntry> build;
+  const AssetDatabase::Mark before = world.Assets().Current();
   try {
     ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
     if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
@@ -51,7 +52,10 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
     return false;
   }
   world.Scenes().SetBuildList(std::move(build), assetsDir);
-  return world.Scenes().ValidateBuild(error);
+  if (world.Scenes().ValidateBuild(error)) return true;
+  world.Scenes().SetBuildList({}, {});
+  world.Assets().RollBack(before);
+  return false;
 }
 
 }  // namespace engine

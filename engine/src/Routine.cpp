@@ -92,7 +92,8 @@ void NextFrame::await_suspend(Routine::Handle h) const {
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
-  h.promise().scheduler->SuspendUntil(h.promise().slot, h, std::move(condition));
+  // Copied, not moved: a WaitUntil kept as a member is awaited again later.
+  h.promise().scheduler->SuspendUntil(h.promise().slot, h, condition);
 }
 
 }  // namespace engine

@@ -188,6 +188,8 @@ void RoutineScheduler::Tick() {
   for (uint32_t slot = 1; slot < count; ++slot) {
     Entry& e = entries_[slot];
     if (e.kind == Kind::Free || e.running || e.stopRequested) continue;
+    // Destroyed earlier this frame: it goes at the end of the frame, and nothing of it runs.
+    if (e.owner && e.owner->destroyed_) continue;
     if (e.resumeFrame > frame || time + kTimeSlack < e.resumeTime) continue;
     if (e.kind == Kind::Call) {
       std::function<void()> action = std::move(e.action);

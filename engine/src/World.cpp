@@ -229,13 +229,13 @@ void World::Destroy(Object* object) {
     }
   };
   Mark::Run(*object);
-  destroyObjects_.push_back(object);
+  destroyObjects_.push_back(object->Id());
 }
 
 void World::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
   component->destroyed_ = true;
-  destroyComponents_.push_back(component);
+  destroyComponents_.push_back(component->Id());
 }
 
 void World::CallDisableRecursive(Object& o) {
@@ -292,12 +292,9 @@ void World::ProcessDestroyQueue() {
   // Destroying may queue more; keep going until the queues are empty.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
     std::vector<HandleId> objects;
-    objects.reserve(destroyObjects_.size());
-    for (Object* o : destroyObjects_) objects.push_back(o->Id());
-    destroyObjects_.clear();
+    objects.swap(destroyObjects_);
     std::vector<HandleId> comps;
-    for (Component* c : destroyComponents_) comps.push_back(c->Id());
-    destroyComponents_.clear();
+    comps.swap(destroyComponents_);
 
     for (HandleId id : comps) {
       auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id));

@@ -34,6 +34,14 @@ class AssetDatabase {
       if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
   }
   [[nodiscard]] const Template* FindTemplate(std::string_view name) const;
+
+  // A point to come back to: a load that fails after the folder was read keeps nothing.
+  struct Mark {
+    size_t assets = 0;
+    size_t templates = 0;
+  };
+  [[nodiscard]] Mark Current() const { return {assets_.size(), templates_.size()}; }
+  void RollBack(Mark mark);
   [[nodiscard]] const std::vector<std::unique_ptr<DataAsset>>& All() const { return assets_; }
 
   // Assets and templates made by code (tests, tools).

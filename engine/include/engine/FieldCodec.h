@@ -68,10 +68,18 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& v, T& out, ReadContext& ctx) {
     if (!v.is_number_integer()) ctx.Fail("expected an integer, got " + JsonTypeName(v));
-    const long long x = v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>())
-                                               : v.get<long long>();
+    // Compared in the integer's own signedness: a negative value must not be read as a huge
+    // unsigned one, nor one above the signed range as a negative one.
+    if (v.is_number_unsigned()) {
+      const unsigned long long x = v.get<unsigned long long>();
+      if (x > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+        ctx.Fail("integer " + std::to_string(x) + " is out of range");
+      out = static_cast<T>(x);
+      return;
+    }
+    const long long x = v.get<long long>();
     if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        static_cast<unsigned long long>(x) > std::numeric_limits<T>::max())
+        (x > 0 && static_cast<unsigned long long>(x) > std::numeric_limits<T>::max()))
       ctx.Fail("integer " + std::to_string(x) + " is out of range");
     out = static_cast<T>(x);
   }

@@ -128,8 +128,9 @@ class World {
   bool listDirty_[3] = {false, false, false};
   int iterating_ = -1;
   std::vector<Component*> pendingStart_;
-  std::vector<Object*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // By handle: a queued object may be removed at once before the queue runs (scene unload).
+  std::vector<HandleId> destroyObjects_;
+  std::vector<HandleId> destroyComponents_;
   double fixedAccumulator_ = 0.0;
   bool paused_ = false;
   bool quitRequested_ = false;

@@ -1,0 +1,439 @@
+// Loading the data folder: what a good one builds, and what each kind of fault reports.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "EngineFixture.h"
+#include "TempAssets.h"
+#include "engine/AssetDatabase.h"
+#include "engine/DataError.h"
+#include "engine/Handle.h"
+#include "engine/Label.h"
+#include "engine/Project.h"
+#include "engine/SceneBuilder.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Object;
+using Files = std::map<std::string, std::string>;
+
+std::unique_ptr<engine::World> MakeWorld() {
+  auto w = std::make_unique<engine::World>();
+  engine::RegisterEngineTypes(w->Registry());
+  RegisterTestTypes(w->Registry());
+  return w;
+}
+
+// A folder that loads: one scene, two assets, one template. Cases replace single files.
+Files GoodBase() {
+  return {
+      {"build.json", R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}]})"},
+      {"scenes/Shop.json", R"({"objects": []})"},
+      {"data/assets.json",
+       R"({"assets": [{"type": "TestAsset", "name": "Money"}, {"type": "OtherAsset", "name": "Other"}]})"},
+      {"templates/Box.json", R"({"name": "Box", "children": [{"name": "Lid"}]})"},
+  };
+}
+
+// A scene whose first object is `object`, followed by a "Door" with a component without hooks.
+std::string Scene(const std::string& object) {
+  return R"({"objects": [)" + object + R"(, {"name": "Door", "components": [{"type": "Quiet"}]}]})";
+}
+// An object "H" with one Holder component holding `fields`.
+std::string HolderWith(const std::string& fields) {
+  return Scene(R"({"name": "H", "components": [{"type": "Holder", )" + fields + "}]}");
+}
+
+struct BadCase {
+  const char* what;
+  Files files;  // replacing or adding to the good base (an empty build list is left out)
+  // Part of the error line; one starting with '/' is the whole line after the place of the
+  // Holder on "H" in scenes/Shop.json.
+  std::string message;
+};
+
+const std::string kHolderPlace = "scenes/Shop.json: /objects/0/components/0";
+
+std::vector<BadCase> BadCases() {
+  return {
+      // The build list.
+      {"no build list", {{"build.json", ""}}, "build.json: cannot be read"},
+      {"build list syntax", {{"build.json", "{\"scenes\": [\n  {\"name\": \"Shop\" \"path\": 1}]}"}},
+       "build.json:2:24: JSON syntax error: "},
+      {"build list shape", {{"build.json", "[]"}}, "build.json: /: the build list is"},
+      {"build entry without path",
+       {{"build.json", R"({"scenes": [{"name": "Shop"}]})"}},
+       "build.json: /scenes/0: a build entry is {\"name\": ..., \"path\": ...}"},
+      {"empty build", {{"build.json", R"({"scenes": []})"}}, "build.json: /scenes: the build lists no scene"},
+      {"missing scene file",
+       {{"build.json", R"({"scenes": [{"name": "Shop", "path": "scenes/Nope.json"}]})"}},
+       "scenes/Nope.json: cannot be read"},
+      // Scene files.
+      {"scene syntax", {{"scenes/Shop.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
+       "scenes/Shop.json:2:16: JSON syntax error: "},
+      {"scene shape", {{"scenes/Shop.json", "[]"}},
+       "scenes/Shop.json: /: a scene file is {\"objects\": [ ... ]}"},
+      {"scene extra member", {{"scenes/Shop.json", R"({"objects": [], "lights": 1})"}},
+       "scenes/Shop.json: /lights: unknown member of a scene file"},
+      {"objects not a list", {{"scenes/Shop.json", R"({"objects": {}})"}},
+       "scenes/Shop.json: /objects: expected an array of objects, got an object"},
+      // Objects.
+      {"object misspelt member", {{"scenes/Shop.json", Scene(R"({"name": "A", "postion": [0, 0, 0]})")}},
+       "scenes/Shop.json: /objects/0/postion: unknown member \"postion\" of an object"},
+      {"object not an object", {{"scenes/Shop.json", Scene("3")}},
+       "scenes/Shop.json: /objects/0: expected an object description, got an integer"},
+      {"slash in a name", {{"scenes/Shop.json", Scene(R"({"name": "A/B"})")}},
+       "scenes/Shop.json: /objects/0/name: an object name cannot contain '/'"},
+      {"layer out of range", {{"scenes/Shop.json", Scene(R"({"layer": 32})")}},
+       "scenes/Shop.json: /objects/0/layer: a layer is 0 to 31"},
+      {"active not a bool", {{"scenes/Shop.json", Scene(R"({"active": "yes"})")}},
+       "scenes/Shop.json: /objects/0/active: expected true or false, got a text"},
+      {"short position", {{"scenes/Shop.json", Scene(R"({"position": [1, 2]})")}},
+       "scenes/Shop.json: /objects/0/position: expected an array of 3 numbers, got an array"},
+      {"position element", {{"scenes/Shop.json", Scene(R"({"position": [1, "up", 3]})")}},
+       "scenes/Shop.json: /objects/0/position/1: expected a number, got a text"},
+      {"rotation not a list", {{"scenes/Shop.json", Scene(R"({"rotation": 90})")}},
+       "scenes/Shop.json: /objects/0/rotation: expected an array of 3 numbers, got an integer"},
+      {"children not a list", {{"scenes/Shop.json", Scene(R"({"children": {"name": "C"}})")}},
+       "scenes/Shop.json: /objects/0/children: expected an array of children, got an object"},
+      {"deep child field",
+       {{"scenes/Shop.json",
+         Scene(R"({"children": [{}, {"components": [{"type": "Holder", "count": true}]}]})")}},
+       "scenes/Shop.json: /objects/0/children/1/components/0/count: expected an integer, got a boolean"},
+      // Components.
+      {"unknown component", {{"scenes/Shop.json", Scene(R"({"components": [{"type": "Prob"}]})")}},
+       "scenes/Shop.json: /objects/0/components/0/type: unknown component type \"Prob\""},
+      {"an asset type as a component",
+       {{"scenes/Shop.json", Scene(R"({"components": [{"type": "TestAsset"}]})")}},
+       "scenes/Shop.json: /objects/0/components/0/type: unknown component type \"TestAsset\""},
+      {"component without type", {{"scenes/Shop.json", Scene(R"({"components": [{"count": 1}]})")}},
+       "scenes/Shop.json: /objects/0/components/0: a component needs a \"type\""},
+      {"components not a list", {{"scenes/Shop.json", Scene(R"({"components": {"type": "Holder"}})")}},
+       "scenes/Shop.json: /objects/0/components: expected an array of components, got an object"},
+      {"unknown field", {{"scenes/Shop.json", HolderWith(R"("cout": 1)")}},
+       "/cout: unknown field \"cout\" of Holder"},
+      {"unknown field of a subtype", {{"scenes/Shop.json",
+         Scene(R"({"name": "H", "components": [{"type": "SpecialHolder", "extra": 1, "bogus": 2}]})")}},
+       "/bogus: unknown field \"bogus\" of SpecialHolder"},
+      {"integer given text", {{"scenes/Shop.json", HolderWith(R"("count": "3")")}},
+       "/count: expected an integer, got a text"},
+      {"integer given fraction", {{"scenes/Shop.json", HolderWith(R"("count": 1.5)")}},
+       "/count: expected an integer, got a number"},
+      {"integer too large", {{"scenes/Shop.json", HolderWith(R"("small": 300)")}},
+       "/small: integer 300 is out of range"},
+      {"integer too small", {{"scenes/Shop.json", HolderWith(R"("small": -1)")}},
+       "/small: integer -1 is out of range"},
+      {"number given bool", {{"scenes/Shop.json", HolderWith(R"("speed": false)")}},
+       "/speed: expected a number, got a boolean"},
+      {"text given number", {{"scenes/Shop.json", HolderWith(R"("text": 5)")}},
+       "/text: expected a text, got an integer"},
+      {"unknown enum name", {{"scenes/Shop.json", HolderWith(R"("flavour": "Sweet")")}},
+       "/flavour: \"Sweet\" is no value of Flavour (Milk, Dark, White)"},
+      {"unknown enum number", {{"scenes/Shop.json", HolderWith(R"("flavour": 3)")}},
+       "/flavour: integer 3 is no value of Flavour"},
+      {"record field", {{"scenes/Shop.json", HolderWith(R"("grid": {"rows": 2, "depth": 3})")}},
+       "/grid/depth: unknown field \"depth\" of Grid"},
+      {"record not an object", {{"scenes/Shop.json", HolderWith(R"("grid": [2, 3])")}},
+       "/grid: expected an object, got an array"},
+      {"list element", {{"scenes/Shop.json", HolderWith(R"("numbers": [1, 2, "three"])")}},
+       "/numbers/2: expected an integer, got a text"},
+      {"missing asset", {{"scenes/Shop.json", HolderWith(R"("asset": "Nope")")}},
+       "/asset: no asset named \"Nope\""},
+      {"asset of another type", {{"scenes/Shop.json", HolderWith(R"("asset": "Other")")}},
+       "/asset: asset \"Other\" is a OtherAsset, not the kind this field takes"},
+      {"missing template", {{"scenes/Shop.json", HolderWith(R"("prefab": "Crate")")}},
+       "/prefab: no template named \"Crate\""},
+      {"dangling object reference", {{"scenes/Shop.json", HolderWith(R"("target": "Door/Knob")")}},
+       "/target: no object at \"Door/Knob\""},
+      {"reference given number", {{"scenes/Shop.json", HolderWith(R"("target": 4)")}},
+       "/target: expected an object path, got an integer"},
+      {"dangling list reference", {{"scenes/Shop.json", HolderWith(R"("points": ["Door", "Window"])")}},
+       "/points/1: no object at \"Window\""},
+      {"component reference to the wrong object", {{"scenes/Shop.json", HolderWith(R"("probe": "Door")")}},
+       "/probe: object \"Door\" has no Probe component"},
+      {"enabled not a bool", {{"scenes/Shop.json", HolderWith(R"("enabled": 1)")}},
+       "/enabled: expected true or false, got an integer"},
+      // Calls bound to events.
+      {"unknown operation",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "Explode"}])")}},
+       "/onFire/0/call: Holder has no operation \"Explode\" for data to call"},
+      {"wrong argument",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "Door", "call": "SetActive", "arg": 1}])")}},
+       "/onFire/0/arg: SetActive takes true or false"},
+      {"argument for none",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "Fire", "arg": 1}])")}},
+       "/onFire/0/arg: Fire takes no argument"},
+      {"missing argument",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "SetText"}])")}},
+       "/onFire/0/arg: SetText takes a text"},
+      {"call without target", {{"scenes/Shop.json", HolderWith(R"("onFire": [{"call": "SetActive", "arg": true}])")}},
+       "/onFire/0/target: a call needs a target object"},
+      {"call to nobody",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "Nobody", "call": "SetActive", "arg": true}])")}},
+       "/onFire/0/target: no object at \"Nobody\""},
+      {"call to a missing component",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "Door", "type": "Probe", "call": "Ping"}])")}},
+       "/onFire/0/type: object \"Door\" has no Probe component"},
+      {"call of an unknown type",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "Door", "type": "Grid", "call": "Ping"}])")}},
+       "/onFire/0/type: unknown component type \"Grid\""},
+      {"call with an extra member",
+       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "when": 1}])")}},
+       "/onFire/0/when: unknown member \"when\" of a call (target, type, call, arg)"},
+      {"calls not a list", {{"scenes/Shop.json", HolderWith(R"("onFire": {"target": "Door"})")}},
+       "/onFire: expected an array of calls, got an object"},
+      // Data assets.
+      {"asset file syntax", {{"data/assets.json", "{\"assets\": [\n\n  {\"type\": }]}"}},
+       "data/assets.json:3:12: JSON syntax error: "},
+      {"asset file shape", {{"data/assets.json", R"({"things": []})"}},
+       "data/assets.json: /: an asset file is {\"assets\": [ ... ]}"},
+      {"unknown asset type", {{"data/more.json", R"({"assets": [{"type": "Holder", "name": "X"}]})"}},
+       "data/more.json: /assets/0/type: unknown asset type \"Holder\""},
+      {"asset without name", {{"data/more.json", R"({"assets": [{"type": "TestAsset"}]})"}},
+       "data/more.json: /assets/0: an asset needs a \"name\""},
+      {"asset name twice", {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "Money"}]})"}},
+       "data/more.json: /assets/0/name: a second asset named \"Money\""},
+      {"asset field",
+       {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A"}, {"type": "TestAsset", "name": "B", "value": "x"}]})"}},
+       "data/more.json: /assets/1/value: expected an integer, got a text"},
+      {"asset reference",
+       {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A", "other": "Gold"}]})"}},
+       "data/more.json: /assets/0/other: no asset named \"Gold\""},
+      // Templates.
+      {"template syntax", {{"templates/Box.json", "{\"name\": \"Box\"\n\"tag\": 1}"}},
+       "templates/Box.json:2:5: JSON syntax error: "},
+      {"template without name", {{"templates/Box.json", R"({"children": []})"}},
+       "templates/Box.json: /name: a template needs a \"name\""},
+      {"template name twice", {{"templates/Crate.json", R"({"name": "Box"})"}},
+       "templates/Crate.json: /: a second template named \"Box\""},
+      {"template field",
+       {{"templates/Box.json", R"({"name": "Box", "components": [{"type": "Holder", "count": "many"}]})"}},
+       "templates/Box.json: /components/0/count: expected an integer, got a text"},
+      {"template reaching outside itself",
+       {{"templates/Box.json", R"({"name": "Box", "components": [{"type": "Holder", "target": "Door"}]})"}},
+       "templates/Box.json: /components/0/target: no object at \"Door\""},
+      {"template containing itself", {{"templates/Box.json", R"({"name": "Box", "children": [{"template": "Box"}]})"}},
+       "templates nest too deep"},
+      {"unknown template in a scene", {{"scenes/Shop.json", Scene(R"({"template": "Crate"})")}},
+       "scenes/Shop.json: /objects/0/template: no template named \"Crate\""},
+      {"bad override of a template copy",
+       {{"scenes/Shop.json", Scene(R"({"template": "Box", "components": [{"type": "Holder", "speed": "fast"}]})")}},
+       "scenes/Shop.json: /objects/0/components/0/speed: expected a number, got a text"},
+      // Faults in the second scene of the build are found at start too.
+      {"second scene",
+       {{"build.json", R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}, {"name": "Back", "path": "scenes/Back.json"}]})"},
+        {"scenes/Back.json", HolderWith(R"("count": null)")}},
+       "scenes/Back.json: /objects/0/components/0/count: expected an integer, got null"},
+  };
+}
+
+TEST(DataFileTest, EveryFaultNamesTheFileThePlaceAndTheFieldAndNothingIsKept) {
+  for (const BadCase& k : BadCases()) {
+    SCOPED_TRACE(k.what);
+    TempAssets dir;
+    Files files = GoodBase();
+    for (const auto& [path, text] : k.files) files[path] = text;
+    for (const auto& [path, text] : files)
+      if (!(path == "build.json" && text.empty())) dir.Write(path, text);
+
+    const size_t handlesBefore = engine::HandleTable::Get().LiveCount();
+    {
+      auto world = MakeWorld();
+      std::string error;
+      EXPECT_FALSE(engine::LoadProject(*world, dir.Dir(), &error));
+      if (k.message.starts_with("/")) {
+        EXPECT_EQ(error, kHolderPlace + k.message);
+      } else {
+        EXPECT_THAT(error, testing::HasSubstr(k.message));
+      }
+      EXPECT_EQ(world->Scenes().SceneCount(), 0u);
+      EXPECT_TRUE(world->Scenes().BuildList().empty());
+      EXPECT_TRUE(world->Assets().All().empty());
+      EXPECT_EQ(world->Assets().FindTemplate("Box"), nullptr);
+      EXPECT_EQ(engine::HandleTable::Get().LiveCount(), handlesBefore);  // nothing half-built
+    }
+  }
+}
+
+// Equal JSON, numbers within `eps` (rotations go through quaternions and back).
+bool JsonNear(const engine::Json& a, const engine::Json& b, double eps = 1e-3) {
+  if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= eps;
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!JsonNear(a[i], b[i], eps)) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !JsonNear(it.value(), b[it.key()], eps)) return false;
+    return true;
+  }
+  return a == b;
+}
+
+class GoodProjectTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    Files files = GoodBase();
+    files["build.json"] =
+        R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}, {"name": "Back", "path": "scenes/Back.json"}]})";
+    // Assets may name each other across files and in any order.
+    files["data/assets.json"] = R"({"assets": [
+      {"type": "TestAsset", "name": "Money", "value": -3, "note": "coins", "other": "Gold"},
+      {"type": "OtherAsset", "name": "Other"}]})";
+    files["data/more.json"] =
+        R"({"assets": [{"type": "TestAsset", "name": "Gold", "value": 100, "other": "Money"}]})";
+    files["templates/Box.json"] = R"({"name": "Box", "tag": "Crate", "components": [
+      {"type": "Holder", "count": 2, "target": "Box/Lid", "asset": "Gold"}],
+      "children": [{"name": "Lid", "components": [{"type": "Probe"}]}]})";
+    files["scenes/Shop.json"] = R"({"objects": [
+      {"name": "H", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "scale": [2, 2, 2],
+       "components": [
+        {"type": "Holder", "flag": true, "count": -42, "small": 255, "speed": 2.5, "text": "hi",
+         "offset": [0.5, 0, -1], "turn": [0, 45, 0], "flavour": "White", "numbers": [3, -1, 4],
+         "grid": {"rows": 3, "columns": 4}, "asset": "Money", "prefab": "Box",
+         "target": "Door/Knob", "probe": "Lamp", "points": ["Door", "Lamp", null],
+         "onFire": [{"target": "Door", "call": "SetActive", "arg": false}]},
+        {"type": "Label", "text": "Hello", "fontSize": 20, "enabled": false},
+        {"type": "SpecialHolder", "count": 1, "extra": 7}]},
+      {"name": "Door", "active": false, "children": [{"name": "Knob"}]},
+      {"name": "Lamp", "components": [{"type": "Probe", "label": "lamp"}]},
+      {"template": "Box", "name": "Crate 1", "position": [5, 0, 0],
+       "components": [{"type": "Holder", "count": 9}, {"type": "Quiet"}],
+       "children": [{"name": "Sticker"}]}
+    ]})";
+    files["scenes/Back.json"] = R"({"objects": [{"name": "Storage"}]})";
+    for (const auto& [path, text] : files) dir.Write(path, text);
+    std::string error;
+    ASSERT_TRUE(engine::LoadProject(world, dir.Dir(), &error)) << error;
+  }
+  TempAssets dir;
+};
+
+TEST_F(GoodProjectTest, LoadsAssetsAndChecksScenesWithoutOpeningThem) {
+  EXPECT_EQ(world.Scenes().SceneCount(), 0u);
+  ASSERT_EQ(world.Scenes().BuildList().size(), 2u);
+  EXPECT_EQ(world.Scenes().BuildIndexOf("Back"), 1);
+  EXPECT_EQ(world.Scenes().BuildIndexOf("Nope"), -1);
+  auto* money = world.Assets().Find<TestAsset>("Money");
+  auto* gold = world.Assets().Find<TestAsset>("Gold");
+  ASSERT_TRUE(money && gold);
+  EXPECT_EQ(money->value, -3);
+  EXPECT_EQ(money->note, "coins");
+  EXPECT_EQ(money->other, gold);
+  EXPECT_EQ(gold->other, money);
+  EXPECT_TRUE(money->loaded && gold->loaded);
+  EXPECT_EQ(world.Assets().Find<TestAsset>("Other"), nullptr);  // another type
+  EXPECT_NE(world.Assets().Find<OtherAsset>("Other"), nullptr);
+  std::vector<TestAsset*> all;
+  world.Assets().FindAll(all);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(world.Assets().FindTemplate("Box"), nullptr);
+}
+
+TEST_F(GoodProjectTest, EveryKindOfFieldIsRead) {
+  std::string error;
+  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  Object* h = scene->Find("H");
+  EXPECT_EQ(h->Tag(), "Player");
+  EXPECT_EQ(h->Layer(), 3);
+  EXPECT_FLOAT_EQ(h->GetTransform().LocalPosition().y, 2.f);
+  EXPECT_NEAR(h->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f);
+  EXPECT_FLOAT_EQ(h->GetTransform().LocalScale().z, 2.f);
+
+  auto* c = h->GetComponent<Holder>();
+  EXPECT_TRUE(c->flag);
+  EXPECT_EQ(c->count, -42);
+  EXPECT_EQ(c->small, 255);
+  EXPECT_FLOAT_EQ(c->speed, 2.5f);
+  EXPECT_EQ(c->text, "hi");
+  EXPECT_FLOAT_EQ(c->offset.z, -1.f);
+  EXPECT_NEAR(engine::EulerFromQuat(c->turn).y, 45.f, 1e-3f);
+  EXPECT_EQ(c->flavour, Flavour::White);
+  EXPECT_EQ(c->numbers, (std::vector<int>{3, -1, 4}));
+  EXPECT_EQ(c->grid.rows, 3);
+  EXPECT_EQ(c->grid.columns, 4);
+  EXPECT_EQ(c->asset, world.Assets().Find("Money"));
+  EXPECT_EQ(c->prefab.Get(), world.Assets().FindTemplate("Box"));
+  EXPECT_EQ(c->target.Get(), scene->Find("Door/Knob"));
+  EXPECT_EQ(c->probe.Get(), scene->Find("Lamp")->GetComponent<Probe>());
+  ASSERT_EQ(c->points.size(), 3u);
+  EXPECT_EQ(c->points[1].Get(), scene->Find("Lamp"));
+  EXPECT_FALSE(c->points[2]);
+  ASSERT_EQ(c->onFire.PersistentCalls().size(), 1u);
+
+  auto* label = h->GetComponent<engine::Label>();
+  EXPECT_EQ(label->Text(), "Hello");
+  EXPECT_FLOAT_EQ(label->fontSize, 20.f);
+  EXPECT_FALSE(label->Enabled());
+  EXPECT_EQ(h->GetComponent<SpecialHolder>()->extra, 7);
+  EXPECT_EQ(h->GetComponent<SpecialHolder>()->count, 1);
+  EXPECT_FALSE(scene->Find("Door")->ActiveSelf());
+  EXPECT_FALSE(scene->Find("Door/Knob")->ActiveInHierarchy());
+}
+
+TEST_F(GoodProjectTest, ATemplateCopyInASceneTakesItsOverrides) {
+  std::string error;
+  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  Object* crate = scene->Find("Crate 1");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->Tag(), "Crate");  // kept from the template
+  EXPECT_FLOAT_EQ(crate->GetTransform().LocalPosition().x, 5.f);
+  ASSERT_EQ(crate->Components().size(), 2u);  // the Holder is set, the Quiet is added
+  auto* holder = crate->GetComponent<Holder>();
+  EXPECT_EQ(holder->count, 9);
+  EXPECT_EQ(holder->asset, world.Assets().Find("Gold"));
+  EXPECT_EQ(holder->target.Get(), crate->FindChild("Lid"));  // inside its own copy
+  EXPECT_NE(crate->FindChild("Sticker"), nullptr);
+  EXPECT_NE(crate->GetComponent<Quiet>(), nullptr);
+}
+
+TEST_F(GoodProjectTest, AWrittenSceneBuildsBackTheSame) {
+  std::string error;
+  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  engine::WriteContext ctx{world.Registry()};
+  engine::Json written = engine::Json::array();
+  for (const auto& root : scene->Roots()) written.push_back(engine::SceneBuilder::Write(*root, ctx));
+
+  engine::Scene& copy = world.Scenes().CreateScene("Copy");
+  engine::SceneBuilder builder(world);
+  std::vector<Object*> roots;
+  ASSERT_NO_THROW(roots = builder.Build(written, "dump", "", copy, nullptr));
+  world.Activate(roots);
+  engine::Json again = engine::Json::array();
+  for (const auto& root : copy.Roots()) again.push_back(engine::SceneBuilder::Write(*root, ctx));
+  EXPECT_TRUE(JsonNear(again, written)) << again.dump(1) << "\n" << written.dump(1);
+  // The copy's references point into the copy.
+  EXPECT_EQ(copy.Find("H")->GetComponent<Holder>()->target.Get(), copy.Find("Door/Knob"));
+}
+
+TEST(DataFileBuildTest, AFailedBuildLeavesTheSceneAsItWas) {
+  auto world = MakeWorld();
+  engine::Scene& scene = world->Scenes().CreateScene("S");
+  Object* keep = world->CreateObject("Keep");
+  engine::SceneBuilder builder(*world);
+  const engine::Json bad = engine::Json::parse(R"([
+    {"name": "A", "children": [{"name": "B", "components": [{"type": "Probe"}]}]},
+    {"name": "C", "components": [{"type": "Holder", "target": "Nowhere"}]}])");
+  const size_t handles = engine::HandleTable::Get().LiveCount();
+  try {
+    (void)builder.Build(bad, "inline.json", "objects", scene, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const engine::DataError& e) {
+    EXPECT_STREQ(e.what(), "inline.json: /objects/1/components/0/target: no object at \"Nowhere\"");
+  }
+  ASSERT_EQ(scene.Roots().size(), 1u);
+  EXPECT_EQ(scene.Roots()[0].get(), keep);
+  EXPECT_EQ(engine::HandleTable::Get().LiveCount(), handles);
+}
+
+}  // namespace
+}  // namespace enginetest

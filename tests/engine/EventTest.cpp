@@ -1,0 +1,163 @@
+#include "engine/Event.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/SceneBuilder.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Action;
+using engine::Event;
+using engine::Object;
+
+struct Listener {
+  std::vector<int>* seen;
+  int id;
+  void On(int v) { seen->push_back(id * 100 + v); }
+};
+
+TEST(ActionTest, ListenersRunInOrderAndAreRemovedOneAtATime) {
+  Action<int> action;
+  EXPECT_FALSE(action.HasListeners());
+  action.Invoke(1);  // no listeners: nothing happens
+
+  std::vector<int> seen;
+  Listener a{&seen, 1}, b{&seen, 2};
+  action.Add(&a, &Listener::On);
+  const uint64_t lambda = action.Add([&](int v) { seen.push_back(v); });
+  action.Add(&b, &Listener::On);
+  action.Add(&a, &Listener::On);  // twice: called twice
+  EXPECT_EQ(action.ListenerCount(), 4u);
+  action.Invoke(5);
+  EXPECT_EQ(seen, (std::vector<int>{105, 5, 205, 105}));
+
+  seen.clear();
+  action.Remove(&a, &Listener::On);  // one subscription per removal
+  action.Remove(lambda);
+  action.Remove(lambda);  // already gone: nothing
+  action.Invoke(7);
+  EXPECT_EQ(seen, (std::vector<int>{207, 107}));
+
+  Listener other{&seen, 3};
+  action.Remove(&other, &Listener::On);  // never added: nothing
+  EXPECT_EQ(action.ListenerCount(), 2u);
+  action.Clear();
+  EXPECT_FALSE(action.HasListeners());
+}
+
+TEST(ActionTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
+  Action<> action;
+  std::vector<std::string> seen;
+  uint64_t second = 0, added = 0;
+  uint64_t first = 0;
+  first = action.Add([&] {
+    seen.push_back("first");
+    action.Remove(first);   // itself
+    action.Remove(second);  // a later one
+    added = action.Add([&] { seen.push_back("added"); });
+  });
+  second = action.Add([&] { seen.push_back("second"); });
+  action.Invoke();
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+  seen.clear();
+  action.Invoke();
+  EXPECT_EQ(seen, (std::vector<std::string>{"added"}));
+  EXPECT_EQ(action.ListenerCount(), 1u);
+  (void)added;
+}
+
+TEST(ActionTest, AListenerMayRaiseTheSameActionAgain) {
+  Action<int> action;
+  std::vector<int> seen;
+  action.Add([&](int depth) {
+    seen.push_back(depth);
+    if (depth < 3) action.Invoke(depth + 1);
+  });
+  action.Add([&](int depth) { seen.push_back(10 + depth); });
+  action.Invoke(1);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 13, 12, 11}));
+}
+
+class EventTest : public EngineFixture {
+ protected:
+  std::vector<Object*> Build(const char* json) {
+    engine::Scene* scene = world.Scenes().ActiveScene();
+    if (!scene) scene = &world.Scenes().CreateScene("Test");
+    engine::SceneBuilder builder(world);
+    std::vector<Object*> roots =
+        builder.Build(engine::Json::parse(json), "test.json", "objects", *scene, nullptr);
+    world.Activate(roots);
+    return roots;
+  }
+};
+
+TEST_F(EventTest, CallsBoundInDataRunBeforeCodeListeners) {
+  const auto roots = Build(R"([
+    {"name": "Button", "components": [{"type": "Holder", "onFire": [
+      {"target": "Door", "call": "SetActive", "arg": false},
+      {"target": "Lamp", "type": "Probe", "call": "Ping"},
+      {"target": "Panel", "type": "Holder", "call": "SetCount", "arg": -5},
+      {"target": "Panel", "type": "Holder", "call": "SetSpeed", "arg": 0.5},
+      {"target": "Panel", "type": "Holder", "call": "SetText", "arg": "open"},
+      {"target": "Panel", "type": "Holder", "call": "Aim", "arg": "Door/Hinge"},
+      {"target": "Fancy", "type": "SpecialHolder", "call": "SetCount", "arg": 9},
+      {"target": "Fancy", "type": "Holder", "call": "SetText", "arg": "as base"},
+      {"target": "Lamp", "type": "Probe", "call": "Toggle", "arg": false}
+    ]}]},
+    {"name": "Door", "children": [{"name": "Hinge"}]},
+    {"name": "Lamp", "components": [{"type": "Probe"}]},
+    {"name": "Panel", "components": [{"type": "Holder"}]},
+    {"name": "Fancy", "components": [{"type": "SpecialHolder"}]}
+  ])");
+  auto* button = roots[0]->GetComponent<Holder>();
+  auto* lamp = roots[2]->GetComponent<Probe>();
+  auto* panel = roots[3]->GetComponent<Holder>();
+  auto* fancy = roots[4]->GetComponent<SpecialHolder>();
+  ASSERT_EQ(button->onFire.PersistentCalls().size(), 9u);
+
+  bool doorActiveForCode = true;
+  button->onFire.Add([&] { doorActiveForCode = roots[1]->ActiveSelf(); });
+  EXPECT_TRUE(button->onFire.HasListeners());
+  button->Fire();
+
+  EXPECT_FALSE(roots[1]->ActiveSelf());
+  EXPECT_FALSE(doorActiveForCode);
+  EXPECT_EQ(lamp->pings, 1);
+  EXPECT_FALSE(lamp->Enabled());
+  EXPECT_EQ(panel->count, -5);
+  EXPECT_FLOAT_EQ(panel->speed, 0.5f);
+  EXPECT_EQ(panel->text, "open");
+  EXPECT_EQ(panel->target.Get(), roots[1]->GetChild(0));
+  EXPECT_EQ(fancy->count, 9);
+  EXPECT_EQ(fancy->text, "as base");
+}
+
+TEST_F(EventTest, ACallWhoseTargetIsGoneIsSkipped) {
+  const auto roots = Build(R"([
+    {"name": "Button", "components": [{"type": "Holder", "onFire": [
+      {"target": "Lamp", "type": "Probe", "call": "Ping"},
+      {"target": "Other", "type": "Probe", "call": "Ping"}
+    ]}]},
+    {"name": "Lamp", "components": [{"type": "Probe"}]},
+    {"name": "Other", "components": [{"type": "Probe"}]}
+  ])");
+  world.Destroy(roots[1]);
+  world.Step(0.01f);
+  roots[0]->GetComponent<Holder>()->Fire();
+  EXPECT_EQ(roots[2]->GetComponent<Probe>()->pings, 1);
+}
+
+TEST_F(EventTest, AnEventWithoutListenersIsStillAnEvent) {
+  Event<int, bool> e;
+  EXPECT_FALSE(e.HasListeners());
+  e.Invoke(1, true);
+  int got = 0;
+  e.Add([&](int v, bool b) { got = b ? v : -v; });
+  e.Invoke(4, false);
+  EXPECT_EQ(got, -4);
+}
+
+}  // namespace
+}  // namespace enginetest
