@@ -13,7 +13,9 @@ void InitManager::LoadMenuScene() { StartRoutine(LoadMenuSceneCo()); }
 
 engine::Routine InitManager::LoadMenuSceneCo() {
   auto op = GetWorld().Scenes().LoadSceneAsync("UI");
-  co_await engine::WaitUntil{[op] { return op->isDone; }};
+  // The closure owns nothing (g++ 12 destroys an owning lambda temporary of a co_await
+  // expression twice); `op` itself stays in the routine's frame until the wait is over.
+  co_await engine::WaitUntil{[o = op.get()] { return o->isDone; }};
   if (LevelManager* levels = LevelManager::Instance()) levels->LoadLastLevel();
   else engine::Log::Error("InitManager: no LevelManager to load the level");
   GetWorld().Destroy(&GetObject());

@@ -27,7 +27,9 @@ engine::Routine SceneController::LoadSceneCo(std::string sceneName) {
 
   OnSceneStartedLoading.Invoke();
   auto op = scenes.LoadSceneAsync(sceneName);
-  co_await engine::WaitUntil{[op] { return op->isDone; }};
+  // The closure owns nothing (g++ 12 destroys an owning lambda temporary of a co_await
+  // expression twice); `op` itself stays in the routine's frame until the wait is over.
+  co_await engine::WaitUntil{[o = op.get()] { return o->isDone; }};
 
   engine::Scene* loaded = scenes.GetSceneByName(sceneName);
   if (!loaded) {
@@ -56,7 +58,7 @@ engine::Routine SceneController::UnloadSceneCo(SceneHandle scene) {
   if (s) {
     auto op = s->BuildIndex() >= 0 ? scenes.UnloadSceneAsync(s->BuildIndex())
                                    : scenes.UnloadSceneAsync(scene);
-    co_await engine::WaitUntil{[op] { return op->isDone; }};
+    co_await engine::WaitUntil{[o = op.get()] { return o->isDone; }};  // not owning: see above
   }
   OnSceneUnLoaded.Invoke();
 }
