@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cmath>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -9,7 +10,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_flag("--headless", out.headless, "Run without a window, in fixed frames of 1/60 s, as fast as the CPU allows");
   double seconds = -1;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
-                         ->check(CLI::NonNegativeNumber);
+                         ->check(CLI::Validator(
+                             [](std::string& text) -> std::string {
+                               // Not CLI::NonNegativeNumber: its message spells out all of DBL_MAX.
+                               double v = 0;
+                               if (CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v >= 0)
+                                 return {};
+                               return "expected a number of seconds, 0 or more, got " + text;
+                             },
+                             "SECONDS"));
   cli.add_option("--data-dir", out.dataDir, "Folder for the save file and preferences (default: $XDG_DATA_HOME/chocolate-store)");
   cli.add_option("--assets", out.assetsDir, "Load the game's data files from this folder instead of the shipped one");
   cli.add_option("--seed", out.seed, "Seed of the random number generator");

@@ -9,7 +9,9 @@
 namespace Tillwork {
 
 void SaveManager::Awake() {
-  savePath = (GetWorld().Config().dataDir / "gamedata.json").string();
+  // Without a data folder (tools, tests) progress stays in memory, as the preferences do.
+  const std::filesystem::path& dir = GetWorld().Config().dataDir;
+  savePath = dir.empty() ? std::string() : (dir / "gamedata.json").string();
   _saveData = SaveData();
 }
 
@@ -46,10 +48,11 @@ void SaveManager::Restore() {
 void SaveManager::Save() {
   for (DataAssets::SaveableSO* s : _saveables)
     if (s) _saveData.Set(s->GetGuid(), s->CaptureState());
+  _sinceSave = 0.f;
+  if (savePath.empty()) return;
   std::string error;
   if (!engine::WriteFileAtomic(savePath, _saveData.ToJson(), &error))
     engine::Log::Error("cannot write the save file: " + error);
-  _sinceSave = 0.f;
 }
 
 void SaveManager::Update() {
