@@ -1,0 +1,427 @@
+// Runs the built program as a player's machine would, in temporary data and asset folders.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Spill(const fs::path& p, std::string_view text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+struct Result {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct Launch {
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // extra "NAME=value" entries
+  int signal = 0;                // sent once after `signalAfterMs` of real time
+  int signalAfterMs = 0;
+};
+
+// Starts the program, collects both output streams, and waits for it (killing it after a minute).
+Result RunProgram(const Launch& l) {
+  int outPipe[2], errPipe[2];
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (const std::string& e : l.env) envText.push_back(e);
+  std::vector<char*> argv, envp;
+  std::string binary = CS_BINARY_PATH;
+  argv.push_back(binary.data());
+  std::vector<std::string> args = l.args;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(outPipe[1], 1);
+    ::dup2(errPipe[1], 2);
+    ::execve(binary.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  Result r;
+  const auto start = std::chrono::steady_clock::now();
+  bool signalled = l.signal == 0;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open = 2;
+  while (open > 0) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    if (!signalled && ms >= l.signalAfterMs) {
+      ::kill(pid, l.signal);
+      signalled = true;
+    }
+    if (ms > 60000) {
+      ::kill(pid, SIGKILL);
+      ADD_FAILURE() << "the program did not end within a minute";
+      break;
+    }
+    if (::poll(fds, 2, 20) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("cs-app-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(Data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  [[nodiscard]] fs::path Data() const { return dir_ / "data"; }
+  [[nodiscard]] fs::path SaveFile() const { return Data() / "gamedata.json"; }
+  [[nodiscard]] static fs::path ShippedAssets() { return fs::path(CS_SOURCE_DIR) / "assets"; }
+
+  // A copy of the shipped data to change.
+  fs::path CopyAssets() {
+    const fs::path to = dir_ / "assets";
+    fs::copy(ShippedAssets(), to, fs::copy_options::recursive);
+    return to;
+  }
+
+  // The identifier under which the shipped money is saved.
+  [[nodiscard]] static std::string MoneyGuid() {
+    const Json j = Json::parse(Slurp(ShippedAssets() / "data" / "variables.json"));
+    for (const Json& a : j["assets"])
+      if (a["name"] == "Money") return a["_guid"].get<std::string>();
+    ADD_FAILURE() << "no Money asset";
+    return "";
+  }
+
+  Result Play(std::vector<std::string> extra, const Launch& more = {}) {
+    Launch l = more;
+    l.args = {"--headless", "--data-dir", Data().string()};
+    l.args.insert(l.args.end(), extra.begin(), extra.end());
+    return RunProgram(l);
+  }
+
+  // The exit line, which must be the only line on standard output.
+  static Json ExitLine(const Result& r) {
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(lines.size(), 1u) << r.out;
+    if (lines.empty()) return Json();
+    return Json::parse(lines.back());
+  }
+
+  // The save file: exactly {"keys":[...],"values":[...]} written compactly; the pairs by key.
+  std::vector<std::pair<std::string, int>> SavedPairs() {
+    const std::string text = Slurp(SaveFile());
+    const Json j = Json::parse(text);
+    EXPECT_EQ(j.dump(), text) << "compact, nothing around it";
+    std::vector<std::string> members;
+    for (auto it = j.begin(); it != j.end(); ++it) members.push_back(it.key());
+    EXPECT_EQ(members, (std::vector<std::string>{"keys", "values"}));
+    std::vector<std::pair<std::string, int>> pairs;
+    if (j["keys"].size() != j["values"].size()) {
+      ADD_FAILURE() << text;
+      return pairs;
+    }
+    for (size_t i = 0; i < j["keys"].size(); ++i)
+      pairs.emplace_back(j["keys"][i].get<std::string>(), j["values"][i].get<int>());
+    return pairs;
+  }
+  [[nodiscard]] static std::optional<int> Find(const std::vector<std::pair<std::string, int>>& pairs,
+                                               const std::string& key) {
+    for (const auto& [k, v] : pairs)
+      if (k == key) return v;
+    return std::nullopt;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HeadlessTest, PlaysTheGivenGameSecondsThenSavesAndReports) {
+  const Result r = Play({"--seconds", "5", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json exit = ExitLine(r);
+  EXPECT_DOUBLE_EQ(exit["gameSeconds"].get<double>(), 5.0);
+  EXPECT_EQ(exit["frames"], 300);
+  EXPECT_EQ(exit["scenes"], Json::parse(R"(["Init","UI","Level 1"])"));
+  EXPECT_EQ(exit["money"], 0);
+  EXPECT_EQ(exit["gameStarted"], false) << "nobody touched the screen";
+  EXPECT_EQ(exit["levelStarted"], false);
+
+  const auto pairs = SavedPairs();
+  EXPECT_EQ(Find(pairs, MoneyGuid()), 0);
+  EXPECT_FALSE(fs::exists(Data() / "gamedata.json.tmp"));
+}
+
+TEST_F(HeadlessTest, RestoresTheSavedMoneyAndRewritesOnlyTheListedSaveables) {
+  const std::string guid = MoneyGuid();
+  Spill(SaveFile(), R"({"keys":["retired-variable",")" + guid + R"("],"values":[9,42]})");
+  const Result r = Play({"--seconds", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ExitLine(r)["money"], 42);
+  const auto pairs = SavedPairs();
+  EXPECT_EQ(Find(pairs, guid), 42);
+  EXPECT_EQ(Find(pairs, "retired-variable"), std::nullopt);
+}
+
+TEST_F(HeadlessTest, ADamagedSaveFileIsKeptAsideWithAWarning) {
+  struct Case {
+    const char* level;
+    bool warns;
+  };
+  for (const Case c : {Case{"warning", true}, Case{"off", false}}) {
+    SCOPED_TRACE(c.level);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    Spill(SaveFile(), R"({"keys":["x"],"values":[1)");
+    const Result r = Play({"--seconds", "3", "--log-level", c.level});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ExitLine(r)["money"], 0);
+    EXPECT_EQ(r.err.find("kept as") != std::string::npos, c.warns) << r.err;
+    if (!c.warns) {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(Slurp(Data() / "gamedata.json.broken"), R"({"keys":["x"],"values":[1)");
+    EXPECT_EQ(Find(SavedPairs(), MoneyGuid()), 0);
+  }
+}
+
+TEST_F(HeadlessTest, SigtermAndSigintQuitTheNormalWayAndSave) {
+  // Without the periodic save, only the quit can rewrite the file.
+  const fs::path assets = CopyAssets();
+  Json level = Json::parse(Slurp(assets / "scenes" / "Level 1.json"));
+  bool found = false;
+  for (Json& o : level["objects"])
+    if (o.contains("components"))
+      for (Json& c : o["components"])
+        if (c["type"] == "SaveManager") {
+          c["_autoSaveSeconds"] = 0;
+          found = true;
+        }
+  ASSERT_TRUE(found);
+  Spill(assets / "scenes" / "Level 1.json", level.dump(2));
+
+  const std::string guid = MoneyGuid();
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(::strsignal(sig));
+    Spill(SaveFile(), R"({"keys":["stale",")" + guid + R"("],"values":[1,5]})");
+    Launch l;
+    l.signal = sig;
+    l.signalAfterMs = 1500;
+    const Result r = Play({"--assets", assets.string()}, l);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json exit = ExitLine(r);
+    ASSERT_GT(exit["gameSeconds"].get<double>(), 3.0) << "stopped before the level was up";
+    EXPECT_EQ(exit["money"], 5);
+    const auto pairs = SavedPairs();
+    EXPECT_EQ(Find(pairs, guid), 5);
+    EXPECT_EQ(Find(pairs, "stale"), std::nullopt) << "the file was not rewritten";
+  }
+}
+
+TEST_F(HeadlessTest, ZeroSecondsQuitsBeforeTheLevelExists) {
+  const Result r = Play({"--seconds", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json exit = ExitLine(r);
+  EXPECT_EQ(exit["frames"], 0);
+  EXPECT_EQ(exit["gameSeconds"].get<double>(), 0.0);
+  EXPECT_EQ(exit["scenes"], Json::parse(R"(["Init"])"));
+  EXPECT_FALSE(fs::exists(SaveFile())) << "no save manager was loaded, so nothing is written";
+}
+
+TEST_F(HeadlessTest, DefaultDataFolderFollowsXdgDataHome) {
+  Launch l;
+  l.args = {"--headless", "--seconds", "3"};
+  l.env = {"XDG_DATA_HOME=" + (dir_ / "xdg").string()};
+  const Result r = RunProgram(l);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "xdg" / "chocolate-store" / "gamedata.json"));
+}
+
+TEST_F(HeadlessTest, BadOptionsExitWithStatusTwoAndOneLine) {
+  Spill(dir_ / "plain-file", "x");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--headless", "--bogus"},
+      {"--headless", "--seconds", "-1"},
+      {"--headless", "--seconds", "soon"},
+      {"--headless", "--seconds", "inf"},
+      {"--headless", "--seconds"},
+      {"--headless", "--seed", "-3"},
+      {"--headless", "--log-level", "loud"},
+      {"--headless", "stray"},
+      {"--seconds", "1"},  // the window front end does not exist yet
+      {"--headless", "--seconds", "1", "--data-dir", (dir_ / "plain-file" / "sub").string()},
+  };
+  for (const auto& args : cases) {
+    Launch l;
+    l.args = args;
+    const Result r = RunProgram(l);
+    const std::string shown = ::testing::PrintToString(args);
+    EXPECT_EQ(r.status, 2) << shown << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << shown << "\n" << r.err;
+    EXPECT_EQ(lines[0].rfind("chocolate-store: ", 0), 0u) << lines[0];
+    EXPECT_LT(lines[0].size(), 160u) << "a line a player can read: " << lines[0];
+  }
+}
+
+struct Breakage {
+  const char* name;
+  const char* file;                     // relative to the assets folder
+  std::function<void(Json&)> change;    // applied to the parsed file; null: `text` replaces it
+  const char* text;
+  const char* mentions;                 // part of the one line
+};
+
+void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
+
+class BrokenDataTest : public HeadlessTest, public ::testing::WithParamInterface<Breakage> {};
+
+TEST_P(BrokenDataTest, ExitsWithStatusTwoAndOneLineNamingTheFile) {
+  const Breakage& b = GetParam();
+  const fs::path assets = CopyAssets();
+  const fs::path file = assets / b.file;
+  if (b.change) {
+    Json j = Json::parse(Slurp(file));
+    b.change(j);
+    Spill(file, j.dump(2));
+  } else if (b.text) {
+    Spill(file, b.text);
+  } else {
+    fs::remove(file);
+  }
+  const Result r = Play({"--seconds", "3", "--assets", assets.string()});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  const auto lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0].rfind("chocolate-store: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(b.file), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(b.mentions), std::string::npos) << lines[0];
+  EXPECT_FALSE(fs::exists(SaveFile())) << "nothing is played, so nothing is saved";
+}
+
+Json& FirstComponent(Json& scene, const char* type) {
+  std::function<Json*(Json&)> search = [&](Json& o) -> Json* {
+    if (o.contains("components"))
+      for (Json& c : o["components"])
+        if (c["type"] == type) return &c;
+    if (o.contains("children"))
+      for (Json& ch : o["children"])
+        if (Json* f = search(ch)) return f;
+    return nullptr;
+  };
+  for (Json& o : scene["objects"])
+    if (Json* f = search(o)) return *f;
+  throw std::runtime_error(std::string("no component ") + type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenDataTest,
+    ::testing::Values(
+        Breakage{"LevelSceneSyntax", "scenes/Level 1.json", nullptr, "{\"objects\": [", "JSON"},
+        Breakage{"UnknownAssetField", "data/variables.json",
+                 [](Json& j) { j["assets"][0]["_initalValue"] = 3; }, nullptr, "/assets/0"},
+        Breakage{"WrongFieldKind", "scenes/Level 1.json",
+                 [](Json& j) { FirstComponent(j, "SaveManager")["_autoSaveSeconds"] = "often"; },
+                 nullptr, "_autoSaveSeconds"},
+        Breakage{"MissingAsset", "scenes/Init.json",
+                 [](Json& j) { FirstComponent(j, "LevelManager")["LevelData"] = "NoSuchLevels"; },
+                 nullptr, "NoSuchLevels"},
+        Breakage{"UnknownComponentType", "scenes/UI.json",
+                 [](Json& j) { j["objects"][0]["components"] = Json::parse(R"([{"type":"Nope"}])"); },
+                 nullptr, "Nope"},
+        Breakage{"MissingBuildList", "build.json", nullptr, nullptr, "build.json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
+  const fs::path dump = dir_ / "dump.json";
+  const Result r = Play({"--seconds", "3", "--dump-scene", dump.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json j = Json::parse(Slurp(dump));
+  ASSERT_TRUE(j.contains("scenes"));
+  std::vector<std::string> names;
+  for (const Json& s : j["scenes"]) names.push_back(s["name"].get<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"Init", "UI", "Level 1"}));
+
+  std::vector<std::string> initRoots;
+  for (const Json& o : j["scenes"][0]["objects"]) initRoots.push_back(o["name"].get<std::string>());
+  EXPECT_EQ(initRoots, std::vector<std::string>{"Managers"}) << "the start-up object removed itself";
+
+  // Each dumped scene is a scene file again: played in place of the shipped one, it works.
+  const fs::path assets = CopyAssets();
+  for (size_t i = 1; i < j["scenes"].size(); ++i) {
+    const Json& s = j["scenes"][i];
+    Spill(assets / "scenes" / (s["name"].get<std::string>() + ".json"),
+          Json{{"objects", s["objects"]}}.dump(2));
+  }
+  Json level{{"objects", j["scenes"][2]["objects"]}};
+  EXPECT_EQ(FirstComponent(level, "SaveManager")["_saveables"], Json::parse(R"(["Money"])"));
+  Spill(SaveFile(), R"({"keys":[")" + MoneyGuid() + R"("],"values":[17]})");
+  const Result again = Play({"--seconds", "3", "--assets", assets.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ExitLine(again)["money"], 17);
+}
+
+}  // namespace
