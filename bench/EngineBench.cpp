@@ -1,0 +1,207 @@
+// The frame loop's cost per active component and per resumed routine, and the heap allocations
+// of a steady-state frame (counted by the global operator new below; reported, never asserted).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <engine/Component.h>
+#include <engine/Object.h>
+#include <engine/Routine.h>
+#include <engine/World.h>
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t al) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const auto a = static_cast<std::size_t>(al);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+// Every other form (arrays, nothrow) goes through these in the standard library.
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t al) { return AllocateAligned(size, al); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;  // seconds
+constexpr int kWarmFrames = 10;       // frames before measuring, to reach the steady state
+
+class Spinner : public engine::Component {
+ public:
+  void Update() override { angle += 90.f * GetWorld().GetTime().deltaTime; }
+  float angle = 0.f;  // degrees
+};
+
+class Idle : public engine::Component {};
+
+class FrameTicker : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Loop()); }
+  int steps = 0;
+
+ private:
+  engine::Routine Loop() {
+    for (;;) {
+      ++steps;
+      co_await engine::NextFrame{};
+    }
+  }
+};
+
+class TimedTicker : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Loop()); }
+  int steps = 0;
+
+ private:
+  engine::Routine Loop() {
+    for (;;) {
+      ++steps;
+      co_await wait_;
+    }
+  }
+  engine::Wait wait_{kFrame};  // made once, like every rate wait of the game
+};
+
+// A routine that awaits a nested routine each step, then waits a little longer.
+class NestedTicker : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Loop()); }
+  int steps = 0;
+
+ private:
+  engine::Routine Inner() {
+    ++steps;
+    co_await engine::NextFrame{};
+  }
+  engine::Routine Loop() {
+    for (;;) {
+      co_await Inner();
+      co_await wait_;
+    }
+  }
+  engine::Wait wait_{0.05f};
+};
+
+template <class C>
+void Populate(engine::World& world, int n) {
+  for (int i = 0; i < n; ++i) world.CreateObject("o")->AddComponent<C>();
+}
+
+// Steps frames while counting allocations; reports per-item time and allocations per frame.
+void Measure(benchmark::State& state, engine::World& world, int items) {
+  for (int i = 0; i < kWarmFrames; ++i) world.Step(kFrame);
+  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) world.Step(kFrame);
+  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+  state.counters["per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+template <class C>
+void BM_Frame(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  Populate<C>(world, n);
+  Measure(state, world, n);
+}
+
+// Components that override Update: the loop's cost per active component.
+void BM_FrameUpdate(benchmark::State& state) { BM_Frame<Spinner>(state); }
+// Components without per-frame hooks: the loop should not visit them at all.
+void BM_FrameIdleComponents(benchmark::State& state) { BM_Frame<Idle>(state); }
+// One routine per component, resumed every frame.
+void BM_RoutineResumeNextFrame(benchmark::State& state) { BM_Frame<FrameTicker>(state); }
+void BM_RoutineResumeWaitSeconds(benchmark::State& state) { BM_Frame<TimedTicker>(state); }
+void BM_RoutineResumeNested(benchmark::State& state) { BM_Frame<NestedTicker>(state); }
+
+// Starting a routine that ends at its first wait's resumption, and the frame that ends it:
+// the coroutine frame pool makes this allocation-free once warm.
+class OneShot : public engine::Component {
+ public:
+  engine::Routine Once() { co_await engine::NextFrame{}; }
+};
+
+void BM_RoutineStartAndFinish(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  std::vector<OneShot*> shots;
+  for (int i = 0; i < n; ++i) shots.push_back(world.CreateObject("o")->AddComponent<OneShot>());
+  auto frame = [&] {
+    for (OneShot* s : shots) s->StartRoutine(s->Once());
+    world.Step(kFrame);
+  };
+  for (int i = 0; i < kWarmFrames; ++i) frame();
+  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) frame();
+  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+  state.counters["per_item"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// A store-like mixture: per-frame components, rate routines and nested hand-overs together.
+void BM_SteadyStateMixedFrame(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  Populate<Spinner>(world, n);
+  Populate<Idle>(world, n);
+  Populate<FrameTicker>(world, n / 4);
+  Populate<TimedTicker>(world, n / 4);
+  Populate<NestedTicker>(world, n / 4);
+  Measure(state, world, n);
+}
+
+// Shows the counter is live: one allocation per iteration must read allocs_per_frame=1.
+void BM_AllocationCounterCalibration(benchmark::State& state) {
+  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    auto* p = new int(1);
+    benchmark::DoNotOptimize(p);
+    delete p;
+  }
+  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_AllocationCounterCalibration);
+BENCHMARK(BM_FrameUpdate)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameIdleComponents)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineResumeNextFrame)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineResumeWaitSeconds)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineResumeNested)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineStartAndFinish)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
+
+}  // namespace
+
+// Weak, so that another benchmark file of this binary may bring its own main instead.
+__attribute__((weak)) int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
