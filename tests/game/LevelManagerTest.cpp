@@ -1,6 +1,8 @@
 #include "game/base/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <engine/AssetDatabase.h>
+#include <engine/Log.h>
 #include <engine/Prefs.h>
 #include <engine/Project.h>
 #include <engine/SceneManager.h>
@@ -162,6 +165,38 @@ TEST_F(LevelManagerTest, StartAndFinishRaiseOnlyOnAChangeOfState) {
   lm_->FinishLevel();
   lm_->StartLevel();
   EXPECT_EQ(events_, (Names{"start", "finish", "start"}));
+}
+
+// Killed at a random moment while it stores the level index over and over, the program leaves a
+// preferences file that reads back whole: every other preference is still there.
+TEST_F(LevelManagerTest, KilledWhileStoringTheLevelIndexLeavesThePreferencesWhole) {
+  constexpr int kOthers = 3000;  // other preferences, for a file of about 60 KB
+  const fs::path prefsDir = dir_ / "data";
+  fs::create_directories(prefsDir);
+  std::string text = "{";
+  for (int i = 0; i < kOthers; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i);
+  std::ofstream(prefsDir / "prefs.json") << text << "}";
+  const auto written = fs::last_write_time(prefsDir / "prefs.json");
+  for (int round = 0; round < 3; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      world_.release();  // the parent's; never destroyed here
+      engine::World child(engine::WorldConfig{0, prefsDir, {}});
+      for (int k = 0;; ++k) child.GetPrefs().SetInt(PlayerPrefKeys::LastLevel, k % 3);
+    }
+    for (int i = 0; i < 400 && fs::last_write_time(prefsDir / "prefs.json") == written; ++i)
+      ::usleep(5000);
+    ::usleep(static_cast<useconds_t>(3000 + 9000 * round));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    engine::LogCapture log;
+    engine::Prefs reread(prefsDir);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_TRUE(reread.HasKey(PlayerPrefKeys::LastLevel)) << "the child never stored the index";
+    for (int i : {0, kOthers / 2, kOthers - 1}) ASSERT_EQ(reread.GetInt(std::to_string(i), -1), i);
+  }
 }
 
 TEST(PlayerPrefKeysTest, UserPurchaseAndCoinAreOnePreference) {
