@@ -22,13 +22,15 @@ Json WriteContext::ObjectRef(const Object* o) const {
     return Json{{"$id", {o->Id().index, o->Id().generation}}};
   }
   if (mode == Mode::Clone && cloneRoot) {
-    // A path from the copy's root, root name first.
-    std::string p = o->Name();
-    for (const Object* q = o; q != cloneRoot;) {
-      q = q->Parent();
-      p = q->Name() + "/" + p;
+    // Child positions from the copy's root, not names: siblings may share a name.
+    Json steps = Json::array();
+    for (const Object* q = o; q != cloneRoot; q = q->Parent()) {
+      const Object* p = q->Parent();
+      size_t i = 0;
+      while (p->GetChild(i) != q) ++i;
+      steps.insert(steps.begin(), i);
     }
-    return p;
+    return Json{{"$child", std::move(steps)}};
   }
   return o->Path();
 }

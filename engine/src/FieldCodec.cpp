@@ -115,6 +115,8 @@ void ReadCalls(ReadContext& ctx, const Json& v, std::vector<PersistentCall>& cal
     }
     {
       ReadContext::At k(ctx, "type");
+      if (c.contains("type") && !c["type"].is_string())
+        ctx.Fail("expected a component type name, got " + JsonTypeName(c["type"]));
       const std::string typeName = c.value("type", std::string("Object"));
       call.type = ctx.registry.Find(typeName);
       if (!call.type || (call.type->kind != TypeKind::Component && call.type->kind != TypeKind::Object))

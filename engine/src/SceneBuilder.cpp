@@ -37,9 +37,22 @@ constexpr int kMaxTemplateDepth = 16;
 Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bool rooted,
                   const std::vector<Object*>& roots, const Scene* scene) {
   if (ref.is_object()) {
+    // A clone's reference inside the copy: child positions from its root (sibling names may
+    // repeat).
+    if (auto it = ref.find("$child"); it != ref.end()) {
+      if (!rooted || !root || !it->is_array()) return nullptr;
+      Object* o = root;
+      for (const Json& step : *it) {
+        if (!step.is_number_unsigned() || step.get<size_t>() >= o->ChildCount()) return nullptr;
+        o = o->GetChild(step.get<size_t>());
+      }
+      return o;
+    }
     // A clone's reference to something outside the copy.
     auto it = ref.find("$id");
-    if (it == ref.end() || !it->is_array() || it->size() != 2) return nullptr;
+    if (it == ref.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_unsigned() ||
+        !(*it)[1].is_number_unsigned())
+      return nullptr;
     HandleId id{(*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>()};
     return static_cast<Object*>(HandleTable::Get().Resolve(id));
   }

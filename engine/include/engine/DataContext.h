@@ -40,7 +40,7 @@ struct ReadContext {
 };
 
 // How references are written: as paths from the scene root (dump), or, when cloning a live
-// object, as paths inside the clone and opaque ids for anything outside it.
+// object, as child positions inside the clone and opaque ids for anything outside it.
 struct WriteContext {
   enum class Mode { Dump, Clone };
   const TypeRegistry& registry;
