@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace engine {
 
@@ -86,7 +87,12 @@ struct NextFrame {
 // g++ 12 destroys brace-initialised temporaries of a co_await expression twice.)
 struct WaitUntil {
   template <class F>
-  explicit WaitUntil(F&& f) : condition(std::forward<F>(f)) {}
+  explicit WaitUntil(F&& f) : condition(std::forward<F>(f)) {
+    // g++ 12 also destroys a lambda temporary of a co_await expression twice: capture only
+    // pointers, references and plain values.
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "WaitUntil's condition must not own anything (capture pointers, not shared_ptr)");
+  }
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h);
