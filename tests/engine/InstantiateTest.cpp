@@ -111,7 +111,7 @@ TEST_F(InstantiateTest, ACopyOfALiveObjectKeepsItsStateAndPointsIntoItself) {
   EXPECT_EQ(h->text, "stocked");
   Object* copySlot = copy->FindChild("Slots/Slot");
   ASSERT_NE(copySlot, nullptr);
-  EXPECT_EQ(h->target.Get(), copySlot);          // inside: into the copy
+  EXPECT_EQ(h->target.Get(), copySlot);                        // inside: into the copy
   EXPECT_EQ(h->probe.Get(), customer->GetComponent<Probe>());  // outside: the same object
   ASSERT_EQ(h->points.size(), 3u);
   EXPECT_EQ(h->points[0].Get(), copySlot);
@@ -169,7 +169,8 @@ TEST_F(InstantiateTest, DestroyingACopyRemovesItsChildrenAndLeavesTheOriginal) {
 
 TEST_F(InstantiateTest, ABrokenTemplateIsLoggedAndBuildsNothing) {
   const engine::Template& bad = world.Assets().AddTemplate(
-      "Bad", engine::Json::parse(R"({"name": "Bad", "components": [{"type": "Holder", "count": "x"}]})"),
+      "Bad",
+      engine::Json::parse(R"({"name": "Bad", "components": [{"type": "Holder", "count": "x"}]})"),
       "templates/Bad.json");
   world.Scenes().CreateScene("Level");
   engine::LogCapture log;

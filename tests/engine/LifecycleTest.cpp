@@ -35,9 +35,51 @@ TEST_F(LifecycleTest, OneComponentThroughTheFrame) {
   EXPECT_EQ(Journal(), (Lines{"A.Update", "A.LateUpdate", "A.OnDisable", "A.OnDestroy"}));
 }
 
+// An engine service that writes its hooks to the journal.
+class JournalSystem : public engine::WorldSystem {
+ public:
+  void OnFrameBegin() override { Journal().push_back("system.FrameBegin"); }
+  void OnFixedStep(float) override { Journal().push_back("system.FixedStep"); }
+  void OnFrameEnd() override { Journal().push_back("system.FrameEnd"); }
+};
+
+TEST_F(LifecycleTest, OneFrameRunsEveryStageInTheDocumentedOrder) {
+  TempAssets assets;
+  assets.Write("scenes/Next.json",
+               R"({"objects": [{"name": "B", "components": [{"type": "Probe"}]}]})");
+  world.Scenes().SetBuildList({{"Next", "scenes/Next.json"}}, assets.Dir());
+  world.AddSystem(std::make_unique<JournalSystem>());
+  EXPECT_NE(world.GetSystem<JournalSystem>(), nullptr);
+
+  Object* a = world.CreateObject("A");
+  auto* pa = a->AddComponent<Probe>();
+  auto* pc = world.CreateObject("C")->AddComponent<Probe>();
+  pa->react = [&](Probe& self, std::string_view hook) {
+    if (hook != "Update") return;
+    pc->DelayedCall(0.f, [] { Journal().push_back("call.Run"); });  // due in the next frame
+    (void)self.GetWorld().Scenes().LoadSceneAsync("Next");
+    self.GetWorld().Destroy(&self.GetObject());
+  };
+  Journal().clear();
+  world.Step(0.02f);
+  world.Step(0.02f);
+  EXPECT_EQ(Journal(),
+            (Lines{
+                "system.FrameBegin", "A.Start",       "C.Start",                           //
+                "A.FixedUpdate",     "C.FixedUpdate", "system.FixedStep",                  //
+                "A.Update",          "C.Update",      "A.LateUpdate",     "C.LateUpdate",  //
+                "B.Awake",           "B.OnEnable",    "A.OnDisable",      "A.OnDestroy",   //
+                "system.FrameEnd",                                                         //
+                "system.FrameBegin", "B.Start",                                            //
+                "C.FixedUpdate",     "B.FixedUpdate", "system.FixedStep",                  //
+                "C.Update",          "B.Update",      "call.Run",                          //
+                "C.LateUpdate",      "B.LateUpdate",  "system.FrameEnd",                   //
+            }));
+}
+
 TEST_F(LifecycleTest, PhysicsStepsFollowAccumulatedTime) {
   struct Case {
-    float frame;     // seconds per frame
+    float frame;  // seconds per frame
     int frames;
     int fixedSteps;  // 0.02 s each
   };
@@ -101,8 +143,8 @@ TEST_F(LifecycleTest, AComponentAddedDuringAFrameStartsInTheNext) {
   armed = true;
   Journal().clear();
   world.Step(0.01f);
-  const std::initializer_list<std::string_view> notFixed = {"Awake", "OnEnable", "Start",
-                                                            "Update", "LateUpdate"};
+  const std::initializer_list<std::string_view> notFixed = {"Awake", "OnEnable", "Start", "Update",
+                                                            "LateUpdate"};
   EXPECT_EQ(JournalOf(notFixed), (Lines{"A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
   Journal().clear();
   world.Step(0.01f);
@@ -156,7 +198,7 @@ TEST_F(LifecycleTest, EnableAndDisableRunOncePerRealChange) {
   EXPECT_EQ(Journal(), (Lines{"P.OnDisable", "C.OnDisable"}));  // parent first, then children
   Journal().clear();
 
-  pc->SetEnabled(false);     // inactive already: nothing to call
+  pc->SetEnabled(false);  // inactive already: nothing to call
   child->SetActive(false);
   parent->SetActive(true);
   EXPECT_EQ(Journal(), (Lines{"P.OnEnable"}));

@@ -97,7 +97,7 @@ TEST_F(ObjectTest, ComponentLookUpsOnTheObjectAncestorsAndDescendants) {
   EXPECT_EQ(leaf->GetComponent<Holder>(), nullptr);
   EXPECT_EQ(leaf->GetComponentInParent<Holder>(), topHolder);
   EXPECT_EQ(leaf->GetComponentInParent<Probe>(), leafProbe);  // the object itself first
-  EXPECT_EQ(top->GetComponentInChildren<Probe>(), midProbe);   // depth first
+  EXPECT_EQ(top->GetComponentInChildren<Probe>(), midProbe);  // depth first
 
   std::vector<Holder*> holders;  // a derived type counts as its base
   top->GetComponentsInChildren<Holder>(holders);

@@ -27,7 +27,7 @@ struct FrameGuard {
 class Runner : public engine::Component {
  public:
   std::vector<std::string> log;
-  float rate = 4.f;  // steps per second
+  float rate = 4.f;           // steps per second
   Wait interval{1.f / rate};  // made once: a later change of `rate` does not change it
   bool ready = false;
   WaitUntil untilReady{[this] { return ready; }};
@@ -140,8 +140,8 @@ TEST_F(RoutineTest, AWaitResumesInTheFirstFrameThatReachesItsEnd) {
     float frame;  // seconds per frame
     int frames;   // frames after the start until it resumes
   };
-  const Case cases[] = {{0.1f, 0.03f, 4},       {0.f, 0.5f, 1},         {0.25f, 1.f / 60.f, 15},
-                        {1.f, 1.f / 60.f, 60},  {0.5f, 0.5f, 1},        {0.02f, 0.01f, 2}};
+  const Case cases[] = {{0.1f, 0.03f, 4},      {0.f, 0.5f, 1},  {0.25f, 1.f / 60.f, 15},
+                        {1.f, 1.f / 60.f, 60}, {0.5f, 0.5f, 1}, {0.02f, 0.01f, 2}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.wait << " s in frames of " << k.frame << " s");
     engine::World w;
@@ -234,7 +234,7 @@ TEST_F(RoutineTest, DeactivationEndsTheRoutinesButNotTheDelayedCalls) {
   r.DelayedCall(0.05f, [&] { ++calls; });
   world.Step(0.01f);
   r.GetObject().SetActive(false);
-  EXPECT_EQ(r.freed, 2);  // Inner(3) and the Inner(2) it awaits
+  EXPECT_EQ(r.freed, 2);          // Inner(3) and the Inner(2) it awaits
   r.GetObject().SetActive(true);  // nothing resumes
   Frames(10, 0.01f);
   EXPECT_EQ(r.log, Lines({"in3@0", "loop@1", "in2@1"}));

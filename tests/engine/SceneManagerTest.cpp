@@ -112,11 +112,13 @@ TEST_F(SceneManagerTest, UnloadingRemovesTheScenesObjectsAndMovesTheActiveScene)
 }
 
 TEST_F(SceneManagerTest, AFailedLoadIsLoggedAndLeavesNothing) {
-  dir.Write("scenes/Level 1.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  dir.Write("scenes/Level 1.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   scenes().SetBuildList(scenes().BuildList(), dir.Dir());  // forget the files read so far
   std::string error;
   EXPECT_EQ(scenes().LoadScene("Level 1", &error), nullptr);
-  EXPECT_EQ(error, "scenes/Level 1.json: /objects/0/components/0/type: unknown component type \"Nope\"");
+  EXPECT_EQ(error,
+            "scenes/Level 1.json: /objects/0/components/0/type: unknown component type \"Nope\"");
   EXPECT_EQ(scenes().SceneCount(), 0u);
   EXPECT_EQ(scenes().LoadScene("Level 9", &error), nullptr);
   EXPECT_EQ(error, "no scene named \"Level 9\" in the build");
@@ -141,7 +143,8 @@ class LoadsUI : public engine::Component {
 
 TEST_F(SceneManagerTest, ARequestMadeWhileScenesCompleteWaitsForTheNextFrame) {
   world.Registry().Component<LoadsUI>("LoadsUI");
-  dir.Write("scenes/Init.json", R"({"objects": [{"name": "Boot", "components": [{"type": "LoadsUI"}]}]})");
+  dir.Write("scenes/Init.json",
+            R"({"objects": [{"name": "Boot", "components": [{"type": "LoadsUI"}]}]})");
   scenes().SetBuildList(scenes().BuildList(), dir.Dir());
   LoadsUI::op.reset();
   (void)scenes().LoadSceneAsync("Init");
@@ -167,7 +170,8 @@ TEST_F(SceneManagerTest, AnObjectDestroyedInTheFrameItsSceneUnloadsIsRemovedOnce
   (void)scenes().UnloadSceneAsync(2);
   world.Step(0.01f);
   EXPECT_EQ(scenes().SceneCount(), 0u);
-  EXPECT_EQ(JournalOf({"OnDestroy"}), (Lines{"Tree.OnDestroy", "Floor.OnDestroy", "Rug.OnDestroy"}));
+  EXPECT_EQ(JournalOf({"OnDestroy"}),
+            (Lines{"Tree.OnDestroy", "Floor.OnDestroy", "Rug.OnDestroy"}));
 }
 
 TEST_F(SceneManagerTest, AnObjectMovedIntoAnotherSceneSurvivesItsOldScenesUnload) {

@@ -134,8 +134,8 @@ class SpecialHolder : public Padding, public Holder {
 };
 
 inline void RegisterTestTypes(engine::TypeRegistry& r) {
-  r.Enum<Flavour>("Flavour", {{"Milk", Flavour::Milk}, {"Dark", Flavour::Dark},
-                              {"White", Flavour::White}});
+  r.Enum<Flavour>("Flavour",
+                  {{"Milk", Flavour::Milk}, {"Dark", Flavour::Dark}, {"White", Flavour::White}});
   r.Struct<Grid>("Grid").Field("rows", &Grid::rows).Field("columns", &Grid::columns);
   r.Asset<TestAsset>("TestAsset")
       .Field("value", &TestAsset::value)
