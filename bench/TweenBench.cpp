@@ -1,0 +1,154 @@
+// Per-tween update cost with N running tweens: ours (TweenManager) beside tweeny on the same
+// work, a float written through a setter and a local position written to an object, one frame of
+// 1/60 s (16 ms for tweeny) per iteration. Both use out-quad and run far from their end.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include <tweeny/tweeny.h>
+
+#include "engine/Object.h"
+#include "engine/TweenManager.h"
+#include "engine/World.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;           // seconds
+constexpr int32_t kFrameMs = 16;               // tweeny's step unit, milliseconds
+constexpr float kLongSeconds = 1.0e6f;         // no tween ends during a run
+constexpr int32_t kLongMs = 1'000'000'000;
+
+// items_per_second counts tween updates: 1e9 / items_per_second is nanoseconds per tween.
+void ReportPerTween(benchmark::State& state, int64_t count) {
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_OursFloat(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  engine::TweenManager& tweens = world.Tweens();
+  tweens.Reserve(n);
+  std::vector<float> values(n, 0.f);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &values[i];
+    tweens.Float([v] { return *v; }, [v](float x) { *v = x; }, 1.f, kLongSeconds);
+  }
+  for (auto _ : state) {
+    tweens.Update(kFrame);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+void BM_TweenyFloat(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  std::vector<float> values(n, 0.f);
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    tweens.push_back(
+        tweeny::from(0.f).to(1.f).during(kLongMs).via(tweeny::easing::quadraticOut));
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) values[i] = tweens[i].step(kFrameMs);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+// Objects laid out as a flat scene, the same for both libraries.
+std::vector<engine::Object*> MakeObjects(engine::World& world, size_t n) {
+  std::vector<engine::Object*> objects;
+  objects.reserve(n);
+  for (size_t i = 0; i < n; ++i) objects.push_back(world.CreateObject("o"));
+  return objects;
+}
+
+void BM_OursLocalPosition(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  engine::TweenManager& tweens = world.Tweens();
+  tweens.Reserve(n);
+  const std::vector<engine::Object*> objects = MakeObjects(world, n);
+  for (engine::Object* o : objects) tweens.MoveLocal(*o, {1.f, 2.f, 3.f}, kLongSeconds);
+  for (auto _ : state) {
+    tweens.Update(kFrame);
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+void BM_TweenyLocalPosition(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  const std::vector<engine::Object*> objects = MakeObjects(world, n);
+  std::vector<tweeny::tween<float, float, float>> tweens;
+  tweens.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    tweens.push_back(tweeny::from(0.f, 0.f, 0.f)
+                         .to(1.f, 2.f, 3.f)
+                         .during(kLongMs)
+                         .via(tweeny::easing::quadraticOut));
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto& v = tweens[i].step(kFrameMs);
+      objects[i]->GetTransform().SetLocalPosition({std::get<0>(v), std::get<1>(v), std::get<2>(v)});
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+// Starting tweens once the pool is warm: make N, start them with one update, kill them.
+void BM_OursStartFloat(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  engine::TweenManager& tweens = world.Tweens();
+  tweens.Reserve(n);
+  float value = 0.f;
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i)
+      tweens.Float([&value] { return value; }, [&value](float x) { value = x; }, 1.f, 1.f);
+    tweens.Update(kFrame);
+    tweens.KillAll();
+    tweens.Update(0.f);  // returns the records to the pool
+    benchmark::DoNotOptimize(value);
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+void BM_TweenyStartFloat(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(n);
+  float value = 0.f;
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i)
+      tweens.push_back(tweeny::from(0.f).to(1.f).during(1000).via(tweeny::easing::quadraticOut));
+    for (auto& t : tweens) value = t.step(kFrameMs);
+    tweens.clear();
+    benchmark::DoNotOptimize(value);
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+}  // namespace
+
+BENCHMARK(BM_OursFloat)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_TweenyFloat)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_OursLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_TweenyLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_OursStartFloat)->Arg(1000);
+BENCHMARK(BM_TweenyStartFloat)->Arg(1000);
+
+// Weak, like the other benchmark files' mains: whichever the linker keeps runs every benchmark.
+__attribute__((weak)) int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
