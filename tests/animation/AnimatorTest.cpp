@@ -1,0 +1,330 @@
+// The animator: event timing, transitions, triggers, faults reported, tweened parameters and a
+// controller read from the data files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/AssetDatabase.h"
+#include "engine/Log.h"
+#include "engine/Project.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/Animator.h"
+
+namespace {
+
+using engine::AnimationEvent;
+using engine::Animator;
+using engine::AnimatorConditionMode;
+using engine::AnimatorController;
+using engine::AnimatorParameterType;
+using engine::AnimatorState;
+using engine::AnimatorTransition;
+
+// Records the calls animation events make, with the game time they came at.
+struct Call {
+  std::string what;
+  double time;
+};
+
+class Probe : public engine::Component {
+ public:
+  void Note(std::string what) { calls.push_back({std::move(what), GetWorld().GetTime().time}); }
+  void Amount(float v) { calls.push_back({"amount " + std::to_string(v), GetWorld().GetTime().time}); }
+  void Hit() { calls.push_back({"hit", GetWorld().GetTime().time}); }
+  std::vector<Call> calls;
+};
+
+// Frames of 1/8 s: every time below is exact in binary, so "passes its time" is unambiguous.
+constexpr float kDt = 0.125f;
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  AnimatorTest() {
+    engine::RegisterEngineTypes(world.Registry());
+    engine::RegisterAnimationTypes(world.Registry());
+    world.Registry()
+        .Component<Probe>("Probe")
+        .Operation("Note", &Probe::Note)
+        .Operation("Amount", &Probe::Amount)
+        .Operation("Hit", &Probe::Hit);
+  }
+
+  AnimatorController& NewController() { return world.Assets().Add<AnimatorController>("Ctl"); }
+
+  // An object with a probe and an animator playing `c`.
+  Animator& Spawn(AnimatorController& c) {
+    engine::Object* o = world.CreateObject("Machine");
+    probe = o->AddComponent<Probe>();
+    Animator* a = o->AddComponent<Animator>();
+    a->SetController(&c);
+    return *a;
+  }
+
+  void Frames(int n, float dt = kDt) {
+    for (int i = 0; i < n; ++i) world.Step(dt);
+  }
+
+  static AnimationEvent Note(float time, const std::string& what) {
+    AnimationEvent e;
+    e.time = time;
+    e.call = "Probe.Note";
+    e.arg.kind = engine::CallArg::Kind::String;
+    e.arg.s = what;
+    return e;
+  }
+
+  static AnimatorTransition When(std::string from, std::string to, std::string parameter,
+                                 AnimatorConditionMode mode, float threshold = 0.f) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.conditions.push_back({std::move(parameter), mode, threshold});
+    return t;
+  }
+
+  engine::World world;
+  Probe* probe = nullptr;
+};
+
+struct EventCase {
+  const char* name;
+  float length;
+  bool loop;
+  float speed;  // the animator's
+  bool enabled;
+  std::vector<float> eventTimes;  // event i notes "i"
+  int frames;
+  float frameSeconds;
+  std::vector<std::pair<std::string, double>> expected;  // which event, at what game time
+};
+
+TEST_F(AnimatorTest, EventsFireWhenTheStatePassesTheirTimes) {
+  const std::vector<EventCase> cases = {
+      {"once, in time order, including time 0 and the end", 1.f, false, 1.f, true,
+       {0.5f, 0.f, 1.f}, 12, kDt, {{"1", 0.125}, {"0", 0.5}, {"2", 1.0}}},
+      {"a loop fires each event once per cycle", 1.f, true, 1.f, true,
+       {0.25f, 0.75f}, 17, kDt, {{"0", 0.25}, {"1", 0.75}, {"0", 1.25}, {"1", 1.75}}},
+      {"speed 2 plays the state twice as fast", 1.f, true, 2.f, true,
+       {0.5f}, 8, kDt, {{"0", 0.25}, {"0", 0.75}}},
+      {"one long frame over three cycles fires three times", 1.f, true, 1.f, true,
+       {0.5f}, 1, 3.25f, {{"0", 3.25}, {"0", 3.25}, {"0", 3.25}}},
+      {"a disabled animator fires nothing", 1.f, true, 1.f, false, {0.f, 0.5f}, 16, kDt, {}},
+      {"a state of length 0 fires nothing", 0.f, true, 1.f, true, {0.f}, 8, kDt, {}},
+  };
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World fresh;  // each case on its own clock
+    engine::RegisterEngineTypes(fresh.Registry());
+    fresh.Registry().Component<Probe>("Probe").Operation("Note", &Probe::Note);
+    auto& ctl = fresh.Assets().Add<AnimatorController>("Ctl");
+    AnimatorState st;
+    st.name = "Work";
+    st.length = c.length;
+    st.loop = c.loop;
+    for (size_t i = 0; i < c.eventTimes.size(); ++i)
+      st.events.push_back(Note(c.eventTimes[i], std::to_string(i)));
+    ctl.states.push_back(st);
+    engine::Object* o = fresh.CreateObject("Machine");
+    Probe* p = o->AddComponent<Probe>();
+    Animator* a = o->AddComponent<Animator>();
+    a->SetController(&ctl);
+    a->speed = c.speed;
+    a->SetEnabled(c.enabled);
+    for (int i = 0; i < c.frames; ++i) fresh.Step(c.frameSeconds);
+    ASSERT_EQ(p->calls.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(p->calls[i].what, c.expected[i].first) << "call " << i;
+      EXPECT_DOUBLE_EQ(p->calls[i].time, c.expected[i].second) << "call " << i;
+    }
+  }
+}
+
+TEST_F(AnimatorTest, FloatThresholdSwitchesStatesBothWays) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"WalkSpeed", AnimatorParameterType::Float});
+  c.states.push_back({"Idle", 1.f, true, 1.f, {}});
+  c.states.push_back({"Walk", 1.f, true, 1.f, {Note(0.f, "step")}});
+  c.transitions.push_back(When("Idle", "Walk", "WalkSpeed", AnimatorConditionMode::Greater, 0.1f));
+  c.transitions.push_back(When("Walk", "Idle", "WalkSpeed", AnimatorConditionMode::Less, 0.1f));
+  Animator& a = Spawn(c);
+
+  a.SetFloat("WalkSpeed", 0.1f);  // not above the threshold
+  Frames(3);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  a.SetFloat("WalkSpeed", 0.6f);
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Walk");
+  EXPECT_FLOAT_EQ(a.StateTime(), 0.f);
+  EXPECT_TRUE(probe->calls.empty()) << "the new state's time 0 comes with its first advance";
+  Frames(1);
+  ASSERT_EQ(probe->calls.size(), 1u);
+  EXPECT_FLOAT_EQ(a.NormalizedTime(), 0.125f);
+  a.SetFloat("WalkSpeed", 0.f);
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"Die", AnimatorParameterType::Trigger});
+  c.states.push_back({"Idle", 1.f, true, 1.f, {}});
+  c.states.push_back({"Die", 0.5f, false, 1.f, {Note(0.f, "fall")}});
+  c.transitions.push_back(When("Idle", "Die", "Die", AnimatorConditionMode::If));
+  AnimatorTransition back;
+  back.from = "Die";
+  back.to = "Idle";
+  back.hasExitTime = true;
+  back.exitTime = 1.f;
+  c.transitions.push_back(back);
+  Animator& a = Spawn(c);
+  Frames(1);
+
+  a.SetTrigger("Die");
+  EXPECT_TRUE(a.GetBool("Die"));
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Die");
+  EXPECT_FALSE(a.GetBool("Die"));
+  Frames(4);  // 0.5 s in Die: its exit time leads back
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  Frames(8);
+  EXPECT_EQ(a.CurrentStateName(), "Idle") << "the spent trigger does not fire again";
+  EXPECT_EQ(probe->calls.size(), 1u);
+
+  // A trigger that is reset before any transition sees it is lost.
+  a.SetTrigger("Die");
+  a.ResetTrigger("Die");
+  Frames(2);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionLeavesEveryStateButDoesNotRestartItsTarget) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"Stop", AnimatorParameterType::Bool});
+  c.parameters.push_back({"Stage", AnimatorParameterType::Int});
+  c.states.push_back({"A", 1.f, true, 1.f, {}});
+  c.states.push_back({"B", 1.f, true, 1.f, {}});
+  c.states.push_back({"Stopped", 1.f, true, 1.f, {}});
+  c.transitions.push_back(When("A", "B", "Stage", AnimatorConditionMode::Equals, 2.f));
+  c.transitions.push_back(When("", "Stopped", "Stop", AnimatorConditionMode::If));
+
+  for (const bool fromB : {false, true}) {
+    SCOPED_TRACE(fromB ? "from B" : "from A");
+    Animator& a = Spawn(c);
+    Frames(1);
+    if (fromB) {
+      a.SetInteger("Stage", 2);
+      Frames(1);
+      ASSERT_EQ(a.CurrentStateName(), "B");
+    }
+    a.SetBool("Stop", true);
+    Frames(1);
+    EXPECT_EQ(a.CurrentStateName(), "Stopped");
+    Frames(3);
+    EXPECT_FLOAT_EQ(a.StateTime(), 3 * kDt) << "the condition still holds, yet it plays on";
+  }
+}
+
+TEST_F(AnimatorTest, FaultsAreReportedOnceAndTheRestWorks) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"Speed", AnimatorParameterType::Float});
+  AnimationEvent missing;
+  missing.time = 0.5f;
+  missing.call = "Probe.Nope";
+  AnimationEvent wrongArg;
+  wrongArg.time = 0.5f;
+  wrongArg.call = "Probe.Hit";
+  wrongArg.arg.kind = engine::CallArg::Kind::Int;
+  c.states.push_back({"Work", 1.f, true, 1.f, {missing, wrongArg, Note(0.5f, "ok")}});
+  c.transitions.push_back(When("Work", "Nowhere", "Speed", AnimatorConditionMode::Greater));
+
+  engine::LogCapture log;
+  Animator& a = Spawn(c);
+  Frames(24);  // three loops
+  EXPECT_EQ(log.Count("no state named \"Nowhere\""), 1u);
+  EXPECT_EQ(log.Count("state \"Work\", event 0 \"Probe.Nope\""), 1u);
+  EXPECT_TRUE(log.Contains("Probe has no operation \"Nope\"", engine::LogLevel::Error));
+  EXPECT_EQ(log.Count("state \"Work\", event 1 \"Probe.Hit\""), 1u);
+  EXPECT_TRUE(log.Contains("Hit takes no argument", engine::LogLevel::Error));
+  EXPECT_EQ(probe->calls.size(), 3u) << "the good event still fires once per loop";
+
+  a.SetFloat("Sped", 1.f);
+  a.SetFloat("Sped", 2.f);
+  a.SetBool("Speed", true);
+  EXPECT_EQ(log.Count("has no parameter \"Sped\""), 1u);
+  EXPECT_TRUE(log.Contains("\"Speed\" is a Float, not a Bool", engine::LogLevel::Warning));
+  EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.f);
+}
+
+TEST_F(AnimatorTest, TweenedFloatDrivesTransitions) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"WalkSpeed", AnimatorParameterType::Float, 0.f});
+  c.states.push_back({"Idle", 1.f, true, 1.f, {}});
+  c.states.push_back({"Walk", 1.f, true, 1.f, {}});
+  c.transitions.push_back(When("Idle", "Walk", "WalkSpeed", AnimatorConditionMode::Greater, 0.99f));
+  Animator& a = Spawn(c);
+  Frames(1);
+  const engine::Tween t = a.TweenFloat("WalkSpeed", 1.f, 0.5f);
+  EXPECT_TRUE(t.IsActive());
+  Frames(2);
+  EXPECT_GT(a.GetFloat("WalkSpeed"), 0.f);
+  EXPECT_LT(a.GetFloat("WalkSpeed"), 1.f);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  Frames(4);
+  EXPECT_FLOAT_EQ(a.GetFloat("WalkSpeed"), 1.f);
+  EXPECT_EQ(a.CurrentStateName(), "Walk");
+  EXPECT_FALSE(a.TweenFloat("Nope", 1.f, 1.f).IsActive());
+}
+
+// A controller and an animated object as the data files give them.
+TEST(AnimatorDataTest, ControllerFromDataCallsWithItsArgument) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("cs-anim-data-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "anims.json") << R"({"assets": [{
+    "type": "AnimatorController", "name": "MachineAnim",
+    "parameters": [{"name": "canProduce", "type": "Bool"}],
+    "states": [
+      {"name": "Off", "length": 1},
+      {"name": "Produce", "length": 0.5, "loop": true,
+       "events": [{"time": 0.25, "call": "Probe.Amount", "arg": 2}]}],
+    "defaultState": "Off",
+    "transitions": [
+      {"from": "Off", "to": "Produce", "conditions": [{"parameter": "canProduce", "mode": "If"}]},
+      {"from": "Produce", "to": "Off", "hasExitTime": true, "exitTime": 0.75,
+       "conditions": [{"parameter": "canProduce", "mode": "IfNot"}]}]}]})";
+
+  engine::World world;
+  engine::RegisterEngineTypes(world.Registry());
+  engine::RegisterAnimationTypes(world.Registry());
+  world.Registry().Component<Probe>("Probe").Operation("Amount", &Probe::Amount);
+  world.Assets().LoadFolder(dir, world);
+  std::filesystem::remove_all(dir);
+  const auto& t = world.Assets().AddTemplate(
+      "Machine", engine::Json::parse(R"({"name": "Machine", "components": [
+        {"type": "Probe"}, {"type": "Animator", "controller": "MachineAnim"}]})"));
+  engine::Object* o = world.Instantiate(engine::TemplateRef(&t));
+  auto* a = o->GetComponent<Animator>();
+  auto* p = o->GetComponent<Probe>();
+  ASSERT_NE(a, nullptr);
+
+  EXPECT_EQ(a->CurrentStateName(), "Off");
+  a->SetBool("canProduce", true);
+  for (int i = 0; i < 9; ++i) world.Step(kDt);  // 1 frame to switch, then 1 s = two cycles
+  ASSERT_EQ(p->calls.size(), 2u);
+  EXPECT_EQ(p->calls[0].what, "amount 2.000000");
+  a->SetBool("canProduce", false);
+  world.Step(kDt);
+  world.Step(kDt);
+  EXPECT_EQ(a->CurrentStateName(), "Produce") << "waits for 3/4 of the cycle";
+  world.Step(kDt);
+  EXPECT_EQ(a->CurrentStateName(), "Off");
+}
+
+}  // namespace
