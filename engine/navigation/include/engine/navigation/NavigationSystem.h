@@ -1,0 +1,94 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/WorldSystem.h"
+#include "engine/navigation/NavMeshBuildSettings.h"
+#include "engine/navigation/NavMeshGeometry.h"
+#include "engine/navigation/NavMeshPath.h"
+
+namespace engine {
+
+class NavMesh;
+class NavMeshAgent;
+class NavMeshStatic;
+class World;
+
+// The walkable mesh of the loaded levels and the crowd of agents that walk it.
+//
+// Baking. The input is the colliders that the live NavMeshStatic objects name (see
+// NavMeshStatic) plus ExtraGeometry(). At the start of every frame the system compares that
+// set with the one of the last bake; when it has changed (a level scene loaded, an unlock
+// activated new static objects, a static object went away) it bakes the whole mesh again, once
+// for all the changes of a frame. A query after a NavMeshStatic appeared or went away (an agent
+// given a destination, a warp) bakes at once, unless the mesh was already baked in this frame:
+// at most one bake per frame. Moving or resizing a static collider is not noticed: call
+// RequestBake. After a re-bake every agent is placed again where it stands, keeps its
+// destination and its stopped flag, and has its path planned again on the new mesh.
+//
+// Walking. The crowd advances once per frame, in OnFrameBegin (before Start, the physics steps
+// and the updates), by the frame's delta time; agents then write their objects' positions and
+// rotations, so game code sees where its agents stand this frame.
+//
+// Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
+// from inside another system's hook is not safe.
+class NavigationSystem final : public WorldSystem {
+ public:
+  explicit NavigationSystem(World& world, const NavMeshBuildSettings& settings = {});
+  ~NavigationSystem() override;
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+  static NavigationSystem& Of(World& world);
+
+  void OnFrameBegin() override;
+
+  [[nodiscard]] const NavMeshBuildSettings& Settings() const { return settings_; }
+  void SetSettings(const NavMeshBuildSettings& settings);  // re-bakes
+  // Triangles baked along with the colliders; call RequestBake after changing them.
+  [[nodiscard]] NavMeshGeometry& ExtraGeometry() { return extra_; }
+  void RequestBake() { dirty_ = true; }
+  // Bakes now if a bake is due and none ran in this frame; true when a mesh exists.
+  bool EnsureBaked();
+  // The current mesh; null before the first bake or when nothing is walkable.
+  [[nodiscard]] const NavMesh* Mesh() const { return mesh_.get(); }
+  [[nodiscard]] int BakeCount() const { return bakeCount_; }
+  [[nodiscard]] const std::string& LastBakeError() const { return bakeError_; }
+
+  // Queries on the current mesh (baking first when due).
+  bool SamplePosition(const Vec3& point, Vec3* out);
+  NavMeshPathStatus CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& out);
+
+  [[nodiscard]] size_t AgentCount() const { return agents_.size(); }
+
+ private:
+  friend class NavMeshAgent;
+  friend class NavMeshStatic;
+  struct Impl;  // the bake input, the mesh and the crowd
+
+  // What statics and agents ask of the system.
+  void AddStatic(NavMeshStatic& s);
+  void RemoveStatic(NavMeshStatic& s);
+  void AddAgent(NavMeshAgent& a);
+  void RemoveAgent(NavMeshAgent& a);
+  bool SetDestination(NavMeshAgent& a, const Vec3& target);
+  void SetStopped(NavMeshAgent& a, bool stopped);
+  bool Warp(NavMeshAgent& a, const Vec3& position);
+  void ResetPath(NavMeshAgent& a);
+  float MeasurePath(const NavMeshAgent& a, NavMeshPath* corners) const;
+  [[nodiscard]] Vec3 Velocity(const NavMeshAgent& a) const;
+  [[nodiscard]] bool OnMesh(const NavMeshAgent& a) const;
+
+  NavMeshBuildSettings settings_;
+  NavMeshGeometry extra_;
+  std::unique_ptr<NavMesh> mesh_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<NavMeshAgent*> agents_;
+  bool dirty_ = true;
+  int bakeCount_ = 0;
+  std::string bakeError_;
+};
+
+}  // namespace engine

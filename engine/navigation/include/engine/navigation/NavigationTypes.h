@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+class TypeRegistry;
+
+// Declares NavMeshAgent and NavMeshStatic to the data files.
+void RegisterNavigationTypes(TypeRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,542 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "NavMeshImpl.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshStatic.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kArriveMin = 0.05f;      // world units: the least stopping distance
+constexpr float kMovedSq = 1e-6f;        // squared world units: moved by other code
+constexpr float kTurnMinSpeedSq = 1e-4f;  // squared world units per second: too slow to turn
+constexpr float kBrakeFloor = 0.1f;      // part of the speed kept while braking, to get there
+constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
+float ArriveDistance(const NavMeshAgent& a) { return std::max(a.stoppingDistance, kArriveMin); }
+Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+void Mix(uint64_t& hash, uint64_t value) {
+  hash ^= value;
+  hash *= 1099511628211ull;
+}
+
+// The colliders an object brings to the bake: its own enabled non-trigger ones and, with
+// `includeChildren`, those of active descendants that have no NavMeshStatic of their own.
+template <class F>
+void VisitColliders(const Object& o, bool root, bool includeChildren,
+                    std::vector<Collider*>& scratch, F& visit) {
+  if (!o.ActiveInHierarchy()) return;
+  if (!root && o.GetComponent<NavMeshStatic>()) return;
+  scratch.clear();
+  o.GetComponents<Collider>(scratch);
+  for (Collider* c : scratch)
+    if (c->Enabled() && !c->IsTrigger()) visit(*c);
+  if (!includeChildren) return;
+  for (const auto& child : o.Children()) VisitColliders(*child, false, true, scratch, visit);
+}
+
+}  // namespace
+
+struct NavigationSystem::Impl {
+  Impl(NavigationSystem& s, World& w) : sys(s), world(w) {}
+  ~Impl() { dtFreeCrowd(crowd); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  [[nodiscard]] const NavMesh::Impl& Mesh() const { return sys.mesh_->GetImpl(); }
+  [[nodiscard]] const float* Extents() const { return Ptr(sys.settings_.queryExtents); }
+  [[nodiscard]] dtCrowdAgent* Agent(const NavMeshAgent& a) const {
+    return crowd->getEditableAgent(a.crowdIndex_);
+  }
+  [[nodiscard]] static bool Moving(const NavMeshAgent& a) {
+    return a.hasPath_ && !a.stopped_ && !a.arrived_;
+  }
+
+  uint64_t Signature();
+  void Bake();
+  void RebuildCrowd(int capacity);
+  void Join(NavMeshAgent& a);
+  bool Place(NavMeshAgent& a, const Vec3& position);
+  bool Plan(NavMeshAgent& a, const Vec3& target);
+  void Replan(NavMeshAgent& a);
+  void ApplyMove(NavMeshAgent& a);
+  void UpdateArrival(NavMeshAgent& a);
+  void ClearPath(NavMeshAgent& a);
+  [[nodiscard]] float CorridorLength(const dtCrowdAgent& ag) const;
+  [[nodiscard]] dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const;
+  void AfterUpdate(NavMeshAgent& a, float dt);
+
+  NavigationSystem& sys;
+  World& world;
+  dtCrowd* crowd = nullptr;
+  int capacity = 0;
+  int members = 0;  // agents in the crowd
+  std::vector<NavMeshStatic*> statics;
+  std::vector<Collider*> scratch;
+  NavMeshGeometry input;  // reused by each bake
+  uint64_t signature = 0;
+  bool bakedThisFrame = false;
+};
+
+// A hash of the colliders the next bake would take, in hierarchy order.
+uint64_t NavigationSystem::Impl::Signature() {
+  uint64_t hash = kHashSeed;
+  for (NavMeshStatic* s : statics) {
+    auto visit = [&](Collider& c) {
+      Mix(hash, (uint64_t{c.Id().generation} << 32) | c.Id().index);
+      Mix(hash, s->walkable ? 1 : 2);
+    };
+    VisitColliders(s->GetObject(), true, s->includeChildren, scratch, visit);
+  }
+  return hash;
+}
+
+void NavigationSystem::Impl::Bake() {
+  input.Clear();
+  input.Append(sys.extra_);
+  uint64_t hash = kHashSeed;
+  for (NavMeshStatic* s : statics) {
+    auto visit = [&](Collider& c) {
+      c.AppendWorldGeometry(input.xyz, input.triangles);
+      input.MarkAppended(s->walkable);
+      Mix(hash, (uint64_t{c.Id().generation} << 32) | c.Id().index);
+      Mix(hash, s->walkable ? 1 : 2);
+    };
+    VisitColliders(s->GetObject(), true, s->includeChildren, scratch, visit);
+  }
+  signature = hash;
+  sys.dirty_ = false;
+  bakedThisFrame = true;
+  ++sys.bakeCount_;
+  sys.bakeError_.clear();
+
+  std::unique_ptr<NavMesh> baked;
+  if (input.TriangleCount() > 0) {
+    baked = NavMesh::Bake(input, sys.settings_, &sys.bakeError_);
+    if (!baked) Log::Warning("navigation: no walkable mesh: " + sys.bakeError_);
+  }
+  // The crowd moves to the new mesh before the old one goes.
+  std::unique_ptr<NavMesh> old = std::move(sys.mesh_);
+  sys.mesh_ = std::move(baked);
+  RebuildCrowd(std::max(sys.settings_.maxAgents, static_cast<int>(sys.agents_.size())));
+}
+
+// A new crowd on the current mesh with every agent where it stands, its path planned again.
+void NavigationSystem::Impl::RebuildCrowd(int newCapacity) {
+  for (NavMeshAgent* a : sys.agents_) a->crowdIndex_ = -1;
+  members = 0;
+  if (!sys.mesh_) {
+    for (NavMeshAgent* a : sys.agents_) ClearPath(*a);
+    dtFreeCrowd(crowd);
+    crowd = nullptr;
+    capacity = 0;
+    return;
+  }
+  if (!crowd) crowd = dtAllocCrowd();
+  capacity = std::max(newCapacity, 1);
+  if (!crowd || !crowd->init(capacity, sys.settings_.agentRadius, Mesh().mesh)) {
+    Log::Error("navigation: cannot create the crowd");
+    dtFreeCrowd(crowd);
+    crowd = nullptr;
+    capacity = 0;
+    return;
+  }
+  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 7;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 3;
+  crowd->setObstacleAvoidanceParams(0, &avoid);
+  for (NavMeshAgent* a : sys.agents_) {
+    Join(*a);
+    if (a->hasPath_) Replan(*a);
+  }
+}
+
+void NavigationSystem::Impl::Join(NavMeshAgent& a) {
+  if (!crowd || a.crowdIndex_ >= 0) return;
+  if (members >= capacity) {
+    RebuildCrowd(capacity * 2);  // takes `a` in with the others
+    return;
+  }
+  const dtCrowdAgentParams params = ParamsOf(a);
+  const Vec3 position = a.GetTransform().Position();
+  const int index = crowd->addAgent(Ptr(position), &params);
+  if (index < 0) return;
+  a.crowdIndex_ = index;
+  ++members;
+  a.written_ = position;
+  // The crowd searches a small box around the agent; ours is the settings' query box.
+  Place(a, position);
+}
+
+// Puts the agent on the mesh point nearest `position`, standing, without a move target.
+bool NavigationSystem::Impl::Place(NavMeshAgent& a, const Vec3& position) {
+  float nearest[3];
+  const dtPolyRef ref = Mesh().Nearest(Ptr(position), Extents(), nearest);
+  if (!ref) return false;
+  dtCrowdAgent* ag = Agent(a);
+  ag->corridor.reset(ref, nearest);
+  ag->boundary.reset();
+  ag->partial = false;
+  ag->topologyOptTime = 0;
+  ag->targetReplanTime = 0;
+  ag->nneis = 0;
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  dtVset(ag->vel, 0, 0, 0);
+  dtVcopy(ag->npos, nearest);
+  ag->desiredSpeed = 0;
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+  ag->targetRef = 0;
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+  ag->targetReplan = false;
+  return true;
+}
+
+// Plans at once from where the agent stands and gives the crowd the corridor, as the crowd's own
+// path request would a frame later. A partial path ends at the reachable point nearest the
+// target, and that point becomes the destination, so the crowd does not keep re-planning.
+bool NavigationSystem::Impl::Plan(NavMeshAgent& a, const Vec3& target) {
+  if (!crowd || a.crowdIndex_ < 0) return false;
+  dtCrowdAgent* ag = Agent(a);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  const NavMesh::Impl& mesh = Mesh();
+  float end[3];
+  dtPolyRef endRef = mesh.Nearest(Ptr(target), Extents(), end);
+  if (!endRef) return false;
+  dtPolyRef* path = mesh.pathScratch.data();
+  bool partial = false;
+  const int count = mesh.FindPath(ag->corridor.getFirstPoly(), endRef, ag->npos, end, path,
+                                  kMaxPathPolys, &partial);
+  if (count == 0) return false;
+  if (partial) {
+    endRef = path[count - 1];
+    mesh.query->closestPointOnPoly(endRef, end, end, nullptr);
+  }
+  ag->corridor.setCorridor(end, path, count);
+  ag->boundary.reset();
+  ag->partial = partial;
+  a.hasPath_ = true;
+  a.status_ = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+  a.destination_ = ToVec(end);
+  a.destinationPoly_ = endRef;
+  a.brakeSpeed_ = 0;
+  return true;
+}
+
+// After a move, a re-bake, a resume or a lost path: plan to the asked destination again.
+void NavigationSystem::Impl::Replan(NavMeshAgent& a) {
+  a.arrived_ = false;
+  if (!Plan(a, a.requested_)) {
+    ClearPath(a);
+    return;
+  }
+  UpdateArrival(a);
+  ApplyMove(a);
+}
+
+// The crowd steers only agents that have somewhere to go.
+void NavigationSystem::Impl::ApplyMove(NavMeshAgent& a) {
+  if (!crowd || a.crowdIndex_ < 0) return;
+  dtCrowdAgent* ag = Agent(a);
+  if (Moving(a)) {
+    ag->targetRef = static_cast<dtPolyRef>(a.destinationPoly_);
+    dtVcopy(ag->targetPos, Ptr(a.destination_));
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  } else if (ag->targetState != DT_CROWDAGENT_TARGET_NONE) {
+    crowd->resetMoveTarget(a.crowdIndex_);
+  }
+}
+
+// Arrival within the stopping distance, and the braking speed before it. The straight line is a
+// lower bound of the path, so the path is measured only when it could matter.
+void NavigationSystem::Impl::UpdateArrival(NavMeshAgent& a) {
+  a.brakeSpeed_ = 0;
+  if (!Moving(a)) return;
+  const dtCrowdAgent* ag = Agent(a);
+  const float arrive = ArriveDistance(a);
+  const bool braking = a.autoBraking && a.acceleration > 0.f;
+  const float brakeReach = braking ? a.speed * a.speed / (2.f * a.acceleration) : 0.f;
+  if (dtVdist(ag->npos, Ptr(a.destination_)) > arrive + brakeReach) return;
+  const float remaining = CorridorLength(*ag);
+  if (remaining <= arrive) {
+    a.arrived_ = true;
+    ApplyMove(a);
+    return;
+  }
+  if (braking && remaining - arrive < brakeReach)
+    a.brakeSpeed_ = std::max(std::sqrt(2.f * a.acceleration * (remaining - arrive)),
+                             kBrakeFloor * a.speed);
+}
+
+void NavigationSystem::Impl::ClearPath(NavMeshAgent& a) {
+  a.hasPath_ = false;
+  a.arrived_ = false;
+  a.status_ = NavMeshPathStatus::Invalid;
+  a.destinationPoly_ = 0;
+  a.brakeSpeed_ = 0;
+  if (crowd && a.crowdIndex_ >= 0) crowd->resetMoveTarget(a.crowdIndex_);
+}
+
+float NavigationSystem::Impl::CorridorLength(const dtCrowdAgent& ag) const {
+  return Mesh().StraightLength(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(),
+                               ag.corridor.getPathCount());
+}
+
+dtCrowdAgentParams NavigationSystem::Impl::ParamsOf(const NavMeshAgent& a) const {
+  dtCrowdAgentParams p{};
+  p.radius = std::max(a.radius, 0.01f);
+  p.height = std::max(a.height, 0.01f);
+  p.maxAcceleration = std::max(a.acceleration, 0.f);
+  p.maxSpeed = std::max(a.brakeSpeed_ > 0.f ? std::min(a.speed, a.brakeSpeed_) : a.speed, 0.f);
+  p.collisionQueryRange = p.radius * 12.f;
+  p.pathOptimizationRange = p.radius * 30.f;
+  // No separation: it pushes agents apart across the whole query range and keeps one from
+  // reaching a destination next to another that stands; avoidance keeps them apart enough.
+  p.separationWeight = 0.f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  return p;
+}
+
+// The crowd has moved the agent: its object follows, turns toward its velocity, and the agent
+// checks for arrival (or, arrived and pushed away, walks back).
+void NavigationSystem::Impl::AfterUpdate(NavMeshAgent& a, float dt) {
+  if (a.crowdIndex_ < 0) return;
+  dtCrowdAgent* ag = Agent(a);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+  Transform& t = a.GetTransform();
+  t.SetPosition(ToVec(ag->npos));
+  a.written_ = t.Position();
+
+  const float vx = ag->vel[0], vz = ag->vel[2];
+  if (a.updateRotation && vx * vx + vz * vz > kTurnMinSpeedSq) {
+    const Vec3 f = t.Forward();
+    const float current = glm::degrees(std::atan2(f.x, f.z));
+    const float wanted = glm::degrees(std::atan2(vx, vz));
+    const float delta = std::fmod(wanted - current + 540.f, 360.f) - 180.f;
+    const float step = std::max(a.angularSpeed, 0.f) * dt;
+    const float yaw = current + std::clamp(delta, -step, step);
+    t.SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+  }
+
+  if (Moving(a)) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) Replan(a);
+    else UpdateArrival(a);
+  } else if (a.hasPath_ && a.arrived_ && !a.stopped_ &&
+             dtVdist(ag->npos, Ptr(a.destination_)) >
+                 ArriveDistance(a) + std::max(a.radius, 0.1f)) {
+    Replan(a);
+  }
+}
+
+NavigationSystem::NavigationSystem(World& world, const NavMeshBuildSettings& settings)
+    : settings_(settings), impl_(std::make_unique<Impl>(*this, world)) {
+  agents_.reserve(static_cast<size_t>(std::max(settings.maxAgents, 1)));
+  impl_->statics.reserve(64);
+}
+
+NavigationSystem::~NavigationSystem() {
+  // Normally every agent and static has left already (the world removes objects first).
+  for (NavMeshAgent* a : agents_) {
+    a->system_ = nullptr;
+    a->slot_ = -1;
+    a->crowdIndex_ = -1;
+  }
+  for (NavMeshStatic* s : impl_->statics) {
+    s->system_ = nullptr;
+    s->slot_ = -1;
+  }
+  impl_.reset();  // the crowd before the mesh it walks
+}
+
+NavigationSystem& NavigationSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<NavigationSystem>()) return *s;
+  return world.AddSystem(std::make_unique<NavigationSystem>(world));
+}
+
+void NavigationSystem::SetSettings(const NavMeshBuildSettings& settings) {
+  settings_ = settings;
+  dirty_ = true;
+}
+
+bool NavigationSystem::EnsureBaked() {
+  if (dirty_ && !impl_->bakedThisFrame) impl_->Bake();
+  return mesh_ != nullptr;
+}
+
+void NavigationSystem::OnFrameBegin() {
+  Impl& m = *impl_;
+  m.bakedThisFrame = false;
+  if (dirty_ || m.Signature() != m.signature) m.Bake();
+  if (!m.crowd) return;
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) m.Join(*a);
+    if (a->crowdIndex_ < 0) continue;
+    // Moved by other code since the last frame: the agent goes there.
+    const Vec3 position = a->GetTransform().Position();
+    if (glm::distance2(position, a->written_) > kMovedSq && !Warp(*a, position)) {
+      dtCrowdAgent* ag = m.Agent(*a);
+      ag->state = DT_CROWDAGENT_STATE_INVALID;
+      dtVcopy(ag->npos, Ptr(position));
+      a->written_ = position;
+    }
+    const dtCrowdAgentParams params = m.ParamsOf(*a);
+    m.crowd->updateAgentParameters(a->crowdIndex_, &params);
+  }
+  const float dt = m.world.GetTime().deltaTime;
+  if (dt <= 0.f) return;
+  m.crowd->update(dt, nullptr);
+  for (NavMeshAgent* a : agents_) m.AfterUpdate(*a, dt);
+}
+
+bool NavigationSystem::SamplePosition(const Vec3& point, Vec3* out) {
+  return EnsureBaked() && mesh_->SamplePosition(point, out);
+}
+
+NavMeshPathStatus NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to,
+                                                  NavMeshPath& out) {
+  if (!EnsureBaked()) {
+    out.Clear();
+    return out.status;
+  }
+  return mesh_->CalculatePath(from, to, out);
+}
+
+void NavigationSystem::AddStatic(NavMeshStatic& s) {
+  s.system_ = this;
+  s.slot_ = static_cast<int>(impl_->statics.size());
+  impl_->statics.push_back(&s);
+  dirty_ = true;
+}
+
+void NavigationSystem::RemoveStatic(NavMeshStatic& s) {
+  auto& list = impl_->statics;
+  if (s.slot_ < 0 || s.slot_ >= static_cast<int>(list.size()) || list[s.slot_] != &s) return;
+  list[s.slot_] = list.back();
+  list[s.slot_]->slot_ = s.slot_;
+  list.pop_back();
+  s.slot_ = -1;
+  dirty_ = true;
+}
+
+void NavigationSystem::AddAgent(NavMeshAgent& a) {
+  a.system_ = this;
+  a.slot_ = static_cast<int>(agents_.size());
+  agents_.push_back(&a);
+  if (!dirty_) impl_->Join(a);
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
+  if (a.slot_ < 0 || a.slot_ >= static_cast<int>(agents_.size()) || agents_[a.slot_] != &a)
+    return;
+  Impl& m = *impl_;
+  m.ClearPath(a);
+  if (m.crowd && a.crowdIndex_ >= 0) {
+    m.crowd->removeAgent(a.crowdIndex_);
+    --m.members;
+  }
+  a.crowdIndex_ = -1;
+  agents_[a.slot_] = agents_.back();
+  agents_[a.slot_]->slot_ = a.slot_;
+  agents_.pop_back();
+  a.slot_ = -1;
+}
+
+bool NavigationSystem::SetDestination(NavMeshAgent& a, const Vec3& target) {
+  Impl& m = *impl_;
+  EnsureBaked();
+  m.Join(a);
+  // The same destination again (callers often repeat it every frame): the path stands.
+  if (a.hasPath_ && target == a.requested_) return true;
+  a.requested_ = target;
+  a.arrived_ = false;
+  if (!m.Plan(a, target)) {
+    m.ClearPath(a);
+    return false;
+  }
+  m.UpdateArrival(a);
+  m.ApplyMove(a);
+  return true;
+}
+
+void NavigationSystem::SetStopped(NavMeshAgent& a, bool stopped) {
+  if (a.stopped_ == stopped) return;
+  a.stopped_ = stopped;
+  if (!a.hasPath_ || a.crowdIndex_ < 0) return;
+  // A stopped agent's corridor is dropped by the crowd; resuming plans it again.
+  if (stopped) impl_->ApplyMove(a);
+  else if (!a.arrived_) impl_->Replan(a);
+}
+
+bool NavigationSystem::Warp(NavMeshAgent& a, const Vec3& position) {
+  Impl& m = *impl_;
+  EnsureBaked();
+  m.Join(a);
+  if (a.crowdIndex_ < 0 || !m.Place(a, position)) return false;
+  Transform& t = a.GetTransform();
+  t.SetPosition(ToVec(m.Agent(a)->npos));
+  a.written_ = t.Position();
+  if (a.hasPath_) m.Replan(a);
+  return true;
+}
+
+void NavigationSystem::ResetPath(NavMeshAgent& a) { impl_->ClearPath(a); }
+
+float NavigationSystem::MeasurePath(const NavMeshAgent& a, NavMeshPath* corners) const {
+  if (corners) corners->Clear();
+  const Impl& m = *impl_;
+  if (!a.hasPath_ || !m.crowd || a.crowdIndex_ < 0) return 0.f;
+  const dtCrowdAgent* ag = m.Agent(a);
+  const NavMesh::Impl& mesh = m.Mesh();
+  const dtPolyRef* path = ag->corridor.getPath();
+  int count = ag->corridor.getPathCount();
+  const float* end = ag->corridor.getTarget();
+  if (!Impl::Moving(a) || count == 0) {
+    // Not walking, the crowd keeps no corridor: plan one for the answer.
+    bool partial = false;
+    count = mesh.FindPath(ag->corridor.getFirstPoly(), static_cast<dtPolyRef>(a.destinationPoly_),
+                          ag->npos, Ptr(a.destination_), mesh.pathScratch.data(), kMaxPathPolys,
+                          &partial);
+    path = mesh.pathScratch.data();
+    end = Ptr(a.destination_);
+    if (count == 0) return dtVdist(ag->npos, end);
+  }
+  if (!corners) return mesh.StraightLength(ag->npos, end, path, count);
+  const int points = mesh.StraightPath(ag->npos, end, path, count);
+  const float* p = mesh.straightScratch.data();
+  for (int i = 0; i < points; ++i) corners->corners.push_back(ToVec(p + 3 * i));
+  corners->status = a.status_;
+  return corners->Length();
+}
+
+Vec3 NavigationSystem::Velocity(const NavMeshAgent& a) const {
+  if (!impl_->crowd || a.crowdIndex_ < 0) return Vec3(0.f);
+  return ToVec(impl_->Agent(a)->vel);
+}
+
+bool NavigationSystem::OnMesh(const NavMeshAgent& a) const {
+  return impl_->crowd && a.crowdIndex_ >= 0 &&
+         impl_->Agent(a)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+}  // namespace engine
