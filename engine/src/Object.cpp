@@ -45,15 +45,36 @@ void Object::SetActive(bool active) {
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }
 
+// Two passes, so that every callback sees the whole subtree in its new state (a component's
+// Awake finds its active descendants; its OnDisable sees them inactive already): first the
+// flags of every object whose state changes, then their components hear of it.
 void Object::UpdateActiveInHierarchy(bool parentActive) {
   const bool nowActive = parentActive && activeSelf_;
-  if (nowActive == activeInHierarchy_) return;
-  activeInHierarchy_ = nowActive;
-  // Callbacks may change this object's state again; stop walking once they have.
-  for (size_t i = 0; i < components_.size() && activeInHierarchy_ == nowActive; ++i) {
+  // An object still waiting for the second pass (moved by a callback) is told now.
+  if (nowActive == activeInHierarchy_ && !syncPending_) return;
+  Settle(parentActive);
+  Sync();
+}
+
+void Object::Settle(bool parentActive) {
+  const bool nowActive = parentActive && activeSelf_;
+  if (nowActive != activeInHierarchy_) {
+    activeInHierarchy_ = nowActive;
+    syncPending_ = true;
+  }
+  // A child inactive by its own flag stays inactive with everything below it.
+  for (auto& child : children_)
+    if (child->activeSelf_) child->Settle(activeInHierarchy_);
+}
+
+void Object::Sync() {
+  syncPending_ = false;
+  const bool active = activeInHierarchy_;
+  // A callback that changes this object's state again tells everything itself; stop then.
+  for (size_t i = 0; i < components_.size() && activeInHierarchy_ == active; ++i) {
     Component& c = *components_[i];
     if (c.destroyed_) continue;
-    if (nowActive) {
+    if (active) {
       if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -72,8 +93,8 @@ void Object::UpdateActiveInHierarchy(bool parentActive) {
       }
     }
   }
-  for (size_t i = 0; i < children_.size() && activeInHierarchy_ == nowActive; ++i)
-    children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+  for (size_t i = 0; i < children_.size() && activeInHierarchy_ == active; ++i)
+    if (children_[i]->syncPending_) children_[i]->Sync();
 }
 
 void Object::SetSceneRecursive(Scene* scene) {

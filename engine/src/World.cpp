@@ -62,10 +62,17 @@ void World::Activate(const std::vector<Object*>& builtRoots) {
     }
   };
   for (Object* r : builtRoots) Clear::Run(*r);
-  // Awake and OnEnable for the whole set, in hierarchy order, before any Start.
-  for (Object* r : builtRoots) {
-    if (r->destroyed_) continue;
-    r->UpdateActiveInHierarchy(r->parent_ ? r->parent_->activeInHierarchy_ : true);
+  // The whole set is active before the first Awake (which may look at any of it); then Awake
+  // and OnEnable for the whole set, in hierarchy order, before any Start.
+  for (Object* r : builtRoots)
+    if (!r->destroyed_) r->Settle(r->parent_ ? r->parent_->activeInHierarchy_ : true);
+  // By handle: a callback may remove a root at once.
+  std::vector<HandleId> roots;
+  roots.reserve(builtRoots.size());
+  for (Object* r : builtRoots) roots.push_back(r->Id());
+  for (HandleId id : roots) {
+    auto* r = static_cast<Object*>(HandleTable::Get().Resolve(id));
+    if (r && !r->destroyed_ && r->syncPending_) r->Sync();
   }
 }
 

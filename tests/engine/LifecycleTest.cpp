@@ -131,6 +131,98 @@ TEST_F(LifecycleTest, ASceneIsCreatedAndEnabledBeforeAnyStart) {
   EXPECT_EQ(JournalOf({"Start"}), (Lines{"A.Start", "C.Start"}));
 }
 
+// Looks at the rest of its scene from Awake and OnEnable.
+class LooksAround : public engine::Component {
+ public:
+  Probe* childProbe = nullptr;
+  size_t probesInScene = 0;
+  bool childActive = false;
+  void Awake() override {
+    childProbe = GetObject().GetComponentInChildren<Probe>();
+    std::vector<Probe*> all;
+    GetWorld().FindObjectsOfType(all);
+    probesInScene = all.size();
+    childActive = GetObject().ChildCount() > 0 && GetObject().GetChild(0)->ActiveInHierarchy();
+  }
+};
+
+TEST_F(LifecycleTest, AtAwakeTheWholeSceneIsAlreadyActive) {
+  world.Registry().Component<LooksAround>("LooksAround");
+  TempAssets assets;
+  assets.Write("scenes/Shop.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "LooksAround"}],
+     "children": [{"name": "B", "components": [{"type": "Probe"}]}]},
+    {"name": "C", "components": [{"type": "Probe"}]}
+  ]})");
+  world.Scenes().SetBuildList({{"Shop", "scenes/Shop.json"}}, assets.Dir());
+  std::string error;
+  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  auto* looks = scene->Find("A")->GetComponent<LooksAround>();
+  EXPECT_TRUE(looks->childActive);
+  EXPECT_EQ(looks->childProbe, scene->Find("A/B")->GetComponent<Probe>());
+  EXPECT_EQ(looks->probesInScene, 2u);
+
+  // The same when a parent is activated later: its children are active before its OnEnable.
+  Object* parent = world.CreateObject("P");
+  Object* child = world.CreateObject("Q", parent);
+  auto* childProbe = child->AddComponent<Probe>();
+  parent->SetActive(false);
+  bool childActiveAtEnable = false, childActiveAtDisable = true;
+  size_t probesBelowAtEnable = 0;
+  auto* parentProbe = parent->AddComponent<Probe>();
+  parentProbe->react = [&](Probe& self, std::string_view hook) {
+    if (hook == "OnEnable") {
+      childActiveAtEnable = child->ActiveInHierarchy();
+      std::vector<Probe*> below;
+      self.GetObject().GetComponentsInChildren(below);
+      probesBelowAtEnable = below.size();
+    }
+    if (hook == "OnDisable") childActiveAtDisable = child->ActiveInHierarchy();
+  };
+  parent->SetActive(true);
+  EXPECT_TRUE(childActiveAtEnable);
+  EXPECT_EQ(probesBelowAtEnable, 2u);
+  EXPECT_TRUE(childProbe->IsActiveAndEnabled());
+  parent->SetActive(false);
+  EXPECT_FALSE(childActiveAtDisable);  // deactivation is settled before the first OnDisable
+}
+
+// Moves another object of its scene when it wakes up.
+class MovesAtAwake : public engine::Component {
+ public:
+  engine::Ref<Object> what;
+  engine::Ref<Object> to;
+  void Awake() override { what->SetParent(to.Get()); }
+};
+
+// An object moved by a callback before its own turn to be enabled still gets it, once.
+TEST_F(LifecycleTest, AnObjectMovedBeforeItsTurnIsEnabledOnce) {
+  world.Registry()
+      .Component<MovesAtAwake>("MovesAtAwake")
+      .Field("what", &MovesAtAwake::what)
+      .Field("to", &MovesAtAwake::to);
+  TempAssets assets;
+  // D has had its turn when C lands under it.
+  assets.Write("scenes/Shop.json", R"({"objects": [
+    {"name": "D"},
+    {"name": "A", "components": [{"type": "MovesAtAwake", "what": "B/C", "to": "D"},
+                                 {"type": "MovesAtAwake", "what": "B/E", "to": "Off"}]},
+    {"name": "B", "children": [{"name": "C", "components": [{"type": "Probe"}]},
+                               {"name": "E", "components": [{"type": "Probe"}]}]},
+    {"name": "Off", "active": false}
+  ]})");
+  world.Scenes().SetBuildList({{"Shop", "scenes/Shop.json"}}, assets.Dir());
+  std::string error;
+  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  EXPECT_EQ(Journal(), (Lines{"C.Awake", "C.OnEnable"}));
+  EXPECT_TRUE(scene->Find("D/C")->GetComponent<Probe>()->IsActiveAndEnabled());
+  EXPECT_FALSE(scene->Find("Off/E")->ActiveInHierarchy());
+  scene->Find("Off")->SetActive(true);
+  EXPECT_EQ(JournalOf({"OnEnable"}), (Lines{"C.OnEnable", "E.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, AComponentAddedDuringAFrameStartsInTheNext) {
   Object* a = world.CreateObject("A");
   auto* pa = a->AddComponent<Probe>();

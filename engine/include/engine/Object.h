@@ -81,6 +81,8 @@ class Object {
   friend class SceneBuilder;
   void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks);
   void UpdateActiveInHierarchy(bool parentActive);
+  void Settle(bool parentActive);  // activation, first pass: the flags
+  void Sync();                     // second pass: the components' calls
   void SetSceneRecursive(Scene* scene);
   template <class T>
   T* FindInChildren(bool includeInactive) const;
@@ -97,6 +99,7 @@ class Object {
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
   bool constructing_ = false;  // built by a loader: lifecycle waits until the whole set is ready
+  bool syncPending_ = false;   // its state changed; its components have not heard yet
   HandleId id_{};
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
