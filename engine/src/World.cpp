@@ -84,6 +84,11 @@ Object* World::Instantiate(const Object& original, Object* parent) {
   try {
     SceneBuilder builder(*this);
     Object* o = builder.BuildClone(desc, original.Name(), *scene, parent);
+    if (!parent) {
+      // A loose copy stands where the original stands in the world.
+      o->GetTransform().SetPosition(original.GetTransform().Position());
+      o->GetTransform().SetRotation(original.GetTransform().Rotation());
+    }
     Activate({o});
     return o;
   } catch (const DataError& e) {

@@ -126,6 +126,36 @@ TEST_F(InstantiateTest, ACopyOfALiveObjectKeepsItsStateAndPointsIntoItself) {
   EXPECT_EQ(customer->GetComponent<Probe>()->pings, 1);
 }
 
+TEST_F(InstantiateTest, ACopyWithoutParentKeepsTheOriginalsWorldPlace) {
+  Object* shelf = world.CreateObject("Shelf");
+  shelf->GetTransform().SetLocalPosition({10, 0, 0});
+  shelf->GetTransform().SetLocalEulerAngles({0, 90, 0});
+  Object* item = world.CreateObject("Item", shelf);
+  item->GetTransform().SetLocalPosition({0, 1, 2});
+  item->GetTransform().SetLocalScale({3, 3, 3});
+  item->AddComponent<Quiet>();
+
+  Object* loose = world.Instantiate(*item);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->Parent(), nullptr);
+  const engine::Vec3 at = loose->GetTransform().Position();
+  const engine::Vec3 want = item->GetTransform().Position();
+  EXPECT_NEAR(at.x, want.x, 1e-4f);
+  EXPECT_NEAR(at.y, want.y, 1e-4f);
+  EXPECT_NEAR(at.z, want.z, 1e-4f);
+  EXPECT_NEAR(loose->GetTransform().EulerAngles().y, 90.f, 1e-3f);
+  EXPECT_FLOAT_EQ(loose->GetTransform().LocalScale().x, 3.f);
+
+  // Under a parent it keeps the original's local values.
+  Object* other = world.CreateObject("Other");
+  other->GetTransform().SetLocalPosition({0, 5, 0});
+  Object* placed = world.Instantiate(*item, other);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->Parent(), other);
+  EXPECT_FLOAT_EQ(placed->GetTransform().LocalPosition().z, 2.f);
+  EXPECT_FLOAT_EQ(placed->GetTransform().Position().y, 6.f);
+}
+
 TEST_F(InstantiateTest, ReferencesToSameNamedChildrenKeepTheirOwnTarget) {
   const auto roots = Build(R"([{"name": "Tree", "children": [
     {"name": "Seed"}, {"name": "Seed"}, {"name": "Seed", "children": [{"name": "Pod"}]}]}])");

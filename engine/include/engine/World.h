@@ -71,7 +71,8 @@ class World {
   // Marks the object (and its children) or the component for removal at the end of the frame.
   void Destroy(Object* object);
   void Destroy(Component* component);
-  // Clones a live object with its children into the active scene (or under `parent`).
+  // Clones a live object with its children into the active scene, at the original's world
+  // position and rotation (or under `parent`, with the original's local values).
   Object* Instantiate(const Object& original, Object* parent = nullptr);
   Object* Instantiate(const TemplateRef& templ, Object* parent = nullptr);
 
