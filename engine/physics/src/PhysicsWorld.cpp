@@ -1,0 +1,934 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "PhysicsWorldImpl.h"
+#include "engine/FileIO.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+// How our model maps onto Bullet:
+// - A collider without a body on its object is a btCollisionObject of its own (static; a
+//   trigger gets no contact response). Solid colliders on a body's object form that body's
+//   shape: the collider's own shape when it is alone and centred, else a compound of them.
+//   Triggers on a body's object, and colliders on its descendants, keep their own object and
+//   follow the transform; they count as belonging to that body for the pair filter.
+// - Every object carries a Proxy as its user pointer. Our own broadphase filter (PairFilter)
+//   decides which pairs exist: the layer matrix, at least one side with a body, solids only
+//   when a side is dynamic, never two parts of one body. Bullet's group bits are all set.
+// - Shapes are made once per collider slot and resized in place (local scaling, radius), so
+//   scale tweens cost no allocation.
+// - Touching is read from the dispatcher's manifolds after the step: a trigger pair needs a
+//   point of negative distance (real overlap, not the boxes), from points made fresh this
+//   step (trigger manifolds are cleared before it); a solid pair touches within
+//   kContactOffset, and keeps touching while its manifold has points, so resting contacts do
+//   not flicker. The sorted pair list of this step is merged with the last step's to make
+//   enter / stay / exit; pairs are keyed by collider slot and generation, so a collider that
+//   left the simulation (its slot freed) simply drops out without an exit.
+// - Notifications are collected first and dispatched after Bullet is done; every call re-checks
+//   that the receiver is still in the simulation and the other collider still exists.
+// - Static solids sleep in Bullet (their bounding boxes are updated by us when they move);
+//   triggers, kinematic bodies and characters never sleep.
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kContactOffset = 0.01f;  // world units
+constexpr float kMinDimension = 1e-4f;   // world units: no shape is thinner
+constexpr float kBoxMargin = 0.04f;      // world units, Bullet's default
+constexpr float kSleepLinear = 0.2f;     // world units per second
+constexpr float kSleepAngular = 0.25f;   // radians per second
+
+btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+float MinComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- filter
+
+bool PairFilter::Meet(const Proxy& a, const Proxy& b) const {
+  if (a.empty || b.empty) return false;
+  if (a.ownerBody < 0 && b.ownerBody < 0) return false;  // neither can move by simulation
+  if (a.ownerBody >= 0 && a.ownerBody == b.ownerBody) return false;  // parts of one body
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  return layers_.Collide(a.layer, b.layer);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  const auto* a = static_cast<const Proxy*>(o0->getUserPointer());
+  const auto* b = static_cast<const Proxy*>(o1->getUserPointer());
+  return a && b && Meet(*a, *b);
+}
+
+// ---------------------------------------------------------------- set-up
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter(o.layers_) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                       solver.get(), config.get());
+  dynamics->setGravity(ToBt(o.gravity_));
+  dynamics->setForceUpdateAllAabbs(false);
+  broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  colliders.reserve(256);
+  bodies.reserve(128);
+  touches.reserve(256);
+  previous.reserve(256);
+  current.reserve(256);
+  events.reserve(64);
+  scratchColliders.reserve(16);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Components outlive us only when the world tears systems down first; let them go quietly.
+  for (auto& r : colliders) {
+    if (r->collider) {
+      r->collider->physics_ = nullptr;
+      r->collider->slot_ = -1;
+    }
+    if (r->inWorld) dynamics->removeCollisionObject(r->object.get());
+  }
+  for (auto& b : bodies) {
+    if (b->rb) {
+      b->rb->physics_ = nullptr;
+      b->rb->slot_ = -1;
+    }
+    if (b->inWorld) dynamics->removeRigidBody(b->body.get());
+    if (b->compound)
+      while (b->compound->getNumChildShapes() > 0)
+        b->compound->removeChildShapeByIndex(b->compound->getNumChildShapes() - 1);
+  }
+}
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_(std::make_unique<Impl>(*this, world)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+  if (PhysicsWorld* p = world.GetSystem<PhysicsWorld>()) return *p;
+  return world.AddSystem(std::make_unique<PhysicsWorld>(world));
+}
+
+bool PhysicsWorld::LoadSettings(const std::filesystem::path& path, std::string* error) {
+  std::string err;
+  const auto text = ReadTextFile(path, &err);
+  if (!text) {
+    if (error) *error = err;
+    return false;
+  }
+  if (!layers_.Parse(*text, path.filename().string(), error)) return false;
+  impl_->RefilterAll();
+  return true;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  layers_.SetCollide(a, b, collide);
+  impl_->RefilterAll();
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  gravity_ = gravity;
+  impl_->dynamics->setGravity(ToBt(gravity));
+  // Bullet only tells awake bodies; sleeping ones learn it too.
+  for (auto& b : impl_->bodies)
+    if (b->rb && b->proxy.dynamic && b->rb->UseGravity()) b->body->setGravity(ToBt(gravity));
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {
+  const float len = glm::length(direction);
+  if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
+  const Vec3 to = origin + direction * (maxDistance / len);
+  return impl_->Raycast(origin, to, layerMask, hit, hitTriggers);
+}
+
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, uint32_t layerMask, RaycastHit* hit,
+                            bool hitTriggers) {
+  if (from == to) return false;
+  return impl_->Raycast(from, to, layerMask, hit, hitTriggers);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  impl_->PushTransforms();
+  impl_->dynamics->updateAabbs();
+}
+
+void PhysicsWorld::GetColliders(std::vector<Collider*>& out) const {
+  for (const auto& r : impl_->colliders)
+    if (r->collider) out.push_back(r->collider);
+}
+
+size_t PhysicsWorld::ColliderCount() const { return impl_->colliderCount; }
+size_t PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
+
+void PhysicsWorld::OnFixedStep(float seconds) { impl_->Step(seconds); }
+
+// ---------------------------------------------------------------- slots and shapes
+
+int32_t PhysicsWorld::Impl::NewColliderSlot() {
+  if (!freeColliders.empty()) {
+    const int32_t s = freeColliders.back();
+    freeColliders.pop_back();
+    return s;
+  }
+  colliders.push_back(std::make_unique<ColliderRec>());
+  return static_cast<int32_t>(colliders.size() - 1);
+}
+
+int32_t PhysicsWorld::Impl::NewBodySlot() {
+  if (!freeBodies.empty()) {
+    const int32_t s = freeBodies.back();
+    freeBodies.pop_back();
+    return s;
+  }
+  bodies.push_back(std::make_unique<BodyRec>());
+  return static_cast<int32_t>(bodies.size() - 1);
+}
+
+void PhysicsWorld::Impl::PrepareShape(ColliderRec& r) {
+  switch (r.collider->Shape()) {
+    case ColliderShape::Box:
+      if (!r.box) r.box = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+      r.shape = r.box.get();
+      break;
+    case ColliderShape::Sphere:
+      if (!r.sphere) r.sphere = std::make_unique<btSphereShape>(1.f);
+      r.shape = r.sphere.get();
+      break;
+    case ColliderShape::Capsule:
+      if (!r.capsule) r.capsule = std::make_unique<btCapsuleShape>(1.f, 2.f);
+      r.shape = r.capsule.get();
+      break;
+  }
+  r.dims = Vec3(-1.f);
+  UpdateShapeDims(r);
+}
+
+// The shape's world dimensions from the collider's parameters and its object's scale.
+bool PhysicsWorld::Impl::UpdateShapeDims(ColliderRec& r) {
+  Vec3 d(0.f);
+  switch (r.collider->Shape()) {
+    case ColliderShape::Box:
+      d = glm::max(static_cast<const BoxCollider*>(r.collider)->WorldHalfExtents(), Vec3(kMinDimension));
+      break;
+    case ColliderShape::Sphere:
+      d.x = std::max(static_cast<const SphereCollider*>(r.collider)->WorldRadius(), kMinDimension);
+      break;
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(r.collider);
+      d.x = std::max(c->WorldRadius(), kMinDimension);
+      d.y = std::max(c->WorldHeight() * 0.5f - d.x, kMinDimension);  // half the straight part
+      break;
+    }
+  }
+  if (d == r.dims) return false;
+  r.dims = d;
+  switch (r.collider->Shape()) {
+    case ColliderShape::Box:
+      r.box->setLocalScaling(ToBt(d));
+      r.box->setMargin(std::min(kBoxMargin, 0.5f * MinComponent(d)));
+      break;
+    case ColliderShape::Sphere: r.sphere->setUnscaledRadius(d.x); break;
+    case ColliderShape::Capsule: r.capsule->setLocalScaling(btVector3(d.x, d.y, d.x)); break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- colliders
+
+int32_t PhysicsWorld::Impl::OwnerBodyOf(const Object& o) const {
+  for (const Object* p = &o; p; p = p->Parent()) {
+    for (const auto& comp : p->Components()) {
+      const auto* rb = dynamic_cast<const Rigidbody*>(comp.get());
+      if (rb && rb->physics_ == &owner) return rb->slot_;
+    }
+  }
+  return -1;
+}
+
+void PhysicsWorld::Impl::SetOwnActivation(ColliderRec& r) {
+  // Static solids sleep (we update their boxes when they move); anything that must notice
+  // sleeping bodies, or moves with a body, stays awake.
+  const bool awake = r.proxy.trigger || r.proxy.ownerBody >= 0;
+  r.object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
+  ColliderRec& r = *colliders[static_cast<size_t>(slot)];
+  if (!r.object) r.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& co = *r.object;
+  co.setCollisionShape(r.shape);
+  co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                       (r.proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  co.setUserPointer(&r.proxy);
+  r.position = r.collider->WorldCenter();
+  r.rotation = r.collider->GetTransform().Rotation();
+  const btTransform t = MakeTransform(r.position, r.rotation);
+  co.setWorldTransform(t);
+  co.setInterpolationWorldTransform(t);
+  dynamics->addCollisionObject(&co, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  r.inWorld = true;
+  SetOwnActivation(r);
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& r) {
+  if (!r.inWorld) return;
+  dynamics->removeCollisionObject(r.object.get());
+  r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+  if (c.physics_) return;
+  const int32_t slot = NewColliderSlot();
+  ColliderRec& r = *colliders[static_cast<size_t>(slot)];
+  r.collider = &c;
+  c.physics_ = &owner;
+  c.slot_ = slot;
+  ++colliderCount;
+  PrepareShape(r);
+  Object& o = c.GetObject();
+  r.proxy = Proxy{};
+  r.proxy.kind = Proxy::kCollider;
+  r.proxy.slot = slot;
+  r.proxy.layer = o.Layer();
+  r.proxy.trigger = c.IsTrigger();
+  r.body = -1;
+  r.child = -1;
+
+  int32_t bodySlot = -1;
+  for (const auto& comp : o.Components()) {
+    const auto* rb = dynamic_cast<const Rigidbody*>(comp.get());
+    if (rb && rb->physics_ == &owner) {
+      bodySlot = rb->slot_;
+      break;
+    }
+  }
+  if (bodySlot >= 0 && !c.IsTrigger()) {
+    r.body = bodySlot;
+    r.proxy.ownerBody = bodySlot;
+    bodies[static_cast<size_t>(bodySlot)]->children.push_back(slot);
+    RebuildBody(bodySlot);
+  } else {
+    r.proxy.ownerBody = OwnerBodyOf(o);
+    AddOwnObject(slot);
+  }
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+  if (c.physics_ != &owner) return;
+  const int32_t slot = c.slot_;
+  ColliderRec& r = *colliders[static_cast<size_t>(slot)];
+  if (r.body >= 0) {
+    const int32_t b = r.body;
+    auto& ch = bodies[static_cast<size_t>(b)]->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), slot), ch.end());
+    r.body = -1;
+    r.child = -1;
+    RebuildBody(b);
+  } else {
+    RemoveOwnObject(r);
+  }
+  r.collider = nullptr;
+  ++r.gen;
+  freeColliders.push_back(slot);
+  c.physics_ = nullptr;
+  c.slot_ = -1;
+  --colliderCount;
+}
+
+// Brings one collider's shape and pose up to date; true when a body's mass properties need
+// recomputing.
+bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
+  ColliderRec& r = *colliders[static_cast<size_t>(slot)];
+  const bool dimsChanged = UpdateShapeDims(r);
+  if (r.body >= 0) {
+    BodyRec& b = *bodies[static_cast<size_t>(r.body)];
+    const Vec3 offset = r.collider->Center() * r.collider->GetTransform().LossyScale();
+    const bool offsetChanged = offset != r.offset;
+    if (!dimsChanged && !offsetChanged) return false;
+    r.offset = offset;
+    if (b.usesCompound) {
+      b.compound->updateChildTransform(r.child, btTransform(btQuaternion::getIdentity(), ToBt(offset)), true);
+    } else if (offsetChanged) {
+      RebuildBody(r.body);  // an off-centre shape needs the compound
+      return false;
+    }
+    return true;
+  }
+  const Vec3 p = r.collider->WorldCenter();
+  const Quat q = r.collider->GetTransform().Rotation();
+  if (dimsChanged || p != r.position || q != r.rotation) {
+    r.position = p;
+    r.rotation = q;
+    const btTransform t = MakeTransform(p, q);
+    r.object->setWorldTransform(t);
+    r.object->setInterpolationWorldTransform(t);
+    if (r.inWorld) dynamics->updateSingleAabb(r.object.get());
+  }
+  return false;
+}
+
+void PhysicsWorld::Impl::ColliderShapeChanged(Collider& c) {
+  if (c.physics_ != &owner) return;
+  const ColliderRec& r = *colliders[static_cast<size_t>(c.slot_)];
+  const int32_t body = r.body;
+  if (SyncCollider(c.slot_) && body >= 0) UpdateMass(*bodies[static_cast<size_t>(body)]);
+}
+
+// ---------------------------------------------------------------- bodies
+
+btRigidBody* PhysicsWorld::Impl::BodyOf(const Rigidbody& rb) const {
+  if (rb.physics_ != &owner) return nullptr;
+  return bodies[static_cast<size_t>(rb.slot_)]->body.get();
+}
+
+BodyRec* PhysicsWorld::Impl::BodyRecOf(const Rigidbody& rb) {
+  if (rb.physics_ != &owner) return nullptr;
+  return bodies[static_cast<size_t>(rb.slot_)].get();
+}
+
+void PhysicsWorld::Impl::SetBodyActivation(BodyRec& b) {
+  const Rigidbody& rb = *b.rb;
+  if (rb.IsKinematic() || rb.NeverSleeps()) {
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b.body->forceActivationState(ACTIVE_TAG);
+    b.body->setDeactivationTime(0.f);
+  }
+}
+
+void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
+  const Rigidbody& rb = *b.rb;
+  btRigidBody& body = *b.body;
+  if (rb.IsKinematic()) {
+    body.setMassProps(0.f, btVector3(0, 0, 0));
+  } else {
+    const float mass = std::max(rb.Mass(), 1e-6f);
+    btVector3 inertia(0, 0, 0);
+    if (!b.children.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+  }
+  body.updateInertiaTensor();
+  if (b.inWorld) dynamics->updateSingleAabb(&body);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
+  const Rigidbody& rb = *b.rb;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (rb.IsKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  UpdateMass(b);  // also sets or clears the static flag from the mass
+
+  const bool gravity = rb.UseGravity() && !rb.IsKinematic();
+  body.setFlags(gravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                        : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  body.setGravity(gravity ? ToBt(owner.gravity_) : btVector3(0, 0, 0));
+  body.setDamping(std::clamp(rb.Drag(), 0.f, 1.f), std::clamp(rb.AngularDrag(), 0.f, 1.f));
+  body.setAngularFactor(btVector3(rb.FreezeRotationX() ? 0.f : 1.f, rb.FreezeRotationY() ? 0.f : 1.f,
+                                  rb.FreezeRotationZ() ? 0.f : 1.f));
+  body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  if (rb.GetCollisionDetectionMode() != CollisionDetectionMode::Discrete && !rb.IsKinematic() &&
+      !b.children.empty()) {
+    // Sweep when a step moves the body by more than half its thinnest extent.
+    btVector3 mn, mx;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 extents = 0.5f * (mx - mn);
+    const float half = std::max(static_cast<float>(extents[extents.minAxis()]), kMinDimension);
+    body.setCcdMotionThreshold(half);
+    body.setCcdSweptSphereRadius(0.8f * half);
+  } else {
+    body.setCcdMotionThreshold(0.f);
+    body.setCcdSweptSphereRadius(0.f);
+  }
+  b.proxy.dynamic = !rb.IsKinematic();
+}
+
+// Puts the body back into Bullet with its current shape, pose and settings.
+void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
+  BodyRec& b = *bodies[static_cast<size_t>(slot)];
+  Object& o = b.rb->GetObject();
+  if (b.inWorld) {
+    dynamics->removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+  for (size_t i = 0; i < b.children.size(); ++i) {
+    ColliderRec& r = *colliders[static_cast<size_t>(b.children[i])];
+    r.child = static_cast<int>(i);
+    r.offset = r.collider->Center() * r.collider->GetTransform().LossyScale();
+  }
+  while (b.compound->getNumChildShapes() > 0)
+    b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  btCollisionShape* shape = b.emptyShape.get();
+  b.usesCompound = false;
+  if (b.children.size() == 1 && colliders[static_cast<size_t>(b.children[0])]->offset == Vec3(0.f)) {
+    shape = colliders[static_cast<size_t>(b.children[0])]->shape;
+  } else if (!b.children.empty()) {
+    for (int32_t cs : b.children) {
+      const ColliderRec& r = *colliders[static_cast<size_t>(cs)];
+      b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(r.offset)), r.shape);
+    }
+    shape = b.compound.get();
+    b.usesCompound = true;
+  }
+  b.proxy.empty = b.children.empty();
+  b.proxy.layer = o.Layer();
+  b.body->setCollisionShape(shape);
+  b.position = o.GetTransform().Position();
+  b.rotation = o.GetTransform().Rotation();
+  const btTransform t = MakeTransform(b.position, b.rotation);
+  b.body->setWorldTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  ApplyBodySettings(b);
+  dynamics->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  b.inWorld = true;
+  SetBodyActivation(b);
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+  if (rb.physics_) return;
+  const int32_t slot = NewBodySlot();
+  BodyRec& b = *bodies[static_cast<size_t>(slot)];
+  b.rb = &rb;
+  rb.physics_ = &owner;
+  rb.slot_ = slot;
+  ++bodyCount;
+  if (!b.body) {
+    b.emptyShape = std::make_unique<btEmptyShape>();
+    b.compound = std::make_unique<btCompoundShape>(true, 4);
+    btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.emptyShape.get());
+    b.body = std::make_unique<btRigidBody>(info);
+  }
+  b.body->clearForces();
+  b.body->setLinearVelocity(btVector3(0, 0, 0));
+  b.body->setAngularVelocity(btVector3(0, 0, 0));
+  b.body->setUserPointer(&b.proxy);
+  b.proxy = Proxy{};
+  b.proxy.kind = Proxy::kBody;
+  b.proxy.slot = slot;
+  b.proxy.ownerBody = slot;
+  b.children.clear();
+  b.hasMovePosition = b.hasMoveRotation = false;
+
+  // Solid colliders already on the object become the body's shape.
+  Object& o = rb.GetObject();
+  scratchColliders.clear();
+  o.GetComponents<Collider>(scratchColliders);
+  for (Collider* c : scratchColliders) {
+    if (c->physics_ != &owner || c->IsTrigger()) continue;
+    ColliderRec& r = *colliders[static_cast<size_t>(c->slot_)];
+    RemoveOwnObject(r);
+    r.body = slot;
+    r.proxy.ownerBody = slot;
+    b.children.push_back(c->slot_);
+  }
+  RebuildBody(slot);
+  if (!rb.IsKinematic()) {
+    b.body->setLinearVelocity(ToBt(rb.velocity_));
+    b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  }
+  RefreshDescendants(o);
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+  if (rb.physics_ != &owner) return;
+  const int32_t slot = rb.slot_;
+  BodyRec& b = *bodies[static_cast<size_t>(slot)];
+  if (b.inWorld) {
+    dynamics->removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+  while (b.compound->getNumChildShapes() > 0)
+    b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  b.body->setCollisionShape(b.emptyShape.get());
+  rb.physics_ = nullptr;
+  rb.slot_ = -1;
+  rb.velocity_ = Vec3(0.f);  // a body comes back at rest
+  rb.angularVelocity_ = Vec3(0.f);
+  // Its colliders stay, now static (or moving with a body further up).
+  for (int32_t cs : b.children) {
+    ColliderRec& r = *colliders[static_cast<size_t>(cs)];
+    r.body = -1;
+    r.child = -1;
+    r.proxy.ownerBody = OwnerBodyOf(r.collider->GetObject());
+    AddOwnObject(cs);
+  }
+  b.children.clear();
+  b.rb = nullptr;
+  ++b.gen;
+  freeBodies.push_back(slot);
+  --bodyCount;
+  RefreshDescendants(rb.GetObject());
+}
+
+// Colliders with their own object on or under `bodyObject` re-learn which body they move with.
+void PhysicsWorld::Impl::RefreshDescendants(const Object& bodyObject) {
+  scratchColliders.clear();
+  bodyObject.GetComponentsInChildren<Collider>(scratchColliders);
+  for (Collider* c : scratchColliders) {
+    if (c->physics_ != &owner) continue;
+    ColliderRec& r = *colliders[static_cast<size_t>(c->slot_)];
+    if (r.body >= 0) continue;
+    const int32_t ownerBody = OwnerBodyOf(c->GetObject());
+    if (ownerBody == r.proxy.ownerBody) continue;
+    r.proxy.ownerBody = ownerBody;
+    ReAddOwn(r);
+  }
+}
+
+void PhysicsWorld::Impl::BodyPropertiesChanged(Rigidbody& rb) {
+  BodyRec* b = BodyRecOf(rb);
+  if (!b) return;
+  const bool wasDynamic = b->proxy.dynamic;
+  RebuildBody(rb.slot_);
+  if (wasDynamic != b->proxy.dynamic) {
+    // Switching between kinematic and simulated starts at rest.
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->clearForces();
+  }
+}
+
+// ---------------------------------------------------------------- filtering
+
+void PhysicsWorld::Impl::ReAddOwn(ColliderRec& r) {
+  if (!r.inWorld) return;
+  dynamics->removeCollisionObject(r.object.get());
+  dynamics->addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  SetOwnActivation(r);
+}
+
+void PhysicsWorld::Impl::ReAddBody(BodyRec& b) {
+  if (!b.inWorld) return;
+  dynamics->removeRigidBody(b.body.get());
+  dynamics->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  SetBodyActivation(b);
+}
+
+// Bullet asks the filter only when a pair first appears: re-adding makes it ask again.
+void PhysicsWorld::Impl::RefilterAll() {
+  for (auto& r : colliders)
+    if (r->collider) ReAddOwn(*r);
+  for (auto& b : bodies)
+    if (b->rb) ReAddBody(*b);
+}
+
+// ---------------------------------------------------------------- the step
+
+Collider* PhysicsWorld::Impl::LiveCollider(uint32_t slot, uint32_t gen) const {
+  if (slot >= colliders.size()) return nullptr;
+  const ColliderRec& r = *colliders[slot];
+  return r.gen == gen ? r.collider : nullptr;
+}
+
+void PhysicsWorld::Impl::PushTransforms() {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    ColliderRec& r = *colliders[i];
+    if (!r.collider) continue;
+    const Object& o = r.collider->GetObject();
+    if (o.IsDestroyed()) {  // gone at the end of the frame; no further steps for it
+      RemoveCollider(*r.collider);
+      continue;
+    }
+    if (r.body < 0 && o.Layer() != r.proxy.layer) {
+      r.proxy.layer = o.Layer();
+      ReAddOwn(r);
+    }
+    if (SyncCollider(static_cast<int32_t>(i))) bodies[static_cast<size_t>(r.body)]->massDirty = true;
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRec& b = *bodies[i];
+    if (!b.rb) continue;
+    Object& o = b.rb->GetObject();
+    if (o.IsDestroyed()) {
+      RemoveBody(*b.rb);
+      continue;
+    }
+    if (o.Layer() != b.proxy.layer) {
+      b.proxy.layer = o.Layer();
+      ReAddBody(b);
+    }
+    Transform& t = o.GetTransform();
+    if (b.hasMovePosition) t.SetPosition(b.movePosition);
+    if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+    b.hasMovePosition = b.hasMoveRotation = false;
+    const Vec3 p = t.Position();
+    const Quat q = t.Rotation();
+    if (p != b.position || q != b.rotation) {
+      b.position = p;
+      b.rotation = q;
+      const btTransform bt = MakeTransform(p, q);
+      b.body->setWorldTransform(bt);
+      if (b.proxy.dynamic) {  // moved by hand: a teleport
+        b.body->setInterpolationWorldTransform(bt);
+        b.body->activate(true);
+      }
+      dynamics->updateSingleAabb(b.body.get());
+    }
+    if (b.massDirty) {
+      UpdateMass(b);
+      b.massDirty = false;
+    }
+    b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+  }
+}
+
+void PhysicsWorld::Impl::Step(float seconds) {
+  PushTransforms();
+  // Trigger pairs start each step without points: Bullet keeps old points of a pair that no
+  // contact pushes apart, and those would report overlaps that are long over.
+  for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+    const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+    if ((p0 && p0->trigger) || (p1 && p1->trigger)) m->clearManifold();
+  }
+  stepping = true;
+  dynamics->stepSimulation(seconds, 0);
+  stepping = false;
+  // Simulated bodies that moved hand their pose back to their objects.
+  for (auto& bp : bodies) {
+    BodyRec& b = *bp;
+    if (!b.rb || !b.proxy.dynamic || !b.body->isActive()) continue;
+    const btTransform& w = b.body->getWorldTransform();
+    Transform& t = b.rb->GetTransform();
+    t.SetPosition(FromBt(w.getOrigin()));
+    t.SetRotation(FromBt(w.getRotation()));
+    b.position = t.Position();
+    b.rotation = t.Rotation();
+  }
+  CollectTouches();
+  BuildEvents();
+  Dispatch();
+}
+
+int32_t PhysicsWorld::Impl::ColliderSlotOf(const btCollisionObject* o, int childIndex) const {
+  const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+  if (!p) return -1;
+  if (p->kind == Proxy::kCollider) return p->slot;
+  const BodyRec& b = *bodies[static_cast<size_t>(p->slot)];
+  if (b.children.empty()) return -1;
+  if (!b.usesCompound || childIndex < 0 || childIndex >= static_cast<int>(b.children.size()))
+    return b.children[0];
+  return b.children[static_cast<size_t>(childIndex)];
+}
+
+Vec3 PhysicsWorld::Impl::VelocityOf(const ColliderRec& r) const {
+  const int32_t body = r.body >= 0 ? r.body : r.proxy.ownerBody;
+  return body >= 0 ? bodies[static_cast<size_t>(body)]->preStepVelocity : Vec3(0.f);
+}
+
+bool PhysicsWorld::Impl::DynamicSide(const ColliderRec& r) const {
+  return r.body >= 0 && bodies[static_cast<size_t>(r.body)]->proxy.dynamic;
+}
+
+void PhysicsWorld::Impl::CollectTouches() {
+  touches.clear();
+  const int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    int k = 0;
+    for (int j = 1; j < points; ++j)
+      if (m->getContactPoint(j).getDistance() < m->getContactPoint(k).getDistance()) k = j;
+    const btManifoldPoint& pt = m->getContactPoint(k);
+    const int32_t s0 = ColliderSlotOf(m->getBody0(), pt.m_index0);
+    const int32_t s1 = ColliderSlotOf(m->getBody1(), pt.m_index1);
+    if (s0 < 0 || s1 < 0 || s0 == s1) continue;
+    const ColliderRec& r0 = *colliders[static_cast<size_t>(s0)];
+    const ColliderRec& r1 = *colliders[static_cast<size_t>(s1)];
+    Touch t;
+    t.key.trigger = r0.proxy.trigger || r1.proxy.trigger;
+    t.aIsBody0 = s0 < s1;
+    t.key.a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
+    t.key.b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
+    t.key.genA = colliders[t.key.a]->gen;
+    t.key.genB = colliders[t.key.b]->gen;
+    t.manifold = m;
+    t.minDistance = pt.getDistance();
+    if (t.key.trigger) {
+      if (t.minDistance >= 0.f) continue;  // the boxes meet, the shapes do not
+    } else {
+      if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
+      if (t.minDistance > kContactOffset && !std::binary_search(previous.begin(), previous.end(), t.key))
+        continue;
+    }
+    touches.push_back(t);
+  }
+  std::sort(touches.begin(), touches.end(),
+            [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  // One entry per collider pair (a compound may bring several manifolds).
+  touches.erase(std::unique(touches.begin(), touches.end(),
+                            [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                touches.end());
+}
+
+void PhysicsWorld::Impl::BuildEvents() {
+  current.clear();
+  events.clear();
+  for (const Touch& t : touches) current.push_back(t.key);
+  size_t i = 0, j = 0;
+  auto push = [&](Event::Kind kind, const PairKey& key) -> Event& {
+    events.emplace_back();
+    Event& e = events.back();
+    e.kind = kind;
+    e.key = key;
+    e.refA = colliders[key.a]->collider;
+    e.refB = colliders[key.b]->collider;
+    return e;
+  };
+  while (i < previous.size() || j < current.size()) {
+    if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+      const PairKey& k = previous[i++];
+      if (k.trigger && LiveCollider(k.a, k.genA) && LiveCollider(k.b, k.genB))
+        push(Event::kTriggerExit, k);
+    } else if (i == previous.size() || current[j] < previous[i]) {
+      const Touch& t = touches[j++];
+      if (t.key.trigger) {  // stay comes on every overlapping step, the first one too
+        push(Event::kTriggerEnter, t.key);
+        push(Event::kTriggerStay, t.key);
+        continue;
+      }
+      Event& e = push(Event::kCollisionEnter, t.key);
+      const int points = std::min(t.manifold->getNumContacts(), Collision::kMaxContacts);
+      for (int p = 0; p < points; ++p) {
+        const btManifoldPoint& mp = t.manifold->getContactPoint(p);
+        ContactPoint& c = e.contacts[p];
+        c.point = FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f);
+        // Bullet's normal points from the manifold's second object to its first.
+        c.normal = FromBt(mp.m_normalWorldOnB) * (t.aIsBody0 ? 1.f : -1.f);
+        c.separation = mp.getDistance();
+      }
+      e.contactCount = points;
+      e.velocityA = VelocityOf(*colliders[t.key.a]);
+      e.velocityB = VelocityOf(*colliders[t.key.b]);
+    } else {
+      if (current[j].trigger) push(Event::kTriggerStay, current[j]);
+      ++i;
+      ++j;
+    }
+  }
+  std::swap(previous, current);
+}
+
+// Calls `call(component, other)` on every enabled component of the receiver's object while the
+// receiver stays in the simulation and the other collider exists.
+template <class F>
+void PhysicsWorld::Impl::Deliver(uint32_t slot, uint32_t gen, const Ref<Collider>& self,
+                                 const Ref<Collider>& other, F&& call) {
+  Collider* me = self.Get();
+  if (!me || LiveCollider(slot, gen) != me) return;
+  const Ref<Object> object(&me->GetObject());
+  const size_t n = object->Components().size();
+  for (size_t i = 0; i < n; ++i) {
+    Object* o = object.Get();
+    me = self.Get();
+    Collider* them = other.Get();
+    if (!o || o->IsDestroyed() || !me || !them || LiveCollider(slot, gen) != me) return;
+    if (i >= o->Components().size()) return;
+    Component* c = o->Components()[i].get();
+    if (c->IsActiveAndEnabled()) call(*c, *them);
+  }
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
+    const PairKey& k = e.key;
+    switch (e.kind) {
+      case Event::kTriggerEnter:
+        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        break;
+      case Event::kTriggerStay:
+        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        break;
+      case Event::kTriggerExit:
+        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        break;
+      case Event::kCollisionEnter:
+        for (int side = 0; side < 2; ++side) {
+          const bool toA = side == 0;
+          Deliver(toA ? k.a : k.b, toA ? k.genA : k.genB, toA ? e.refA : e.refB, toA ? e.refB : e.refA,
+                  [&e, toA](Component& c, Collider& other) {
+                    Collision col;
+                    col.collider = &other;
+                    col.rigidbody = other.AttachedRigidbody();
+                    col.relativeVelocity = toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                    col.contactCount = e.contactCount;
+                    for (int p = 0; p < e.contactCount; ++p) {
+                      col.contacts[p] = e.contacts[p];
+                      if (!toA) col.contacts[p].normal = -col.contacts[p].normal;
+                    }
+                    c.OnCollisionEnter(col);
+                  });
+        }
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, uint32_t m, bool t)
+      : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+    if (!p || p->empty) return false;
+    if (p->trigger && !triggers) return false;
+    return (mask >> (p->layer & 31)) & 1u;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  uint32_t mask;
+  bool triggers;
+  int child = -1;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Raycast(const Vec3& from, const Vec3& to, uint32_t mask, RaycastHit* hit,
+                                 bool triggers) {
+  RayCallback cb(ToBt(from), ToBt(to), mask, triggers);
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  dynamics->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+  if (!cb.hasHit()) return false;
+  const int32_t slot = ColliderSlotOf(cb.m_collisionObject, cb.child);
+  if (slot < 0) return false;
+  if (hit) {
+    hit->collider = colliders[static_cast<size_t>(slot)]->collider;
+    hit->point = FromBt(cb.m_hitPointWorld);
+    const Vec3 n = FromBt(cb.m_hitNormalWorld);
+    const float nl = glm::length(n);
+    hit->normal = nl > 0.f ? n / nl : Vec3(0.f);
+    hit->distance = cb.m_closestHitFraction * glm::length(to - from);
+  }
+  return true;
+}
+
+}  // namespace engine

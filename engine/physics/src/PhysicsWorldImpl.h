@@ -1,0 +1,203 @@
+#pragma once
+// The simulation behind PhysicsWorld: Bullet objects for our colliders and bodies, the pair
+// bookkeeping for notifications. Private to the physics module.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Object;
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What the pair filter and the queries know about one Bullet object (its user pointer).
+struct Proxy {
+  enum Kind : uint8_t { kCollider, kBody };
+  Kind kind = kCollider;
+  int32_t slot = -1;       // collider or body slot
+  int layer = 0;
+  bool trigger = false;
+  bool dynamic = false;    // a simulated (non-kinematic) body
+  bool empty = false;      // a body without a solid collider: meets nothing
+  int32_t ownerBody = -1;  // the body this belongs to or moves with, -1 when none
+};
+
+// One collider in the simulation. Slots are reused; `gen` tells a reused slot from its past.
+struct ColliderRec {
+  Collider* collider = nullptr;  // null while the slot is free
+  uint32_t gen = 1;
+  Proxy proxy;
+  // Its own Bullet object, unless it is part of its body's shape. Kept for reuse.
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
+  std::unique_ptr<btBoxShape> box;
+  std::unique_ptr<btSphereShape> sphere;
+  std::unique_ptr<btCapsuleShape> capsule;
+  btConvexInternalShape* shape = nullptr;
+  int32_t body = -1;  // body slot when part of that body's shape
+  int child = -1;     // index among the body's children
+  // Last state given to the simulation.
+  Vec3 position{0.f};
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+  Vec3 dims{-1.f};    // world dimensions of the shape
+  Vec3 offset{0.f};   // as a body child: the centre in the body's frame
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;  // null while the slot is free
+  uint32_t gen = 1;
+  Proxy proxy;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> emptyShape;
+  std::vector<int32_t> children;  // collider slots forming the shape, in compound order
+  bool inWorld = false;
+  bool usesCompound = false;
+  bool massDirty = false;
+  Vec3 position{0.f};  // the object's pose as last pushed or written back
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+  Vec3 preStepVelocity{0.f};
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  Vec3 movePosition{0.f};
+  Quat moveRotation{1.f, 0.f, 0.f, 0.f};
+};
+
+// A pair of colliders touching (or overlapping) during one step, by slot and generation.
+struct PairKey {
+  uint32_t a = 0, b = 0;        // slots, a < b
+  uint32_t genA = 0, genB = 0;
+  bool trigger = false;
+  friend bool operator<(const PairKey& x, const PairKey& y) {
+    if (x.a != y.a) return x.a < y.a;
+    if (x.b != y.b) return x.b < y.b;
+    if (x.genA != y.genA) return x.genA < y.genA;
+    if (x.genB != y.genB) return x.genB < y.genB;
+    return x.trigger < y.trigger;
+  }
+  friend bool operator==(const PairKey& x, const PairKey& y) {
+    return x.a == y.a && x.b == y.b && x.genA == y.genA && x.genB == y.genB &&
+           x.trigger == y.trigger;
+  }
+};
+
+struct Touch {
+  PairKey key;
+  const btPersistentManifold* manifold = nullptr;
+  bool aIsBody0 = true;  // whether key.a is the manifold's first object
+  float minDistance = 0.f;
+};
+
+struct Event {
+  enum Kind : uint8_t { kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter };
+  Kind kind = kTriggerEnter;
+  PairKey key;
+  Ref<Collider> refA, refB;
+  // Collision enter: contacts seen from key.a (normals from b towards a), velocities before.
+  ContactPoint contacts[Collision::kMaxContacts];
+  int contactCount = 0;
+  Vec3 velocityA{0.f}, velocityB{0.f};
+};
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const LayerTable& layers) : layers_(layers) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  [[nodiscard]] bool Meet(const Proxy& a, const Proxy& b) const;
+
+ private:
+  const LayerTable& layers_;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  Impl(PhysicsWorld& owner, World& world);
+  ~Impl();
+
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderShapeChanged(Collider& c);
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void BodyPropertiesChanged(Rigidbody& rb);
+  [[nodiscard]] btRigidBody* BodyOf(const Rigidbody& rb) const;
+  [[nodiscard]] physics_detail::BodyRec* BodyRecOf(const Rigidbody& rb);
+
+  void Step(float seconds);
+  void PushTransforms();
+  void RefilterAll();
+  [[nodiscard]] Collider* LiveCollider(uint32_t slot, uint32_t gen) const;
+  bool Raycast(const Vec3& from, const Vec3& to, uint32_t mask, RaycastHit* hit, bool triggers);
+
+  PhysicsWorld& owner;
+  World& world;
+  physics_detail::PairFilter filter;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+
+  std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
+  std::vector<int32_t> freeColliders;
+  std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+  std::vector<int32_t> freeBodies;
+  size_t colliderCount = 0;
+  size_t bodyCount = 0;
+
+  std::vector<physics_detail::Touch> touches;  // this step's, sorted
+  std::vector<physics_detail::PairKey> previous;  // last step's pairs, sorted
+  std::vector<physics_detail::PairKey> current;
+  std::vector<physics_detail::Event> events;
+  std::vector<Collider*> scratchColliders;
+  bool stepping = false;  // inside Bullet's step: nothing may be added or removed
+
+ private:
+  int32_t NewColliderSlot();
+  int32_t NewBodySlot();
+  void PrepareShape(physics_detail::ColliderRec& r);
+  bool UpdateShapeDims(physics_detail::ColliderRec& r);
+  bool SyncCollider(int32_t slot);
+  void AddOwnObject(int32_t slot);
+  void RemoveOwnObject(physics_detail::ColliderRec& r);
+  void SetOwnActivation(physics_detail::ColliderRec& r);
+  void ReAddOwn(physics_detail::ColliderRec& r);
+  void RebuildBody(int32_t slot);
+  void ApplyBodySettings(physics_detail::BodyRec& b);
+  void UpdateMass(physics_detail::BodyRec& b);
+  void SetBodyActivation(physics_detail::BodyRec& b);
+  void ReAddBody(physics_detail::BodyRec& b);
+  [[nodiscard]] int32_t OwnerBodyOf(const Object& o) const;
+  void RefreshDescendants(const Object& bodyObject);
+  [[nodiscard]] int32_t ColliderSlotOf(const btCollisionObject* o, int childIndex) const;
+  [[nodiscard]] Vec3 VelocityOf(const physics_detail::ColliderRec& r) const;
+  [[nodiscard]] bool DynamicSide(const physics_detail::ColliderRec& r) const;
+  void CollectTouches();
+  void BuildEvents();
+  void Dispatch();
+  template <class F>
+  void Deliver(uint32_t slot, uint32_t gen, const Ref<Collider>& self, const Ref<Collider>& other,
+               F&& call);
+};
+
+}  // namespace engine
