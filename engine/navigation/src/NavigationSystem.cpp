@@ -154,10 +154,12 @@ void NavigationSystem::Impl::RebuildCrowd(int newCapacity) {
     capacity = 0;
     return;
   }
+  // Medium-quality velocity sampling: a third cheaper than finer sampling with 200 agents, and
+  // no visible difference with the store's dozen.
   dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.adaptiveDivs = 7;
+  avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 3;
+  avoid.adaptiveDepth = 2;
   crowd->setObstacleAvoidanceParams(0, &avoid);
   for (NavMeshAgent* a : sys.agents_) {
     Join(*a);
@@ -311,8 +313,10 @@ dtCrowdAgentParams NavigationSystem::Impl::ParamsOf(const NavMeshAgent& a) const
   // No separation: it pushes agents apart across the whole query range and keeps one from
   // reaching a destination next to another that stands; avoidance keeps them apart enough.
   p.separationWeight = 0.f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // Avoidance picks among sampled velocities, a few degrees off the path: only worth it with
+  // other agents near (found by the last update). Alone, an agent follows its corridor exactly.
+  if (a.crowdIndex_ >= 0 && Agent(a)->nneis > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;

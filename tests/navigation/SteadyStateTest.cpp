@@ -1,0 +1,64 @@
+// Walking, re-planning and asking about paths allocate nothing once warm: neither through
+// operator new nor through the navigation library's allocator.
+#include <gtest/gtest.h>
+#include <recastnavigation/DetourAlloc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "NavFixture.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* Count(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* CountDetour(size_t size, dtAllocHint) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Count(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace navtest {
+namespace {
+
+using engine::Vec3;
+
+TEST_F(NavFixture, SteadyStateAllocatesNothing) {
+  dtAllocSetCustom(CountDetour, std::free);
+  AddObstacle({0, 1, 0}, {1, 2, 8});
+  std::vector<engine::NavMeshAgent*> agents;
+  for (int i = 0; i < 20; ++i) {
+    agents.push_back(MakeAgent({-8, 0, -9.f + 0.9f * i}, 0.3f));
+    ASSERT_TRUE(agents.back()->SetDestination({8, 0, 9.f - 0.9f * i}));
+  }
+  engine::NavMeshPath path;
+  path.corners.reserve(64);
+  Run(0.5f);  // warm: crowd buffers, scratch vectors
+
+  const uint64_t before = g_allocations.load();
+  ASSERT_GT(before, 0u);  // the counters see the warm-up
+  for (int frame = 0; frame < 120; ++frame) {
+    world.Step(kFrame);
+    engine::NavMeshAgent* a = agents[frame % agents.size()];
+    (void)a->SetDestination({frame % 2 ? 7.f : -7.f, 0, static_cast<float>(frame % 9) - 4});
+    (void)a->RemainingDistance();
+    a->GetPath(path);
+    a->SetIsStopped(frame % 3 == 0);
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0u);
+  dtAllocSetCustom(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace navtest
