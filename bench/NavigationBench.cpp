@@ -4,15 +4,15 @@
 
 // The benchmark binary sees the navigation module once it links it.
 #if __has_include(<engine/navigation/NavigationSystem.h>)
-#include <memory>
-#include <vector>
-
 #include <engine/Object.h>
 #include <engine/Random.h>
 #include <engine/World.h>
 #include <engine/navigation/NavMesh.h>
 #include <engine/navigation/NavMeshAgent.h>
 #include <engine/navigation/NavigationSystem.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 

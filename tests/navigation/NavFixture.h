@@ -44,7 +44,8 @@ class NavFixture : public ::testing::Test {
     return false;
   }
   void Run(float seconds) {
-    RunUntil(seconds, [] { return false; }, [] {});
+    RunUntil(
+        seconds, [] { return false; }, [] {});
   }
 
   engine::World world;

@@ -1,12 +1,11 @@
 // Agents walking the mesh: paths, arrival, the stopped flag, unreachable places, turning, warps.
-#include "engine/navigation/NavMeshAgent.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "NavFixture.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
 
 namespace navtest {
 namespace {
@@ -16,11 +15,14 @@ using engine::NavMeshPath;
 using engine::NavMeshPathStatus;
 using engine::Vec3;
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z)); }
+float Flat(const Vec3& a, const Vec3& b) {
+  return glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+}
 
 // Inside a box (centre, full size) grown by `margin`, on the ground plane.
 bool Inside(const Vec3& p, const Vec3& center, const Vec3& size, float margin) {
-  return std::abs(p.x - center.x) < size.x / 2 + margin && std::abs(p.z - center.z) < size.z / 2 + margin;
+  return std::abs(p.x - center.x) < size.x / 2 + margin &&
+         std::abs(p.z - center.z) < size.z / 2 + margin;
 }
 
 float YawOf(const NavMeshAgent* a) {
@@ -128,7 +130,7 @@ TEST_F(NavFixture, TurnsToFaceItsWayAtItsAngularSpeed) {
   agent->angularSpeed = 90.f;
   agent->GetTransform().SetEulerAngles({0, -90, 0});  // facing -x
   world.Step(kFrame);
-  ASSERT_TRUE(agent->SetDestination({8, 0, 0}));     // walking +x
+  ASSERT_TRUE(agent->SetDestination({8, 0, 0}));  // walking +x
   float previous = YawOf(agent);
   for (int i = 0; i < 30; ++i) {
     world.Step(kFrame);

@@ -1,6 +1,4 @@
 // Baking from the colliders of NavMeshStatic objects, and baking again when that set changes.
-#include "engine/navigation/NavMeshStatic.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Object.h"
@@ -9,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshStatic.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/BoxCollider.h"
@@ -172,7 +171,8 @@ TEST(NavigationDataTest, AScenesStaticsAndAgentsComeFromData) {
       {"type": "BoxCollider", "size": [1, 2, 8]}, {"type": "NavMeshStatic"}]},
     {"name": "Walker", "position": [-5, 0, 0], "components": [
       {"type": "NavMeshAgent", "speed": 5, "stoppingDistance": 1, "angularSpeed": 360}]}
-  ])"), "level.json", "objects", scene, nullptr);
+  ])"),
+                                   "level.json", "objects", scene, nullptr);
   world.Activate(roots);
   auto* agent = world.FindObjectOfType<NavMeshAgent>();
   ASSERT_NE(agent, nullptr);

@@ -1,6 +1,6 @@
-#include "engine/navigation/NavMesh.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/navigation/NavMesh.h"
 
 namespace {
 

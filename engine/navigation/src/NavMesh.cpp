@@ -197,8 +197,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBu
     return Fail(error, "cannot build the distance field");
   if (!rcBuildRegions(&ctx, *st.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return Fail(error, "cannot build the regions");
-  if (!rcBuildContours(&ctx, *st.compact, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                       *st.contours))
+  if (!rcBuildContours(&ctx, *st.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *st.contours))
     return Fail(error, "cannot trace the contours");
   if (!rcBuildPolyMesh(&ctx, *st.contours, cfg.maxVertsPerPoly, *st.polys))
     return Fail(error, "cannot build the polygons");

@@ -24,8 +24,10 @@ Vec3 NavMeshAgent::Destination() const {
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
-  if (system_ && slot_ >= 0) system_->SetStopped(*this, stopped);
-  else stopped_ = stopped;
+  if (system_ && slot_ >= 0)
+    system_->SetStopped(*this, stopped);
+  else
+    stopped_ = stopped;
 }
 
 float NavMeshAgent::RemainingDistance() const {
@@ -33,8 +35,10 @@ float NavMeshAgent::RemainingDistance() const {
 }
 
 void NavMeshAgent::GetPath(NavMeshPath& out) const {
-  if (system_ && slot_ >= 0) system_->MeasurePath(*this, &out);
-  else out.Clear();
+  if (system_ && slot_ >= 0)
+    system_->MeasurePath(*this, &out);
+  else
+    out.Clear();
 }
 
 Vec3 NavMeshAgent::Velocity() const {

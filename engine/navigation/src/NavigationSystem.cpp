@@ -19,10 +19,10 @@ namespace engine {
 
 namespace {
 
-constexpr float kArriveMin = 0.05f;      // world units: the least stopping distance
-constexpr float kMovedSq = 1e-6f;        // squared world units: moved by other code
+constexpr float kArriveMin = 0.05f;       // world units: the least stopping distance
+constexpr float kMovedSq = 1e-6f;         // squared world units: moved by other code
 constexpr float kTurnMinSpeedSq = 1e-4f;  // squared world units per second: too slow to turn
-constexpr float kBrakeFloor = 0.1f;      // part of the speed kept while braking, to get there
+constexpr float kBrakeFloor = 0.1f;       // part of the speed kept while braking, to get there
 constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
 float ArriveDistance(const NavMeshAgent& a) { return std::max(a.stoppingDistance, kArriveMin); }
@@ -284,8 +284,8 @@ void NavigationSystem::Impl::UpdateArrival(NavMeshAgent& a) {
     return;
   }
   if (braking && remaining - arrive < brakeReach)
-    a.brakeSpeed_ = std::max(std::sqrt(2.f * a.acceleration * (remaining - arrive)),
-                             kBrakeFloor * a.speed);
+    a.brakeSpeed_ =
+        std::max(std::sqrt(2.f * a.acceleration * (remaining - arrive)), kBrakeFloor * a.speed);
 }
 
 void NavigationSystem::Impl::ClearPath(NavMeshAgent& a) {
@@ -344,8 +344,10 @@ void NavigationSystem::Impl::AfterUpdate(NavMeshAgent& a, float dt) {
   }
 
   if (Moving(a)) {
-    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) Replan(a);
-    else UpdateArrival(a);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+      Replan(a);
+    else
+      UpdateArrival(a);
   } else if (a.hasPath_ && a.arrived_ && !a.stopped_ &&
              dtVdist(ag->npos, Ptr(a.destination_)) >
                  ArriveDistance(a) + std::max(a.radius, 0.1f)) {
@@ -451,8 +453,7 @@ void NavigationSystem::AddAgent(NavMeshAgent& a) {
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
-  if (a.slot_ < 0 || a.slot_ >= static_cast<int>(agents_.size()) || agents_[a.slot_] != &a)
-    return;
+  if (a.slot_ < 0 || a.slot_ >= static_cast<int>(agents_.size()) || agents_[a.slot_] != &a) return;
   Impl& m = *impl_;
   m.ClearPath(a);
   if (m.crowd && a.crowdIndex_ >= 0) {
@@ -488,8 +489,10 @@ void NavigationSystem::SetStopped(NavMeshAgent& a, bool stopped) {
   a.stopped_ = stopped;
   if (!a.hasPath_ || a.crowdIndex_ < 0) return;
   // A stopped agent's corridor is dropped by the crowd; resuming plans it again.
-  if (stopped) impl_->ApplyMove(a);
-  else if (!a.arrived_) impl_->Replan(a);
+  if (stopped)
+    impl_->ApplyMove(a);
+  else if (!a.arrived_)
+    impl_->Replan(a);
 }
 
 bool NavigationSystem::Warp(NavMeshAgent& a, const Vec3& position) {

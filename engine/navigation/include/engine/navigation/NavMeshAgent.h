@@ -66,8 +66,8 @@ class NavMeshAgent : public Component {
   Vec3 requested_{0.f};    // the destination as asked
   Vec3 destination_{0.f};  // the end of the path on the mesh
   uint64_t destinationPoly_ = 0;
-  Vec3 written_{0.f};      // the position last given to the object
-  float brakeSpeed_ = 0.f; // world units per second allowed while braking; 0: no limit
+  Vec3 written_{0.f};       // the position last given to the object
+  float brakeSpeed_ = 0.f;  // world units per second allowed while braking; 0: no limit
 };
 
 }  // namespace engine

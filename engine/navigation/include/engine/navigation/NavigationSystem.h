@@ -21,11 +21,12 @@ class World;
 // Baking. The input is the colliders that the live NavMeshStatic objects name (see
 // NavMeshStatic) plus ExtraGeometry(). At the start of every frame the system compares that
 // set with the one of the last bake; when it has changed (a level scene loaded, an unlock
-// activated new static objects, a static object went away) it bakes the whole mesh again, once
-// for all the changes of a frame. A query after a NavMeshStatic appeared or went away (an agent
-// given a destination, a warp) bakes at once, unless the mesh was already baked in this frame:
-// at most one bake per frame. Moving or resizing a static collider is not noticed: call
-// RequestBake. After a re-bake every agent is placed again where it stands, keeps its
+// activated new static objects, a static object went away) it bakes the whole mesh again, one
+// tile from scratch (about 16 ms for a 40 x 40 store), once for all the changes of a frame. A query
+// after a NavMeshStatic appeared or went away (an agent given a destination, a warp) bakes at once,
+// unless the mesh was already baked in this frame: at most one bake per frame. Moving or resizing a
+// static collider is not noticed: call RequestBake. After a re-bake every agent is placed again
+// where it stands (on the nearest walkable point, if an obstacle now covers it), keeps its
 // destination and its stopped flag, and has its path planned again on the new mesh.
 //
 // Walking. The crowd advances once per frame, in OnFrameBegin (before Start, the physics steps
