@@ -104,13 +104,8 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
         reads.push_back({&made, type, shown, docs.size() - 1, i});
       }
     }
-    for (const Read& r : reads) {
-      ReadContext ctx{registry_, this, r.file, {"assets", std::to_string(r.entry)}, {}};
-      const Json& desc = docs[r.index]["assets"][r.entry];
-      registry_.ReadFields(*r.type, r.type->fromAsset(r.asset), desc, ctx, {"type", "name"});
-    }
-
-    // Templates: kept as descriptions, each checked once by building it where nobody sees it.
+    // Templates: kept as descriptions, known before any asset's fields are read (a pool names
+    // the template it copies), each checked once by building it where nobody sees it.
     for (const auto& path : JsonFiles(assetsDir / "templates")) {
       const std::string shown = std::filesystem::relative(path, assetsDir).string();
       Json desc = ReadJsonFile(path, shown);
@@ -123,6 +118,12 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
       const std::string name = desc["name"].get<std::string>();
       if (FindTemplate(name)) ctx.Fail("a second template named \"" + name + "\"");
       AddTemplate(name, std::move(desc), shown);
+    }
+    // Then the assets' fields, which may name any asset or template.
+    for (const Read& r : reads) {
+      ReadContext ctx{registry_, this, r.file, {"assets", std::to_string(r.entry)}, {}};
+      const Json& desc = docs[r.index]["assets"][r.entry];
+      registry_.ReadFields(*r.type, r.type->fromAsset(r.asset), desc, ctx, {"type", "name"});
     }
     Scene scratch(SceneHandle{}, "<check>", "", -1);
     SceneBuilder builder(world);

@@ -35,6 +35,11 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
     ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
     if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
       ctx.Fail("the build list is {\"scenes\": [{\"name\": ..., \"path\": ...}, ...]}");
+    for (auto it = json->begin(); it != json->end(); ++it)
+      if (it.key() != "scenes") {
+        ReadContext::At k(ctx, it.key());
+        ctx.Fail("unknown member of the build list");
+      }
     ReadContext::At at(ctx, "scenes");
     const Json& scenes = (*json)["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i) {
@@ -43,7 +48,18 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
       if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
           !s["path"].is_string())
         ctx.Fail("a build entry is {\"name\": ..., \"path\": ...}");
-      build.push_back({s["name"].get<std::string>(), s["path"].get<std::string>()});
+      for (auto it = s.begin(); it != s.end(); ++it)
+        if (it.key() != "name" && it.key() != "path") {
+          ReadContext::At k(ctx, it.key());
+          ctx.Fail("unknown member of a build entry (name, path)");
+        }
+      const std::string name = s["name"].get<std::string>();
+      for (const BuildEntry& e : build)
+        if (e.name == name) {
+          ReadContext::At k(ctx, "name");
+          ctx.Fail("a second scene named \"" + name + "\"");
+        }
+      build.push_back({name, s["path"].get<std::string>()});
     }
     if (build.empty()) ctx.Fail("the build lists no scene");
     world.Assets().LoadFolder(assetsDir, world);

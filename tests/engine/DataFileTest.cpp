@@ -68,6 +68,17 @@ std::vector<BadCase> BadCases() {
       {"build entry without path",
        {{"build.json", R"({"scenes": [{"name": "Shop"}]})"}},
        "build.json: /scenes/0: a build entry is {\"name\": ..., \"path\": ...}"},
+      {"build list extra member",
+       {{"build.json",
+         R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}], "first": 0})"}},
+       "build.json: /first: unknown member of the build list"},
+      {"build entry extra member",
+       {{"build.json", R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json", "pth": 1}]})"}},
+       "build.json: /scenes/0/pth: unknown member of a build entry (name, path)"},
+      {"scene named twice",
+       {{"build.json",
+         R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}, {"name": "Shop", "path": "scenes/Shop.json"}]})"}},
+       "build.json: /scenes/1/name: a second scene named \"Shop\""},
       {"empty build",
        {{"build.json", R"({"scenes": []})"}},
        "build.json: /scenes: the build lists no scene"},
@@ -269,6 +280,9 @@ std::vector<BadCase> BadCases() {
       {"asset reference",
        {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A", "other": "Gold"}]})"}},
        "data/more.json: /assets/0/other: no asset named \"Gold\""},
+      {"asset naming a scene object",
+       {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A", "where": "Door"}]})"}},
+       "data/more.json: /assets/0/where: object references are not allowed here"},
       // Templates.
       {"template syntax",
        {{"templates/Box.json", "{\"name\": \"Box\"\n\"tag\": 1}"}},
@@ -362,7 +376,7 @@ class GoodProjectTest : public EngineFixture {
       {"type": "TestAsset", "name": "Money", "value": -3, "note": "coins", "other": "Gold"},
       {"type": "OtherAsset", "name": "Other"}]})";
     files["data/more.json"] =
-        R"({"assets": [{"type": "TestAsset", "name": "Gold", "value": 100, "other": "Money"}]})";
+        R"({"assets": [{"type": "TestAsset", "name": "Gold", "value": 100, "other": "Money", "prefab": "Box"}]})";
     files["templates/Box.json"] = R"({"name": "Box", "tag": "Crate", "components": [
       {"type": "Holder", "count": 2, "target": "Box/Lid", "asset": "Gold"}],
       "children": [{"name": "Lid", "components": [{"type": "Probe"}]}]})";
@@ -404,7 +418,8 @@ TEST_F(GoodProjectTest, LoadsAssetsAndChecksScenesWithoutOpeningThem) {
   EXPECT_EQ(money->other, gold);
   EXPECT_EQ(gold->other, money);
   EXPECT_TRUE(money->loaded && gold->loaded);
-  EXPECT_EQ(world.Assets().Find<TestAsset>("Other"), nullptr);  // another type
+  EXPECT_EQ(gold->prefab.Get(), world.Assets().FindTemplate("Box"));  // read before templates
+  EXPECT_EQ(world.Assets().Find<TestAsset>("Other"), nullptr);        // another type
   EXPECT_NE(world.Assets().Find<OtherAsset>("Other"), nullptr);
   std::vector<TestAsset*> all;
   world.Assets().FindAll(all);

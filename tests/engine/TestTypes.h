@@ -84,6 +84,8 @@ class TestAsset : public engine::DataAsset {
   int value = 0;
   std::string note;
   TestAsset* other = nullptr;
+  engine::TemplateRef prefab;
+  engine::Ref<engine::Object> where;  // assets live outside scenes: never set from data
   bool loaded = false;
   void OnAssetLoaded() override { loaded = true; }
 };
@@ -140,7 +142,9 @@ inline void RegisterTestTypes(engine::TypeRegistry& r) {
   r.Asset<TestAsset>("TestAsset")
       .Field("value", &TestAsset::value)
       .Field("note", &TestAsset::note)
-      .Field("other", &TestAsset::other);
+      .Field("other", &TestAsset::other)
+      .Field("prefab", &TestAsset::prefab)
+      .Field("where", &TestAsset::where);
   r.Asset<OtherAsset>("OtherAsset");
   r.Component<Probe>("Probe")
       .Field("label", &Probe::label)

@@ -19,8 +19,9 @@ class AssetDatabase {
  public:
   explicit AssetDatabase(const TypeRegistry& registry) : registry_(registry) {}
 
-  // Reads every asset file, then every template (each checked by a dry build). Throws DataError
-  // naming the file and the place; nothing read from a failing folder is kept.
+  // Reads every asset file and every template, then the assets' fields (which may name any asset
+  // or template), then checks each template by a dry build. Throws DataError naming the file
+  // and the place; nothing read from a failing folder is kept.
   void LoadFolder(const std::filesystem::path& assetsDir, World& world);
 
   [[nodiscard]] DataAsset* Find(std::string_view name) const;
