@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Button;
+class Camera;
+class World;
+
+enum class CanvasRenderMode : uint8_t {
+  ScreenSpaceOverlay,  // drawn over the screen in pixels; hit tests and screen positions
+  WorldSpace,          // a panel in the 3D world (labels above stations, bubbles)
+};
+
+// The root of an interface. Canvas units are reference pixels: scale factor × canvas units =
+// screen pixels, the scale factor being screen height ÷ reference height unless `scaleFactor`
+// gives it.
+//
+// Screen space: the canvas keeps its own transform at the world origin, unrotated and scaled by
+// the scale factor, so that world positions of everything beneath it are screen pixels (origin
+// bottom-left) and its rectangle is the whole screen in canvas units, with its origin at the
+// lower-left corner. World space: the transform is the designer's and the rectangle is
+// referenceResolution canvas units centred on the object.
+//
+// Each LateUpdate (and on UpdateLayout) the canvas lays out its layout groups and brings every
+// element's rectangle up to date. Elements drawn later in hierarchy order (depth first,
+// parents before children, siblings in order) are on top; between canvases a higher
+// sortingOrder is on top, then the later one in the scenes' hierarchy.
+class Canvas : public Component {
+ public:
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+  Vec2 referenceResolution{540.f, 960.f};  // canvas units
+  float scaleFactor = 0.f;                 // 0: screen height ÷ reference height
+  int sortingOrder = 0;
+
+  void Awake() override;
+  void LateUpdate() override;
+  void UpdateLayout();
+
+  [[nodiscard]] float ScaleFactor() const;
+  [[nodiscard]] bool IsScreenSpace() const {
+    return renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+  }
+  // The canvas rectangle in its own local units (canvas units).
+  [[nodiscard]] Rect LocalRect() const;
+  // A screen point (pixels) as a point of the canvas's local plane (canvas units). World space
+  // needs a camera to look through (the main camera when null); a point whose ray misses the
+  // plane gives the canvas origin.
+  [[nodiscard]] Vec2 ScreenToCanvasPoint(Vec2 screen, const Camera* camera = nullptr);
+  // A point of the canvas's local plane in world units (screen pixels for screen space).
+  [[nodiscard]] Vec3 CanvasToWorldPoint(Vec2 local);
+
+  // The topmost element under a screen point: the last in hierarchy order whose image is a
+  // raycast target, whose groups block rays and whose rectangle holds the point. Screen space
+  // only; null when nothing is hit.
+  [[nodiscard]] Object* RaycastAt(Vec2 screen);
+
+  // Pointer routing over every screen-space canvas of the world, topmost first. A click is a
+  // down and an up over the same interactable button. The input system calls these.
+  [[nodiscard]] static Object* RaycastAll(const World& world, Vec2 screen);
+  static void PointerDown(const World& world, Vec2 screen);
+  static void PointerUp(const World& world, Vec2 screen);
+
+ private:
+  friend class UIRect;
+  // Screen space: puts the transform at the origin with the scale factor.
+  void Place();
+  // Brings every active element beneath `o` up to date, parents before children.
+  static void SyncTree(Object& o, const Rect& parentRect);
+  // Depth first in drawing order, so the last element hit is the topmost one.
+  static void RaycastTree(Object& o, const Rect& parentRect, CanvasGroup::State parentState,
+                          Vec2 screen, Object*& hit);
+
+  Ref<Button> pressed_;  // the button the pointer went down on, until it goes up
+};
+
+}  // namespace engine

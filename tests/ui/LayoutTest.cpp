@@ -1,0 +1,99 @@
+// Layout groups: padding, spacing, preferred and flexible sizes, alignment, and when they apply.
+#include "UiFixture.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutRebuild.h"
+
+namespace uitest {
+namespace {
+
+using engine::LayoutElement;
+using engine::LayoutGroup;
+using engine::Vec2;
+
+class LayoutTest : public UiFixture {
+ protected:
+  LayoutTest()
+      : panel(Element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 400})),
+        group(*panel.GetObject().AddComponent<LayoutGroup>()) {}
+
+  // A child whose element asks for `preferred` (negative: unset).
+  engine::UIRect& Child(const char* name, Vec2 preferred, engine::Object* parent = nullptr) {
+    engine::UIRect& r = Element(name, parent ? parent : &panel.GetObject(), {0.5f, 0.5f},
+                                {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto* e = r.GetObject().AddComponent<LayoutElement>();
+    e->preferredWidth = preferred.x;
+    e->preferredHeight = preferred.y;
+    return r;
+  }
+
+  engine::UIRect& panel;
+  LayoutGroup& group;
+};
+
+TEST_F(LayoutTest, VerticalGroupStacksFromTheTopInsideThePadding) {
+  group.paddingLeft = group.paddingRight = 10;
+  group.paddingTop = group.paddingBottom = 20;
+  group.spacing = 5;
+  group.childForceExpandHeight = false;
+  engine::UIRect& a = Child("A", {-1, 50});
+  engine::UIRect& b = Child("B", {-1, 100});
+  engine::UIRect& loose = Child("Loose", {-1, 70});
+  loose.GetObject().GetComponent<LayoutElement>()->ignoreLayout = true;
+  loose.SetAnchoredPosition({5, 6});
+  Child("Hidden", {-1, 500}).GetObject().SetActive(false);
+
+  engine::LayoutRebuild(panel);  // final at once, before any frame
+  ExpectRect(a.ScreenRect(), {10, 330}, {180, 50});
+  ExpectRect(b.ScreenRect(), {10, 225}, {180, 100});
+  EXPECT_EQ(loose.AnchoredPosition(), Vec2(5, 6)) << "ignoreLayout leaves it where it is";
+
+  // A flexible child takes the room that is left, down to the bottom padding.
+  b.GetObject().GetComponent<LayoutElement>()->flexibleHeight = 1;
+  engine::LayoutRebuild(panel);
+  ExpectRect(b.ScreenRect(), {10, 20}, {180, 305});
+}
+
+TEST_F(LayoutTest, HorizontalGroupAlignsItsContentAsABlock) {
+  group.direction = engine::LayoutDirection::Horizontal;
+  group.spacing = 10;
+  group.childAlignment = engine::TextAnchor::MiddleCenter;
+  group.childForceExpandWidth = group.childForceExpandHeight = false;
+  engine::UIRect& a = Child("A", {40, 30});
+  engine::UIRect& b = Child("B", {60, 30});
+  engine::LayoutRebuild(panel);
+  ExpectRect(a.ScreenRect(), {45, 185}, {40, 30});
+  ExpectRect(b.ScreenRect(), {95, 185}, {60, 30});
+
+  // Without size control the children keep their sizes and are only placed.
+  group.childControlWidth = group.childControlHeight = false;
+  a.SetSize({20, 20});
+  b.SetSize({30, 30});
+  engine::LayoutRebuild(panel);
+  ExpectRect(a.ScreenRect(), {70, 190}, {20, 20});
+  ExpectRect(b.ScreenRect(), {100, 185}, {30, 30});
+}
+
+TEST_F(LayoutTest, NestedGroupOffersItsContentAndCanvasKeepsLayoutCurrent) {
+  group.childForceExpandHeight = false;
+  engine::UIRect& header = Child("Header", {-1, 50});
+  engine::UIRect& row = Element("Row", &panel.GetObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  auto* rowGroup = row.GetObject().AddComponent<LayoutGroup>();
+  rowGroup->direction = engine::LayoutDirection::Horizontal;
+  rowGroup->paddingTop = rowGroup->paddingBottom = 5;
+  rowGroup->childForceExpandHeight = false;  // else the row would offer to stretch
+  engine::UIRect& icon = Child("Icon", {40, 30}, &row.GetObject());
+
+  world.Step(1.f / 60);  // the canvas lays out every frame
+  ExpectRect(row.ScreenRect(), {0, 310}, {200, 40});
+  ExpectRect(icon.ScreenRect(), {0, 315}, {200, 30});
+
+  // A child added later is placed by the next frame.
+  engine::UIRect& footer = Child("Footer", {-1, 20});
+  world.Step(1.f / 60);
+  ExpectRect(footer.ScreenRect(), {0, 290}, {200, 20});
+  EXPECT_EQ(header.ScreenRect().min.y, 350);
+}
+
+}  // namespace
+}  // namespace uitest
