@@ -426,8 +426,24 @@ void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
   if (b.inWorld) dynamics->updateSingleAabb(&body);
 }
 
+BodySettings PhysicsWorld::Impl::SettingsOf(const Rigidbody& rb) {
+  BodySettings s;
+  s.mass = rb.mass_;
+  s.drag = rb.drag_;
+  s.angularDrag = rb.angularDrag_;
+  s.kinematic = rb.isKinematic_;
+  s.gravity = rb.useGravity_;
+  s.neverSleeps = rb.neverSleeps_;
+  s.freezeX = rb.freezeRotationX_;
+  s.freezeY = rb.freezeRotationY_;
+  s.freezeZ = rb.freezeRotationZ_;
+  s.mode = rb.collisionDetection_;
+  return s;
+}
+
 void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
   const Rigidbody& rb = *b.rb;
+  b.applied = SettingsOf(rb);
   btRigidBody& body = *b.body;
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
@@ -646,6 +662,12 @@ void PhysicsWorld::Impl::PushTransforms() {
       RemoveCollider(*r.collider);
       continue;
     }
+    if (r.proxy.trigger != r.collider->IsTrigger()) {  // the field was written directly
+      Collider& c = *r.collider;
+      RemoveCollider(c);
+      AddCollider(c);
+      continue;
+    }
     if (r.body < 0 && o.Layer() != r.proxy.layer) {
       r.proxy.layer = o.Layer();
       ReAddOwn(r);
@@ -660,7 +682,9 @@ void PhysicsWorld::Impl::PushTransforms() {
       RemoveBody(*b.rb);
       continue;
     }
-    if (o.Layer() != b.proxy.layer) {
+    if (!(SettingsOf(*b.rb) == b.applied)) {  // fields written directly
+      BodyPropertiesChanged(*b.rb);
+    } else if (o.Layer() != b.proxy.layer) {
       b.proxy.layer = o.Layer();
       ReAddBody(b);
     }
@@ -872,6 +896,7 @@ void PhysicsWorld::Impl::Dispatch() {
                   [&e, toA](Component& c, Collider& other) {
                     Collision col;
                     col.collider = &other;
+                    col.thisCollider = (toA ? e.refA : e.refB).Get();
                     col.rigidbody = other.AttachedRigidbody();
                     col.relativeVelocity = toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
                     col.contactCount = e.contactCount;

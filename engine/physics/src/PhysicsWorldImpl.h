@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -62,8 +63,18 @@ struct ColliderRec {
   Vec3 offset{0.f};   // as a body child: the centre in the body's frame
 };
 
+// The Rigidbody settings the Bullet body was last built with.
+struct BodySettings {
+  float mass = 0.f, drag = 0.f, angularDrag = 0.f;
+  bool kinematic = false, gravity = false, neverSleeps = false;
+  bool freezeX = false, freezeY = false, freezeZ = false;
+  CollisionDetectionMode mode = CollisionDetectionMode::Discrete;
+  friend bool operator==(const BodySettings&, const BodySettings&) = default;
+};
+
 struct BodyRec {
   Rigidbody* rb = nullptr;  // null while the slot is free
+  BodySettings applied;
   uint32_t gen = 1;
   Proxy proxy;
   std::unique_ptr<btRigidBody> body;
@@ -142,6 +153,7 @@ struct PhysicsWorld::Impl {
   void BodyPropertiesChanged(Rigidbody& rb);
   [[nodiscard]] btRigidBody* BodyOf(const Rigidbody& rb) const;
   [[nodiscard]] physics_detail::BodyRec* BodyRecOf(const Rigidbody& rb);
+  [[nodiscard]] static physics_detail::BodySettings SettingsOf(const Rigidbody& rb);
 
   void Step(float seconds);
   void PushTransforms();

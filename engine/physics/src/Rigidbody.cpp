@@ -66,6 +66,7 @@ void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
     if (y) w.setY(0);
     if (z) w.setZ(0);
     b->setAngularVelocity(w);
+    physics_->Internal().BodyRecOf(*this)->applied = PhysicsWorld::Impl::SettingsOf(*this);
   }
 }
 
