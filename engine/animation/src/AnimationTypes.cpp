@@ -6,6 +6,28 @@
 
 namespace engine {
 
+// A controller in a data file (data/*.json), and an animator that plays it:
+//
+//   {"type": "AnimatorController", "name": "MachineAnim",
+//    "parameters": [{"name": "canProduce", "type": "Bool"},
+//                   {"name": "WalkSpeed", "type": "Float", "defaultFloat": 0}],
+//    "states": [{"name": "Idle", "length": 1, "loop": true},
+//               {"name": "Work", "length": 0.8, "loop": true, "speed": 1,
+//                "events": [{"time": 0.4, "call": "Factory.ModifyItem"},
+//                           {"time": 0.6, "call": "Probe.Amount", "arg": 2}]}],
+//    "defaultState": "Idle",
+//    "transitions": [
+//      {"from": "Idle", "to": "Work",
+//       "conditions": [{"parameter": "canProduce", "mode": "If"}]},
+//      {"from": "Work", "to": "Idle", "hasExitTime": true, "exitTime": 1,
+//       "conditions": [{"parameter": "canProduce", "mode": "IfNot"}]},
+//      {"from": "", "to": "Idle", "conditions": [{"parameter": "WalkSpeed", "mode": "Less",
+//                                                 "threshold": -1}]}]}
+//
+//   {"type": "Animator", "controller": "MachineAnim", "speed": 1}
+//
+// "from": "" (or no "from") is a transition from any state. An event's "arg" is true/false, an
+// integer, a number or a text, as the operation takes it (an integer also feeds a number).
 void RegisterAnimationTypes(TypeRegistry& r) {
   r.Enum<AnimatorParameterType>("AnimatorParameterType",
                                 {{"Float", AnimatorParameterType::Float},

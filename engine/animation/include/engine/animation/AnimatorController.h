@@ -15,7 +15,9 @@ namespace engine {
 // transitions between states and a default state. Loaded from the data files or made by code;
 // Build() resolves its names (it runs when the asset has loaded, and when an animator first
 // meets a controller that has not been built). Code that edits a built controller calls
-// Build() again; animators using it pick the change up at their next update.
+// Build() again; animators using it pick the change up at their next update, starting over
+// from the parameter defaults in the default state. The data form is shown in
+// AnimationTypes.cpp.
 class AnimatorController : public DataAsset {
  public:
   std::vector<AnimatorParameter> parameters;
