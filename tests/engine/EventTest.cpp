@@ -50,13 +50,12 @@ TEST(ActionTest, ListenersRunInOrderAndAreRemovedOneAtATime) {
 TEST(ActionTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
   Action<> action;
   std::vector<std::string> seen;
-  uint64_t second = 0, added = 0;
-  uint64_t first = 0;
+  uint64_t first = 0, second = 0;
   first = action.Add([&] {
     seen.push_back("first");
     action.Remove(first);   // itself
     action.Remove(second);  // a later one
-    added = action.Add([&] { seen.push_back("added"); });
+    action.Add([&] { seen.push_back("added"); });
   });
   second = action.Add([&] { seen.push_back("second"); });
   action.Invoke();
@@ -65,7 +64,6 @@ TEST(ActionTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
   action.Invoke();
   EXPECT_EQ(seen, (std::vector<std::string>{"added"}));
   EXPECT_EQ(action.ListenerCount(), 1u);
-  (void)added;
 }
 
 TEST(ActionTest, AListenerMayRaiseTheSameActionAgain) {

@@ -83,6 +83,15 @@ TEST_F(ObjectTest, ReparentingChangesActiveInHierarchy) {
   EXPECT_EQ(child->GetScene()->Roots().back().get(), child);
 }
 
+TEST_F(ObjectTest, AnObjectCannotBecomeItsOwnAncestor) {
+  Object* a = world.CreateObject("A");
+  Object* b = world.CreateObject("B", a);
+  EXPECT_DEATH(a->SetParent(b), "cannot be parented to itself or its descendant");
+  EXPECT_DEATH(a->SetParent(a), "cannot be parented to itself or its descendant");
+  b->SetParent(b->Parent());  // the same parent: nothing changes
+  EXPECT_EQ(a->ChildCount(), 1u);
+}
+
 TEST_F(ObjectTest, ComponentLookUpsOnTheObjectAncestorsAndDescendants) {
   Object* top = world.CreateObject("Top");
   Object* mid = world.CreateObject("Mid", top);
