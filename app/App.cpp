@@ -16,8 +16,9 @@
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
+#include <engine/physics/PhysicsWorld.h>
 
-#include "game/GameTypes.h"
+#include "game/GameSetup.h"
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
@@ -76,9 +77,12 @@ int App::Run() {
       return Fail(scriptError);
     input.QueueScript(events);
   }
-  engine::RegisterEngineTypes(world.Registry());
-  RegisterGameTypes(world.Registry());
+  SetUpGameWorld(world);
   std::string error;
+  // The layer table is optional: without it every layer meets every layer.
+  if (std::filesystem::exists(assetsDir / "physics.json", ec) &&
+      !engine::PhysicsWorld::Of(world).LoadSettings(assetsDir / "physics.json", &error))
+    return Fail(error);
   if (!engine::LoadProject(world, assetsDir, &error)) return Fail(error);
   // The engine opens the first scene of the build; everything else follows from it.
   if (!world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error))
@@ -122,6 +126,16 @@ int App::Run() {
   LevelManager* level = LevelManager::Instance();
   exit["gameStarted"] = game && game->IsGameStarted();
   exit["levelStarted"] = level && level->IsLevelStarted();
+  engine::Vec3 playerAt(0.f);
+  for (size_t i = 0; i < world.Scenes().SceneCount(); ++i)
+    for (const auto& root : world.Scenes().GetSceneAt(i)->Roots())
+      if (root->CompareTag("Player")) {
+        playerAt = root->GetTransform().Position();
+        i = world.Scenes().SceneCount() - 1;
+        break;
+      }
+  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+  exit["playerPosition"] = {round3(playerAt.x), round3(playerAt.y), round3(playerAt.z)};
   const std::string line = exit.dump();
 
   std::signal(SIGINT, SIG_DFL);

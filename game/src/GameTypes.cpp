@@ -1,16 +1,25 @@
 #include "game/GameTypes.h"
 
 #include <engine/TypeRegistry.h>
+#include <engine/physics/CapsuleCollider.h>
+#include <engine/physics/Rigidbody.h>
+#include <engine/ui/CanvasGroup.h>
 
 #include "game/base/GameManager.h"
 #include "game/base/InputManager.h"
+#include "game/base/KeyboardSteering.h"
+#include "game/base/PlayerAnimatorController.h"
+#include "game/base/PlayerColliderSetter.h"
+#include "game/base/PlayerInputController.h"
 #include "game/base/OnScreenJoystick.h"
 #include "game/base/InitManager.h"
 #include "game/base/LevelData.h"
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
+#include "game/kit/UIJoystick.h"
 #include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
@@ -73,4 +82,30 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("handleRange", &OnScreenJoystick::handleRange)
       .Field("deadZone", &OnScreenJoystick::deadZone)
       .Field("axisOptions", &OnScreenJoystick::axisOptions);
+
+  r.Component<UIJoystick>("UIJoystick")
+      .Field("_background", &UIJoystick::_background)
+      .Field("_inputChannelSO", &UIJoystick::_inputChannelSO)
+      .Field("_pressedOpacity", &UIJoystick::_pressedOpacity)
+      .Field("_maxRange", &UIJoystick::_maxRange)
+      .Field("_horizontalAxisEnabled", &UIJoystick::_horizontalAxisEnabled)
+      .Field("_verticalAxisEnabled", &UIJoystick::_verticalAxisEnabled)
+      .Field("_isCenterDynamic", &UIJoystick::_isCenterDynamic);
+  r.Component<KeyboardSteering>("KeyboardSteering").Field("_inputChannelSO", &KeyboardSteering::_inputChannelSO);
+
+  // Movers and the character.
+  r.Enum<ArcadeIdleMoverType>("ArcadeIdleMoverType",
+                              {{"PLAYER", ArcadeIdleMoverType::PLAYER}, {"EMPLOYEE", ArcadeIdleMoverType::EMPLOYEE}});
+  r.Component<ArcadeIdleMover>("ArcadeIdleMover")
+      .Field("_rbd", &ArcadeIdleMover::_rbd)
+      .Field("_movementDataSO", &ArcadeIdleMover::_movementDataSO)
+      .Field("_inputChannelSo", &ArcadeIdleMover::_inputChannelSo)
+      .Field("ArcadeIdleMoverType", &ArcadeIdleMover::moverType);
+  r.Component<PlayerInputController>("PlayerInputController");
+  r.Component<PlayerAnimatorController>("PlayerAnimatorController")
+      .Operation("PlayDeathAnimation", &PlayerAnimatorController::PlayDeathAnimation);
+  r.Component<PlayerColliderSetter>("PlayerColliderSetter")
+      .Field("_capsuleCollider", &PlayerColliderSetter::_capsuleCollider)
+      .Field("radiusCollider", &PlayerColliderSetter::radiusCollider)
+      .Field("radiusHeight", &PlayerColliderSetter::radiusHeight);
 }

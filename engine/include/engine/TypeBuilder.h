@@ -2,6 +2,7 @@
 // Declares a registered type's fields and operations; included by TypeRegistry.h.
 #include <type_traits>
 
+#include "engine/Assert.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
+    // A component entry's "type" and "enabled" belong to the entry itself.
+    ENGINE_ASSERT(info_.kind != TypeKind::Component || (name != "type" && name != "enabled"),
+                  "a component field cannot be named \"type\" or \"enabled\"");
     info_.fields.push_back(FieldInfo{
         std::move(name),
         [member](void* instance, const Json& v, ReadContext& ctx) {

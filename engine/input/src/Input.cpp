@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -42,6 +43,9 @@ void Input::OnFrameBegin() {
   down_ = up_ = false;
   const double now = world_.GetTime().time + 1e-9;
   while (next_ < queue_.size() && queue_[next_].time <= now) Apply(queue_[next_++]);
+  // Interface buttons see the press and the release before any component does.
+  if (down_) Canvas::PointerDown(world_, position_);
+  if (up_) Canvas::PointerUp(world_, position_);
   if (next_ == queue_.size()) {
     queue_.clear();  // keeps its capacity
     next_ = 0;

@@ -47,7 +47,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Component<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("color", &Image::color)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)  // "type" names the component itself
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

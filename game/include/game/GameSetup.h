@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+// Readies a world for this game: the engine systems it plays on (screen, input, physics,
+// navigation), in the order their frame hooks must run, and every type the data files may name.
+void SetUpGameWorld(engine::World& world);
