@@ -203,6 +203,24 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   return o;
 }
 
+void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
+  // Every object of the set exists by now, so references resolve in any order.
+  for (Pending& p : pending) {
+    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
+                  [s = p.scope](const Json& ref) {
+                    return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
+                  }};
+    void* instance = p.type->fromComponent(p.component);
+    world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
+    if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
+      ReadContext::At at(c, "enabled");
+      bool en = true;
+      Codec<bool>::Read(*e, en, c);
+      p.component->enabled_ = en;
+    }
+  }
+}
+
 std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string& file,
                                          const std::string& pointer, Scene& scene,
                                          Object* parent) {
@@ -222,20 +240,7 @@ std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string&
       ReadContext::At at(ctx, i);
       built.push_back(CreateNode(objects[i], scope, scene, parent, ctx, pending));
     }
-    for (Pending& p : pending) {
-      ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
-                    [s = p.scope](const Json& ref) {
-                      return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
-                    }};
-      void* instance = p.type->fromComponent(p.component);
-      world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
-      if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
-        ReadContext::At at(c, "enabled");
-        bool en = true;
-        Codec<bool>::Read(*e, en, c);
-        p.component->enabled_ = en;
-      }
-    }
+    ReadFields(pending);
   } catch (...) {
     // Nothing half-built stays behind.
     while (holder.size() > before) holder.pop_back();
@@ -268,20 +273,7 @@ Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* par
   try {
     root = CreateNode(t.description, scope, scene, parent, ctx, pending);
     scope.root = root;
-    for (Pending& p : pending) {
-      ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
-                    [s = p.scope](const Json& ref) {
-                      return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
-                    }};
-      void* instance = p.type->fromComponent(p.component);
-      world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
-      if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
-        ReadContext::At at(c, "enabled");
-        bool en = true;
-        Codec<bool>::Read(*e, en, c);
-        p.component->enabled_ = en;
-      }
-    }
+    ReadFields(pending);
   } catch (...) {
     while (holder.size() > before) holder.pop_back();
     throw;

@@ -231,16 +231,15 @@ void World::Quit() {
 
 // ---- destruction ----
 
+void World::MarkDestroyed(Object& o) {
+  o.destroyed_ = true;
+  for (auto& c : o.components_) c->destroyed_ = true;
+  for (auto& ch : o.children_) MarkDestroyed(*ch);
+}
+
 void World::Destroy(Object* object) {
   if (!object || object->destroyed_) return;
-  struct Mark {
-    static void Run(Object& o) {
-      o.destroyed_ = true;
-      for (auto& c : o.components_) c->destroyed_ = true;
-      for (auto& ch : o.children_) Run(*ch);
-    }
-  };
-  Mark::Run(*object);
+  MarkDestroyed(*object);
   destroyObjects_.push_back(object->Id());
 }
 
@@ -289,14 +288,7 @@ void World::FinalizeDestroy(Object* object) {
 
 void World::DestroyImmediate(Object* object) {
   if (!object) return;
-  struct Mark {
-    static void Run(Object& o) {
-      o.destroyed_ = true;
-      for (auto& c : o.components_) c->destroyed_ = true;
-      for (auto& ch : o.children_) Run(*ch);
-    }
-  };
-  Mark::Run(*object);
+  MarkDestroyed(*object);
   FinalizeDestroy(object);
 }
 

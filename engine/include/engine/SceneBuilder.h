@@ -37,6 +37,7 @@ class SceneBuilder {
   Object* CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
                      ReadContext& ctx, std::vector<Pending>& pending);
   void ApplyObjectFields(Object& o, const Json& desc, ReadContext& ctx);
+  void ReadFields(std::vector<Pending>& pending);
   World& world_;
   int depth_ = 0;  // templates being built inside one another
 };

@@ -109,6 +109,7 @@ class World {
   void CompactList(int list);
   void ProcessDestroyQueue();
   void FinalizeDestroy(Object* object);
+  static void MarkDestroyed(Object& o);
   void CallDisableRecursive(Object& o);
   void CallDestroyRecursive(Object& o);
   template <class T>
