@@ -178,6 +178,32 @@ TEST_F(PhysicsTest, DeactivatingInsideEnterStopsLaterCallsToThatObject) {
   EXPECT_EQ(Rec(zone).exits, 0);
 }
 
+// A body at rest sleeps; the zones around it must go on seeing it, and notice when they move.
+TEST_F(PhysicsTest, SleepingBodiesInTriggers) {
+  Box("Floor", Vec3(0, -0.5f, 0), Vec3(20.f, 1.f, 20.f), false, Body::None);
+  auto* zone = Box("Zone", Vec3(0, 0.5f, 0), Vec3(2.f, 1.f, 2.f), true, Body::None);
+  auto* crate = Box("Crate", Vec3(0, 1.f, 0), Vec3(0.5f), false, Body::None);
+  auto* rb = crate->AddComponent<engine::Rigidbody>();
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(Rec(zone).enters, 1);
+  EXPECT_EQ(Rec(zone).stays, 200);  // asleep or not, once per step
+  EXPECT_EQ(Rec(zone).exits, 0);
+
+  zone->GetTransform().SetPosition(Vec3(5.f, 0.5f, 0));  // the zone moves away
+  Steps(1);
+  EXPECT_EQ(Rec(zone).exits, 1);
+  EXPECT_TRUE(rb->IsSleeping());
+
+  auto* late = Box("Late", Vec3(0, 0.5f, 0), Vec3(2.f, 1.f, 2.f), true, Body::None);
+  late->SetActive(false);
+  Steps(2);
+  late->SetActive(true);  // a zone appearing around a sleeping body
+  Steps(1);
+  EXPECT_EQ(Rec(late).enters, 1);
+  EXPECT_EQ(Rec(crate).enters, 2);
+}
+
 TEST_F(PhysicsTest, EveryEnabledComponentOfBothObjectsIsTold) {
   auto* zone = Sphere("Zone", Vec3(0.f), 1.f, true, Body::None);
   auto* second = zone->AddComponent<Recorder>();

@@ -23,17 +23,18 @@
 //   when a side is dynamic, never two parts of one body. Bullet's group bits are all set.
 // - Shapes are made once per collider slot and resized in place (local scaling, radius), so
 //   scale tweens cost no allocation.
-// - Touching is read from the dispatcher's manifolds after the step: a trigger pair needs a
-//   point of negative distance (real overlap, not the boxes), from points made fresh this
-//   step (trigger manifolds are cleared before it); a solid pair touches within
-//   kContactOffset, and keeps touching while its manifold has points, so resting contacts do
-//   not flicker. The sorted pair list of this step is merged with the last step's to make
+// - Pairs with a trigger never reach Bullet's narrow phase: our near callback tests the real
+//   shapes for overlap (GJK without EPA, no contact points) and records the collider pairs;
+//   two sleeping objects keep last step's answer. Solid pairs are read from the dispatcher's
+//   manifolds after the step: a pair touches within kContactOffset, and keeps touching while
+//   its manifold has points, so resting contacts do not flicker. The sorted pair list of this step is merged with the last step's to make
 //   enter / stay / exit; pairs are keyed by collider slot and generation, so a collider that
 //   left the simulation (its slot freed) simply drops out without an exit.
 // - Notifications are collected first and dispatched after Bullet is done; every call re-checks
 //   that the receiver is still in the simulation and the other collider still exists.
-// - Static solids sleep in Bullet (their bounding boxes are updated by us when they move);
-//   triggers, kinematic bodies and characters never sleep.
+// - Static objects sleep in Bullet (we update their bounding boxes when they move), so pairs
+//   of them with sleeping bodies are not tested again; a static trigger is awake in the steps
+//   it moves (and its first). Kinematic bodies and characters never sleep.
 
 namespace engine {
 
@@ -71,11 +72,89 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return a && b && Meet(*a, *b);
 }
 
+// ---------------------------------------------------------------- trigger pairs
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& i)
+    : btCollisionDispatcher(config), impl(i) {
+  setNearCallback(&Dispatcher::NearCallback);
+}
+
+void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                              const btDispatcherInfo& info) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+  const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+  if (p0 && p1 && (p0->trigger || p1->trigger)) {
+    static_cast<Dispatcher&>(d).impl.TestTriggerPair(o0, o1);
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+namespace {
+
+// One convex piece of a Bullet object: the collider slot, its shape and world transform.
+struct Part {
+  int32_t slot;
+  const btConvexShape* shape;
+  btTransform transform;
+};
+
+// Whether two convex shapes overlap: GJK on the shapes without their margins, then the
+// margins (a sphere's or capsule's whole radius, a box's rounding) decide.
+bool Overlap(const Part& a, const Part& b) {
+  btGjkEpaSolver2::sResults res;
+  const btVector3 guess = b.transform.getOrigin() - a.transform.getOrigin();
+  if (btGjkEpaSolver2::Distance(a.shape, a.transform, b.shape, b.transform, guess, res))
+    return res.distance < a.shape->getMargin() + b.shape->getMargin();
+  return true;  // the cores meet (or they touch so closely that GJK gives up)
+}
+
+}  // namespace
+
+// Records every overlapping collider pair of two Bullet objects, one of them a trigger. Two
+// sleeping objects have not moved: their pairs keep last step's answer.
+void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+  // The convex pieces of an object: a collider's own shape, or each collider of a body.
+  auto count = [&](const btCollisionObject* o) -> size_t {
+    const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+    return p->kind == Proxy::kCollider ? 1 : bodies[static_cast<size_t>(p->slot)]->children.size();
+  };
+  auto part = [&](const btCollisionObject* o, size_t i) -> Part {
+    const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+    if (p->kind == Proxy::kCollider)
+      return {p->slot, colliders[static_cast<size_t>(p->slot)]->shape, o->getWorldTransform()};
+    const BodyRec& b = *bodies[static_cast<size_t>(p->slot)];
+    const int32_t slot = b.children[i];
+    return {slot, colliders[static_cast<size_t>(slot)]->shape,
+            b.usesCompound ? o->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i))
+                           : o->getWorldTransform()};
+  };
+  const bool asleep = !o0->isActive() && !o1->isActive();
+  const size_t n0 = count(o0), n1 = count(o1);
+  for (size_t i = 0; i < n0; ++i) {
+    const Part a = part(o0, i);
+    for (size_t j = 0; j < n1; ++j) {
+      const Part b = part(o1, j);
+      PairKey k;
+      k.trigger = true;
+      k.a = static_cast<uint32_t>(std::min(a.slot, b.slot));
+      k.b = static_cast<uint32_t>(std::max(a.slot, b.slot));
+      k.genA = colliders[k.a]->gen;
+      k.genB = colliders[k.b]->gen;
+      const bool touching =
+          asleep ? std::binary_search(previous.begin(), previous.end(), k) : Overlap(a, b);
+      if (touching) triggerTouches.push_back(k);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- set-up
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter(o.layers_) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
@@ -86,6 +165,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   colliders.reserve(256);
   bodies.reserve(128);
   touches.reserve(256);
+  triggerTouches.reserve(256);
   previous.reserve(256);
   current.reserve(256);
   events.reserve(64);
@@ -261,10 +341,17 @@ int32_t PhysicsWorld::Impl::OwnerBodyOf(const Object& o) const {
 }
 
 void PhysicsWorld::Impl::SetOwnActivation(ColliderRec& r) {
-  // Static solids sleep (we update their boxes when they move); anything that must notice
-  // sleeping bodies, or moves with a body, stays awake.
-  const bool awake = r.proxy.trigger || r.proxy.ownerBody >= 0;
-  r.object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Static objects sleep (we update their boxes when they move), so Bullet skips them against
+  // sleeping bodies. A static trigger wakes for the steps it moves in, and for its first one;
+  // whatever moves with a body stays awake.
+  if (r.proxy.ownerBody >= 0) {
+    r.object->forceActivationState(DISABLE_DEACTIVATION);
+  } else if (r.proxy.trigger) {
+    r.object->forceActivationState(ACTIVE_TAG);
+    r.fresh = true;
+  } else {
+    r.object->forceActivationState(ISLAND_SLEEPING);
+  }
 }
 
 void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
@@ -371,13 +458,18 @@ bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
   }
   const Vec3 p = r.collider->WorldCenter();
   const Quat q = r.collider->GetTransform().Rotation();
-  if (dimsChanged || p != r.position || q != r.rotation) {
+  const bool moved = dimsChanged || p != r.position || q != r.rotation;
+  if (moved) {
     r.position = p;
     r.rotation = q;
     const btTransform t = MakeTransform(p, q);
     r.object->setWorldTransform(t);
     r.object->setInterpolationWorldTransform(t);
     if (r.inWorld) dynamics->updateSingleAabb(r.object.get());
+  }
+  if (r.proxy.trigger && r.proxy.ownerBody < 0) {
+    r.object->forceActivationState(moved || r.fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+    r.fresh = false;
   }
   return false;
 }
@@ -715,14 +807,7 @@ void PhysicsWorld::Impl::PushTransforms() {
 
 void PhysicsWorld::Impl::Step(float seconds) {
   PushTransforms();
-  // Trigger pairs start each step without points: Bullet keeps old points of a pair that no
-  // contact pushes apart, and those would report overlaps that are long over.
-  for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
-    const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
-    if ((p0 && p0->trigger) || (p1 && p1->trigger)) m->clearManifold();
-  }
+  triggerTouches.clear();
   stepping = true;
   dynamics->stepSimulation(seconds, 0);
   stepping = false;
@@ -778,8 +863,8 @@ void PhysicsWorld::Impl::CollectTouches() {
     if (s0 < 0 || s1 < 0 || s0 == s1) continue;
     const ColliderRec& r0 = *colliders[static_cast<size_t>(s0)];
     const ColliderRec& r1 = *colliders[static_cast<size_t>(s1)];
+    if (r0.proxy.trigger || r1.proxy.trigger) continue;  // triggers are ours (TestTriggerPair)
     Touch t;
-    t.key.trigger = r0.proxy.trigger || r1.proxy.trigger;
     t.aIsBody0 = s0 < s1;
     t.key.a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
     t.key.b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
@@ -787,13 +872,14 @@ void PhysicsWorld::Impl::CollectTouches() {
     t.key.genB = colliders[t.key.b]->gen;
     t.manifold = m;
     t.minDistance = pt.getDistance();
-    if (t.key.trigger) {
-      if (t.minDistance >= 0.f) continue;  // the boxes meet, the shapes do not
-    } else {
-      if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
-      if (t.minDistance > kContactOffset && !std::binary_search(previous.begin(), previous.end(), t.key))
-        continue;
-    }
+    if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
+    if (t.minDistance > kContactOffset && !std::binary_search(previous.begin(), previous.end(), t.key))
+      continue;
+    touches.push_back(t);
+  }
+  for (const PairKey& k : triggerTouches) {
+    Touch t;
+    t.key = k;
     touches.push_back(t);
   }
   std::sort(touches.begin(), touches.end(),

@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cstdint>
@@ -56,6 +57,7 @@ struct ColliderRec {
   btConvexInternalShape* shape = nullptr;
   int32_t body = -1;  // body slot when part of that body's shape
   int child = -1;     // index among the body's children
+  bool fresh = false;  // a static trigger not yet tested against sleeping bodies
   // Last state given to the simulation.
   Vec3 position{0.f};
   Quat rotation{1.f, 0.f, 0.f, 0.f};
@@ -129,6 +131,18 @@ struct Event {
   Vec3 velocityA{0.f}, velocityB{0.f};
 };
 
+// Bullet's dispatcher with a way back to us: pairs with a trigger are tested by us (a yes/no
+// overlap, no contact points), all others go to Bullet's narrow phase.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& impl);
+  PhysicsWorld::Impl& impl;
+
+ private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                           const btDispatcherInfo& info);
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const LayerTable& layers) : layers_(layers) {}
@@ -156,6 +170,7 @@ struct PhysicsWorld::Impl {
   [[nodiscard]] static physics_detail::BodySettings SettingsOf(const Rigidbody& rb);
 
   void Step(float seconds);
+  void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
   void PushTransforms();
   void RefilterAll();
   [[nodiscard]] Collider* LiveCollider(uint32_t slot, uint32_t gen) const;
@@ -165,7 +180,7 @@ struct PhysicsWorld::Impl {
   World& world;
   physics_detail::PairFilter filter;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<physics_detail::Dispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
@@ -178,6 +193,7 @@ struct PhysicsWorld::Impl {
   size_t bodyCount = 0;
 
   std::vector<physics_detail::Touch> touches;  // this step's, sorted
+  std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted
   std::vector<physics_detail::PairKey> previous;  // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;

@@ -1,0 +1,99 @@
+// Cost of one physics step (one World::Step of 0.02 s) with N dynamic bodies on a floor and
+// 50 static trigger zones, the bodies either at rest (asleep after settling) or walking about
+// like characters driven by velocity every step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include <engine/Object.h>
+#include <engine/World.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/CapsuleCollider.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/physics/Rigidbody.h>
+
+namespace {
+
+constexpr float kStep = 0.02f;  // seconds
+constexpr int kTriggers = 50;
+
+// Walks in a circle at 3 world units per second, setting the body's velocity each step.
+class Walker : public engine::Component {
+ public:
+  void FixedUpdate() override {
+    phase += kStep;
+    const float vy = body->Velocity().y;
+    body->SetVelocity(engine::Vec3(3.f * std::cos(phase), vy, 3.f * std::sin(phase)));
+  }
+  engine::Rigidbody* body = nullptr;
+  float phase = 0.f;  // seconds
+};
+
+// Counts trigger notifications so that their dispatch is part of the cost.
+class ZoneCounter : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider&) override { ++events; }
+  void OnTriggerStay(engine::Collider&) override { ++events; }
+  void OnTriggerExit(engine::Collider&) override { ++events; }
+  long events = 0;
+};
+
+struct Scene {
+  explicit Scene(int bodies, bool moving) {
+    world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+    const float side = std::ceil(std::sqrt(static_cast<float>(bodies)));
+    const float spacing = 1.5f;  // world units between neighbours
+    const float half = side * spacing * 0.5f + 5.f;
+    engine::Object* floor = world.CreateObject("Floor");
+    floor->GetTransform().SetPosition(engine::Vec3(0, -0.5f, 0));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(2 * half, 1.f, 2 * half));
+    for (int i = 0; i < kTriggers; ++i) {
+      engine::Object* z = world.CreateObject("Zone");
+      const float a = 6.2831853f * static_cast<float>(i) / kTriggers;
+      const float r = (half - 5.f) * 0.7f;  // a ring of zones among the bodies
+      z->GetTransform().SetPosition(engine::Vec3(r * std::cos(a), 0.5f, r * std::sin(a)));
+      auto* box = z->AddComponent<engine::BoxCollider>();
+      box->SetSize(engine::Vec3(3.f, 1.f, 3.f));
+      box->SetTrigger(true);
+      z->AddComponent<ZoneCounter>();
+    }
+    for (int i = 0; i < bodies; ++i) {
+      engine::Object* o = world.CreateObject("Body");
+      const float x = (static_cast<float>(i % static_cast<int>(side)) - side * 0.5f) * spacing;
+      const float z = (static_cast<float>(i / static_cast<int>(side)) - side * 0.5f) * spacing;
+      o->GetTransform().SetPosition(engine::Vec3(x, moving ? 0.f : 0.5f, z));
+      auto* rb = o->AddComponent<engine::Rigidbody>();
+      if (moving) {
+        auto* c = o->AddComponent<engine::CapsuleCollider>();
+        c->SetCenter(engine::Vec3(0, 0.9f, 0));
+        c->SetRadius(0.3f);
+        c->SetHeight(1.8f);
+        rb->SetFreezeRotation(true);
+        rb->SetNeverSleeps(true);
+        auto* w = o->AddComponent<Walker>();
+        w->body = rb;
+        w->phase = static_cast<float>(i);
+      } else {
+        o->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(0.5f));
+      }
+    }
+    for (int i = 0; i < 300; ++i) world.Step(kStep);  // settle (resting bodies fall asleep)
+  }
+  engine::World world;
+};
+
+void Run(benchmark::State& state, bool moving) {
+  const int n = static_cast<int>(state.range(0));
+  Scene scene(n, moving);
+  for (auto _ : state) scene.world.Step(kStep);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+void BM_PhysicsStepResting(benchmark::State& state) { Run(state, false); }
+void BM_PhysicsStepMoving(benchmark::State& state) { Run(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsStepResting)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepMoving)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
