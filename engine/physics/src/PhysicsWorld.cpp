@@ -15,7 +15,9 @@
 // How our model maps onto Bullet:
 // - A collider without a body on its object is a btCollisionObject of its own (static; a
 //   trigger gets no contact response). Solid colliders on a body's object form that body's
-//   shape: the collider's own shape when it is alone and centred, else a compound of them.
+//   shape: a lone collider's own shape, the Bullet body then standing at the collider's centre
+//   (so a character's raised capsule turns about its middle and needs no compound); several
+//   make a compound about the object's origin.
 //   Triggers on a body's object, and colliders on its descendants, keep their own object and
 //   follow the transform; they count as belonging to that body for the pair filter.
 // - Every object carries a Proxy as its user pointer. Our own broadphase filter (PairFilter)
@@ -49,6 +51,11 @@ constexpr float kSleepLinear = 0.2f;     // world units per second
 constexpr float kSleepAngular = 0.25f;   // radians per second
 
 btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Where the Bullet body of an object at (p, q) stands.
+btTransform BodyTransform(const BodyRec& b, const Vec3& p, const Quat& q) {
+  return MakeTransform(p + q * b.shapeOffset, q);
+}
 
 float MinComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
@@ -451,8 +458,10 @@ bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
     if (b.usesCompound) {
       b.compound->updateChildTransform(r.child, btTransform(btQuaternion::getIdentity(), ToBt(offset)), true);
     } else if (offsetChanged) {
-      RebuildBody(r.body);  // an off-centre shape needs the compound
-      return false;
+      b.shapeOffset = offset;
+      const btTransform t = BodyTransform(b, b.position, b.rotation);
+      b.body->setWorldTransform(t);
+      b.body->setInterpolationWorldTransform(t);
     }
     return true;
   }
@@ -585,8 +594,11 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
     b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
   btCollisionShape* shape = b.emptyShape.get();
   b.usesCompound = false;
-  if (b.children.size() == 1 && colliders[static_cast<size_t>(b.children[0])]->offset == Vec3(0.f)) {
-    shape = colliders[static_cast<size_t>(b.children[0])]->shape;
+  b.shapeOffset = Vec3(0.f);
+  if (b.children.size() == 1) {
+    const ColliderRec& r = *colliders[static_cast<size_t>(b.children[0])];
+    shape = r.shape;
+    b.shapeOffset = r.offset;
   } else if (!b.children.empty()) {
     for (int32_t cs : b.children) {
       const ColliderRec& r = *colliders[static_cast<size_t>(cs)];
@@ -600,7 +612,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
   b.body->setCollisionShape(shape);
   b.position = o.GetTransform().Position();
   b.rotation = o.GetTransform().Rotation();
-  const btTransform t = MakeTransform(b.position, b.rotation);
+  const btTransform t = BodyTransform(b, b.position, b.rotation);
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
   ApplyBodySettings(b);
@@ -789,7 +801,7 @@ void PhysicsWorld::Impl::PushTransforms() {
     if (p != b.position || q != b.rotation) {
       b.position = p;
       b.rotation = q;
-      const btTransform bt = MakeTransform(p, q);
+      const btTransform bt = BodyTransform(b, p, q);
       b.body->setWorldTransform(bt);
       if (b.proxy.dynamic) {  // moved by hand: a teleport
         b.body->setInterpolationWorldTransform(bt);
@@ -817,8 +829,9 @@ void PhysicsWorld::Impl::Step(float seconds) {
     if (!b.rb || !b.proxy.dynamic || !b.body->isActive()) continue;
     const btTransform& w = b.body->getWorldTransform();
     Transform& t = b.rb->GetTransform();
-    t.SetPosition(FromBt(w.getOrigin()));
-    t.SetRotation(FromBt(w.getRotation()));
+    const Quat q = FromBt(w.getRotation());
+    t.SetPosition(FromBt(w.getOrigin()) - q * b.shapeOffset);
+    t.SetRotation(q);
     b.position = t.Position();
     b.rotation = t.Rotation();
   }

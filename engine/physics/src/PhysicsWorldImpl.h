@@ -85,6 +85,9 @@ struct BodyRec {
   std::vector<int32_t> children;  // collider slots forming the shape, in compound order
   bool inWorld = false;
   bool usesCompound = false;
+  // A lone collider is the body's shape itself, off its centre: the Bullet body sits at the
+  // collider's centre (its centre of mass), this far from the object's origin in its frame.
+  Vec3 shapeOffset{0.f};
   bool massDirty = false;
   Vec3 position{0.f};  // the object's pose as last pushed or written back
   Quat rotation{1.f, 0.f, 0.f, 0.f};

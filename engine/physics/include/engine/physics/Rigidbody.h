@@ -26,8 +26,9 @@ enum class CollisionDetectionMode : uint8_t {
 // Makes its object's colliders one simulated body. A dynamic body is moved by the simulation,
 // which writes its position and rotation back to the object after each physics step (moving
 // the object by transform teleports it). A kinematic body follows its object's transform (or
-// MovePosition) and pushes dynamic bodies without being pushed. Velocities are world units
-// per second; angular velocities radians per second.
+// MovePosition) and pushes dynamic bodies without being pushed. A lone collider's centre is the
+// body's centre of mass; with several colliders it is the object's origin. Velocities are world
+// units per second; angular velocities radians per second.
 class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
