@@ -234,4 +234,13 @@ TEST_F(UIJoystickTest, TheChannelHidesAndShowsTheJoystick) {
   EXPECT_EQ(events, (Events{"down", Update({0, 0}), Update({1, 0})}));
 }
 
+TEST_F(UIJoystickTest, HiddenDuringAPressItLetsGoSoThePlayerStops) {
+  PressAndDrag({100, 0});
+  ExpectVec(last, {1, 0}, "pressed");
+  events.clear();
+  channel.OnSetActiveInput(false);
+  EXPECT_EQ(events, (Events{Update({0, 0})})) << "the release it will never see";
+  EXPECT_EQ(joystick->JoystickValue(), Vec2(0, 0));
+}
+
 }  // namespace

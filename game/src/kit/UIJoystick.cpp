@@ -27,6 +27,14 @@ void UIJoystick::OnDestroy() {
     _inputChannelSO->SetActiveInput.Remove(this, &UIJoystick::InputChannelSoOnSetActiveInput);
 }
 
+void UIJoystick::OnDisable() {
+  // Hidden during a press, it would never see the release: let go now, so the player stops.
+  if (!_pressed) return;
+  _pressed = false;
+  _touchTime = 0.f;
+  ResetJoystick();
+}
+
 void UIJoystick::InputChannelSoOnSetActiveInput(bool active) { GetObject().SetActive(active); }
 
 engine::UIRect* UIJoystick::Base() const {
@@ -47,6 +55,7 @@ void UIJoystick::Update() {
   if (input->PointerDown()) {
     if (_inputChannelSO) _inputChannelSO->OnPointerDown();
     SetJoystickPosition(input->PointerPosition());
+    _pressed = true;
   }
   if (input->PointerHeld()) {
     CalculateAndUpdateInput(input->PointerPosition());
@@ -58,6 +67,7 @@ void UIJoystick::Update() {
     if (_inputChannelSO) _inputChannelSO->OnPointerUp();
     if (_touchTime <= TAP_THRESHOLD && _inputChannelSO) _inputChannelSO->OnTap();
     _touchTime = 0.f;
+    _pressed = false;
     ResetJoystick();
   }
 }

@@ -27,6 +27,7 @@ class UIJoystick : public engine::Component {
   bool _isCenterDynamic = false;
 
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
 
@@ -49,6 +50,7 @@ class UIJoystick : public engine::Component {
   engine::Vec2 _neutralPosition{0.f};
   float _initialOpacity = 1.f;
   float _touchTime = 0.f;
+  bool _pressed = false;  // between the press and its release
 };
 
 }  // namespace Tillwork
