@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PhysicsWorldImpl.h"
+#include "engine/Assert.h"
 #include "engine/FileIO.h"
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -386,6 +387,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& r) {
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
+  ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
   if (c.physics_) return;
   const int32_t slot = NewColliderSlot();
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
@@ -423,6 +425,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+  ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
   if (c.physics_ != &owner) return;
   const int32_t slot = c.slot_;
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
@@ -622,6 +625,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+  ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
   if (rb.physics_) return;
   const int32_t slot = NewBodySlot();
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
@@ -667,6 +671,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+  ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
   if (rb.physics_ != &owner) return;
   const int32_t slot = rb.slot_;
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
