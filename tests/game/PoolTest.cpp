@@ -1,0 +1,203 @@
+// The item pools: what a take hands out, how many idle objects a put-back keeps, the order they
+// come back in, copies that a scene unload took away, the kind's data without an item, and the
+// coin visuals' pool.
+#include "game/kit/pools/PickablePoolerSO.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <engine/AssetDatabase.h>
+#include <engine/Log.h>
+#include <engine/World.h>
+
+#include "game/GameSetup.h"
+#include "game/kit/PickableRegistration.h"
+#include "game/kit/pickables/PickableData.h"
+#include "game/kit/pickables/PickableResource.h"
+#include "game/kit/pools/PickableResourcePoolerSO.h"
+
+namespace {
+
+using engine::Object;
+using engine::Ref;
+using Tillwork::Pickables::Pickable;
+using Tillwork::Pickables::PickableData;
+using Tillwork::Pools::PickablePoolerSO;
+using Tillwork::Pools::PickableResourcePoolerSO;
+constexpr float kFrame = 1.f / 60.f;  // seconds
+
+// A level scene and a pod kind: data, a template standing at (1, 2, 3) and its pool.
+class PoolTest : public ::testing::Test {
+ protected:
+  PoolTest() {
+    SetUpGameWorld(world);
+    RegisterPickableTypes(world.Registry());
+    level = &world.Scenes().CreateScene("Level");
+    world.Scenes().SetActiveScene(level->Handle());
+    data = &world.Assets().Add<PickableData>("PodData");
+    data->SellValue = 2;
+    pool = &world.Assets().Add<PickablePoolerSO>("PodPool");
+    pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("Pod", engine::Json::parse(R"({
+      "name": "Pod", "position": [1, 2, 3],
+      "components": [{"type": "Pickable", "_pickableData": "PodData", "PickableTypes": "COCAOSEED"}]})")));
+    pool->_maxSize = 2;
+  }
+
+  engine::World world;
+  engine::Scene* level = nullptr;
+  PickableData* data = nullptr;
+  PickablePoolerSO* pool = nullptr;
+};
+
+TEST_F(PoolTest, AnEmptyPoolCopiesItsTemplateEveryTime) {
+  Pickable* a = pool->TakeFromPool();
+  Pickable* b = pool->TakeFromPool();  // the first is still out
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  for (Pickable* p : {a, b}) {
+    EXPECT_TRUE(p->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(p->Pool(), pool);
+    EXPECT_EQ(p->PickableData(), data);
+    EXPECT_EQ(p->GetSellValue(), 2);
+    EXPECT_EQ(p->GetObject().Parent(), nullptr);
+    EXPECT_EQ(p->GetObject().GetScene(), level);
+    EXPECT_EQ(p->GetTransform().Position(), engine::Vec3(1, 2, 3));
+  }
+}
+
+TEST_F(PoolTest, APutBackKeepsAtMostOneMoreThanTheSizeAndDestroysTheRest) {
+  struct Case {
+    int maxSize;
+    int putBack;
+    int kept;  // the first `kept` put back wait in the queue; the others are destroyed
+  };
+  for (const Case c : {Case{2, 4, 3}, Case{0, 2, 1}, Case{1, 2, 2}, Case{3, 3, 3}, Case{-1, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "max size " << c.maxSize << ", " << c.putBack << " put back");
+    PickablePoolerSO& p = world.Assets().Add<PickablePoolerSO>("Pool" + std::to_string(c.maxSize));
+    p._behaviour = pool->_behaviour;
+    p._maxSize = c.maxSize;
+    std::vector<Ref<Pickable>> items;
+    for (int i = 0; i < c.putBack; ++i) items.emplace_back(p.TakeFromPool());
+    for (const auto& item : items) p.PutBackToPool(item.Get());
+    world.Step(kFrame);  // destruction completes at the end of the frame
+    EXPECT_EQ(static_cast<int>(p.pooledObjectQueue.Count()), c.kept);
+    for (int i = 0; i < c.putBack; ++i) {
+      if (i < c.kept) {
+        ASSERT_TRUE(items[i]) << "item " << i;
+        EXPECT_FALSE(items[i]->GetObject().ActiveSelf()) << "item " << i << " idle";
+      } else {
+        EXPECT_FALSE(items[i]) << "item " << i << " destroyed";
+      }
+    }
+  }
+}
+
+TEST_F(PoolTest, IdleObjectsComeBackFirstInFirstOutAndAwakeWhereTheyWerePutBack) {
+  pool->_maxSize = 5;
+  Pickable* a = pool->TakeFromPool();
+  Pickable* b = pool->TakeFromPool();
+  Pickable* c = pool->TakeFromPool();
+  b->GetTransform().SetPosition({7, 0, 0});
+  for (Pickable* p : {b, a, c}) pool->PutBackToPool(p);
+
+  EXPECT_EQ(pool->TakeFromPool(), b);
+  EXPECT_TRUE(b->GetObject().ActiveSelf());
+  EXPECT_EQ(b->GetTransform().Position(), engine::Vec3(7, 0, 0));  // the caller places it
+  EXPECT_EQ(pool->TakeFromPool(), a);
+  EXPECT_EQ(pool->TakeFromPool(), c);
+  Pickable* fresh = pool->TakeFromPool();
+  EXPECT_TRUE(fresh != a && fresh != b && fresh != c);
+}
+
+TEST_F(PoolTest, AnObjectPutBackTwiceIsHandedOutOnce) {
+  Pickable* a = pool->TakeFromPool();
+  pool->PutBackToPool(a);
+  pool->PutBackToPool(a);
+  EXPECT_EQ(pool->pooledObjectQueue.Count(), 1u);
+  EXPECT_EQ(pool->TakeFromPool(), a);
+  EXPECT_NE(pool->TakeFromPool(), a);
+}
+
+TEST_F(PoolTest, CopiesGoneWithTheirSceneAreDroppedAndNeverHandedOut) {
+  pool->_maxSize = 0;  // room for one idle object
+  Ref<Pickable> a = pool->TakeFromPool();
+  Ref<Pickable> b = pool->TakeFromPool();
+  pool->PutBackToPool(a.Get());
+  EXPECT_EQ(pool->pooledObjectQueue.Count(), 1u);
+
+  // The level goes away with its idle copy; a new level becomes the active scene.
+  world.Scenes().UnloadSceneAsync(level->Handle());
+  world.Step(kFrame);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  engine::Scene& next = world.Scenes().CreateScene("Level again");
+  world.Scenes().SetActiveScene(next.Handle());
+
+  // The gone entry no longer counts against the size...
+  Pickable* c = pool->TakeFromPool();
+  Ref<Pickable> d = pool->TakeFromPool();
+  ASSERT_TRUE(c && d);
+  EXPECT_EQ(c->GetObject().GetScene(), &next);
+  pool->PutBackToPool(c);
+  world.Step(kFrame);
+  EXPECT_EQ(pool->pooledObjectQueue.Count(), 1u);
+  // ...and an object destroyed while idle is skipped by the next take.
+  world.Destroy(&c->GetObject());
+  Pickable* e = pool->TakeFromPool();
+  EXPECT_NE(e, c);
+  EXPECT_TRUE(e->GetObject().ActiveSelf());
+}
+
+TEST_F(PoolTest, PeekDataReadsTheTemplateWithoutMakingAnItem) {
+  EXPECT_EQ(pool->PeekData(), data);
+  EXPECT_TRUE(level->Roots().empty());
+
+  // A template built on the pod's template names its own data, or inherits the pod's.
+  PickableData& golden = world.Assets().Add<PickableData>("GoldenData");
+  world.Assets().AddTemplate("GoldenPod", engine::Json::parse(R"({"template": "Pod",
+      "components": [{"type": "Pickable", "_pickableData": "GoldenData"}]})"));
+  world.Assets().AddTemplate("PlainPod", engine::Json::parse(R"({"template": "Pod", "name": "Plain"})"));
+  PickablePoolerSO& goldenPool = world.Assets().Add<PickablePoolerSO>("GoldenPool");
+  goldenPool._behaviour = engine::TemplateRef(world.Assets().FindTemplate("GoldenPod"));
+  PickablePoolerSO& plainPool = world.Assets().Add<PickablePoolerSO>("PlainPool");
+  plainPool._behaviour = engine::TemplateRef(world.Assets().FindTemplate("PlainPod"));
+  EXPECT_EQ(goldenPool.PeekData(), &golden);
+  EXPECT_EQ(goldenPool.TakeFromPool()->PickableData(), &golden) << "peek agrees with the copy";
+  EXPECT_EQ(plainPool.PeekData(), data);
+
+  PickablePoolerSO& empty = world.Assets().Add<PickablePoolerSO>("EmptyPool");
+  EXPECT_EQ(empty.PeekData(), nullptr);
+}
+
+TEST_F(PoolTest, AMisconfiguredPoolLogsAndHandsOutNothing) {
+  engine::LogCapture log;
+  PickablePoolerSO& noTemplate = world.Assets().Add<PickablePoolerSO>("NoTemplate");
+  EXPECT_EQ(noTemplate.TakeFromPool(), nullptr);
+  EXPECT_TRUE(log.Contains("NoTemplate", engine::LogLevel::Error));
+
+  // A template without the pooled component: the copy is removed again.
+  PickableResourcePoolerSO& coins = world.Assets().Add<PickableResourcePoolerSO>("WrongCoins");
+  coins._behaviour = pool->_behaviour;
+  EXPECT_EQ(coins.TakeFromPool(), nullptr);
+  EXPECT_TRUE(log.Contains("WrongCoins", engine::LogLevel::Error));
+  world.Step(kFrame);
+  EXPECT_TRUE(level->Roots().empty());
+}
+
+TEST_F(PoolTest, TheCoinPoolRecyclesLikeTheItemPools) {
+  PickableResourcePoolerSO& coins = world.Assets().Add<PickableResourcePoolerSO>("Coins");
+  coins._behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
+      "Coin", engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
+  coins._maxSize = 0;
+  auto* a = coins.TakeFromPool();
+  auto* b = coins.TakeFromPool();
+  ASSERT_TRUE(a && b && a != b);
+  coins.PutBackToPool(a);
+  coins.PutBackToPool(b);
+  EXPECT_TRUE(b->GetObject().IsDestroyed());
+  EXPECT_EQ(coins.TakeFromPool(), a);
+}
+
+}  // namespace
