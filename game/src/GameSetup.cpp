@@ -3,6 +3,8 @@
 #include <engine/Project.h>
 #include <engine/World.h>
 #include <engine/animation/AnimationTypes.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/AudioTypes.h>
 #include <engine/input/Input.h>
 #include <engine/navigation/NavigationSystem.h>
 #include <engine/navigation/NavigationTypes.h>
@@ -13,6 +15,7 @@
 #include <engine/ui/UiTypes.h>
 
 #include "game/GameTypes.h"
+#include "game/store/StoreRegistration.h"
 
 void SetUpGameWorld(engine::World& world) {
   engine::Screen::Install(world);
@@ -20,6 +23,9 @@ void SetUpGameWorld(engine::World& world) {
   if (!world.GetSystem<engine::Input>()) world.AddSystem(std::make_unique<engine::Input>(world));
   world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   world.AddSystem(std::make_unique<engine::NavigationSystem>(world));
+  // Audio: a silent backend until a window brings the sound device.
+  if (!world.GetSystem<engine::AudioSystem>())
+    world.AddSystem(std::make_unique<engine::AudioSystem>(world));
 
   engine::TypeRegistry& r = world.Registry();
   engine::RegisterEngineTypes(r);
@@ -28,5 +34,7 @@ void SetUpGameWorld(engine::World& world) {
   engine::RegisterNavigationTypes(r);
   engine::RegisterAnimationTypes(r);
   engine::RegisterUiTypes(r);
+  engine::RegisterAudioTypes(r);
   RegisterGameTypes(r);
+  RegisterStoreTypes(r);
 }

@@ -5,5 +5,6 @@ class World;
 }
 
 // Readies a world for this game: the engine systems it plays on (screen, input, physics,
-// navigation), in the order their frame hooks must run, and every type the data files may name.
+// navigation, audio), in the order their frame hooks must run, and every type the data files
+// may name.
 void SetUpGameWorld(engine::World& world);

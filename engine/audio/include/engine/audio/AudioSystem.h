@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/WorldSystem.h"
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+class World;
+struct AudioVoice;
+
+// Plays the world's audio sources. What sounds, and for how long, is decided here in game
+// seconds: at the start of every frame each voice advances by the frame's delta time, ending
+// (or wrapping, for a looping clip) at the clip's length. The backend is told when voices start
+// and stop, and at the end of each frame of changed gains and loop flags; with the silent
+// backend of headless runs, nothing is heard but time is kept all the same.
+//
+// The heard gain of a voice is master volume × the source's volume × a one-shot's scale, and 0
+// while muted; muted sources still play and keep time.
+//
+// Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
+// from inside another system's hook is not safe.
+class AudioSystem final : public WorldSystem {
+ public:
+  // `backend` null: a SilentAudioBackend.
+  explicit AudioSystem(World& world, std::unique_ptr<AudioBackend> backend = nullptr);
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  static AudioSystem& Of(World& world);
+
+  void OnFrameBegin() override;
+  void OnFrameEnd() override;
+
+  [[nodiscard]] bool IsMuted() const { return muted_; }
+  void SetMuted(bool muted);
+  [[nodiscard]] float MasterVolume() const { return master_; }
+  void SetMasterVolume(float volume);  // clamped to 0..1
+
+  [[nodiscard]] AudioBackend& Backend() const { return *backend_; }
+  // Moves every sounding voice to `backend` (null: silent) at its current position.
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+  [[nodiscard]] size_t SourceCount() const { return sources_.size(); }
+  // Clips sounding now, one-shots included.
+  [[nodiscard]] size_t VoiceCount() const;
+
+ private:
+  friend class AudioSource;
+  void Add(AudioSource& s);
+  void Remove(AudioSource& s);
+  void Begin(AudioSource& s, AudioVoice& v, const AudioClip& clip, double position, float scale,
+             bool loop);
+  void End(AudioVoice& v);
+  void StopAll(AudioSource& s);
+  void Advance(AudioSource& s, double seconds);
+  void Sync(const AudioSource& s, AudioVoice& v, bool loop);
+  void SyncAll();
+  [[nodiscard]] float GainOf(const AudioSource& s, const AudioVoice& v) const;
+
+  World& world_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sources_;  // the enabled sources
+  float master_ = 1.f;
+  bool muted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentAudioBackend.h"
+
+namespace engine {
+
+namespace {
+
+// Seconds, in double precision so that positions summed over many frames stay exact enough.
+double LengthOf(const AudioClip& clip) {
+  return static_cast<double>(clip.SampleCount()) / static_cast<double>(clip.SampleRate());
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
+    : world_(world),
+      backend_(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {
+  sources_.reserve(64);
+}
+
+AudioSystem::~AudioSystem() {
+  // Normally every source has left already (the world removes objects before its systems).
+  for (AudioSource* s : sources_) {
+    StopAll(*s);
+    s->system_ = nullptr;
+    s->slot_ = -1;
+  }
+}
+
+AudioSystem& AudioSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<AudioSystem>()) return *s;
+  return world.AddSystem(std::make_unique<AudioSystem>(world));
+}
+
+void AudioSystem::SetMuted(bool muted) {
+  muted_ = muted;
+  SyncAll();
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+  master_ = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
+  SyncAll();
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) backend = std::make_unique<SilentAudioBackend>();
+  for (AudioSource* s : sources_) {
+    if (s->main_.clip) backend_->Stop(s->main_.backend);
+    for (AudioVoice& v : s->oneShots_) backend_->Stop(v.backend);
+  }
+  backend_ = std::move(backend);
+  auto restart = [this](const AudioSource& s, AudioVoice& v, bool loop) {
+    v.sentGain = GainOf(s, v);
+    v.sentLoop = loop;
+    v.backend = backend_->Start(*v.clip, static_cast<float>(v.position), v.sentGain, loop);
+  };
+  for (AudioSource* s : sources_) {
+    if (s->main_.clip) restart(*s, s->main_, s->loop);
+    for (AudioVoice& v : s->oneShots_) restart(*s, v, false);
+  }
+}
+
+size_t AudioSystem::VoiceCount() const {
+  size_t n = 0;
+  for (const AudioSource* s : sources_) n += (s->main_.clip ? 1 : 0) + s->oneShots_.size();
+  return n;
+}
+
+void AudioSystem::Add(AudioSource& s) {
+  if (s.system_) return;
+  s.system_ = this;
+  s.slot_ = static_cast<int>(sources_.size());
+  sources_.push_back(&s);
+}
+
+void AudioSystem::Remove(AudioSource& s) {
+  if (s.system_ != this) return;
+  StopAll(s);
+  const auto slot = static_cast<size_t>(s.slot_);
+  sources_[slot] = sources_.back();
+  sources_[slot]->slot_ = static_cast<int>(slot);
+  sources_.pop_back();
+  s.system_ = nullptr;
+  s.slot_ = -1;
+}
+
+void AudioSystem::Begin(AudioSource& s, AudioVoice& v, const AudioClip& clip, double position,
+                        float scale, bool loop) {
+  End(v);
+  v.clip = &clip;
+  v.position = position;
+  v.scale = scale;
+  v.sentGain = GainOf(s, v);
+  v.sentLoop = loop;
+  v.backend = backend_->Start(clip, static_cast<float>(position), v.sentGain, loop);
+}
+
+void AudioSystem::End(AudioVoice& v) {
+  if (v.clip && v.backend != 0) backend_->Stop(v.backend);
+  v = AudioVoice{};
+}
+
+void AudioSystem::StopAll(AudioSource& s) {
+  End(s.main_);
+  for (AudioVoice& v : s.oneShots_) End(v);
+  s.oneShots_.clear();
+  s.startAt_ = 0.0;
+}
+
+void AudioSystem::OnFrameBegin() {
+  const double dt = world_.GetTime().deltaTime;
+  if (dt <= 0.0) return;
+  for (AudioSource* s : sources_) Advance(*s, dt);
+}
+
+// A clip that started in an earlier frame has sounded for the deltas of the frames begun since;
+// it is over once that reaches its length. A looping clip wraps instead, as long as the source's
+// loop flag is on when it gets there.
+void AudioSystem::Advance(AudioSource& s, double seconds) {
+  AudioVoice& m = s.main_;
+  if (m.clip) {
+    const double length = LengthOf(*m.clip);
+    m.position += seconds;
+    if (m.position >= length) {
+      if (s.loop) m.position = std::fmod(m.position, length);
+      else End(m);
+    }
+  }
+  auto& shots = s.oneShots_;
+  size_t kept = 0;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    AudioVoice& v = shots[i];
+    v.position += seconds;
+    if (v.position >= LengthOf(*v.clip)) {
+      End(v);
+      continue;
+    }
+    if (kept != i) shots[kept] = v;
+    ++kept;
+  }
+  shots.resize(kept);
+}
+
+void AudioSystem::OnFrameEnd() { SyncAll(); }
+
+void AudioSystem::SyncAll() {
+  for (AudioSource* s : sources_) {
+    if (s->main_.clip) Sync(*s, s->main_, s->loop);
+    for (AudioVoice& v : s->oneShots_) Sync(*s, v, false);
+  }
+}
+
+// A backend cannot change a running voice's loop flag: the voice starts again where it is.
+void AudioSystem::Sync(const AudioSource& s, AudioVoice& v, bool loop) {
+  const float gain = GainOf(s, v);
+  if (loop != v.sentLoop) {
+    if (v.backend != 0) backend_->Stop(v.backend);
+    v.backend = backend_->Start(*v.clip, static_cast<float>(v.position), gain, loop);
+    v.sentLoop = loop;
+    v.sentGain = gain;
+    return;
+  }
+  if (gain != v.sentGain) {
+    if (v.backend != 0) backend_->SetGain(v.backend, gain);
+    v.sentGain = gain;
+  }
+}
+
+float AudioSystem::GainOf(const AudioSource& s, const AudioVoice& v) const {
+  if (muted_) return 0.f;
+  const float volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.f, 1.f) : 0.f;
+  return master_ * volume * v.scale;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+#include <engine/Ref.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSource.h>
+
+#include "game/base/Singleton.h"
+
+// The store's sound board: three clips and the one audio source on its own object, shared by
+// the inventories (pick-ups) and the unlock zones (spending, stopping).
+class Sounds : public Singleton<Sounds> {
+ public:
+  engine::AudioClip* pickUpSound = nullptr;
+  engine::AudioClip* unlockSound = nullptr;
+  engine::AudioClip* spendSound = nullptr;  // no operation plays it
+  engine::Ref<engine::AudioSource> audioSource;
+
+  void Awake() override;
+
+  // The pick-up clip once, on top of whatever the source plays: never skipped.
+  void PlayPickup();
+  // The unlock clip once, unless the source is playing anything (one-shots count).
+  void PlayUnlockSound();
+  // Called at each spending step of an unlock zone; plays nothing.
+  void PlaySpendMoney();
+  // Turns looping off and cuts whatever the source plays, one-shots included.
+  void StopSound();
+};

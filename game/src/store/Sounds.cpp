@@ -1,0 +1,32 @@
+#include "game/store/Sounds.h"
+
+#include <engine/Log.h>
+#include <engine/Object.h>
+
+void Sounds::Awake() {
+  audioSource = GetObject().GetComponent<engine::AudioSource>();
+  if (!audioSource)
+    engine::Log::Error("Sounds on \"" + GetObject().Path() +
+                       "\" has no AudioSource on its object: the store plays no sounds");
+}
+
+void Sounds::PlayPickup() {
+  if (engine::AudioSource* source = audioSource.Get()) source->PlayOneShot(pickUpSound);
+}
+
+// A scene event's call: the unlock clip would only muddle a sound already going.
+void Sounds::PlayUnlockSound() {
+  engine::AudioSource* source = audioSource.Get();
+  if (source && !source->IsPlaying()) source->PlayOneShot(unlockSound);
+}
+
+// Spending is silent. The unlock zones still call this at each step, so a spending sound would
+// have one place to go.
+void Sounds::PlaySpendMoney() {}
+
+void Sounds::StopSound() {
+  engine::AudioSource* source = audioSource.Get();
+  if (!source) return;
+  source->loop = false;
+  source->Stop();
+}

@@ -1,0 +1,155 @@
+// Synthesized clips: their length in samples, their level and pitch, faulty fields, and a clip
+// read from a data file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/AssetDatabase.h"
+#include "engine/Log.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/TempAssets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTypes.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioSynth;
+
+// Energy of the samples at one frequency (Goertzel), hertz.
+double EnergyAt(const std::vector<float>& s, int rate, double hz) {
+  const double w = 2.0 * std::numbers::pi * hz / rate;
+  double re = 0.0, im = 0.0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    re += s[i] * std::cos(w * static_cast<double>(i));
+    im += s[i] * std::sin(w * static_cast<double>(i));
+  }
+  return re * re + im * im;
+}
+
+TEST(AudioClipTest, SynthesisGivesTheLengthLevelAndPitchAsked) {
+  struct Case {
+    AudioSynth synth;
+    float frequency;  // hertz
+    float duration;   // seconds
+    float volume;
+    int rate;
+    size_t samples;
+  };
+  const Case cases[] = {
+      {AudioSynth::Pop, 660.f, 0.12f, 0.6f, 44100, 5292},
+      {AudioSynth::Chime, 880.f, 0.8f, 0.7f, 44100, 35280},
+      {AudioSynth::Clink, 1320.f, 0.15f, 1.f, 22050, 3308},  // 3307.5 rounds up
+      {AudioSynth::Pop, 300.f, 0.0301f, 0.25f, 8000, 241},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.synth));
+    SCOPED_TRACE(c.frequency);
+    AudioClip clip;
+    clip.synth = c.synth;
+    clip.frequency = c.frequency;
+    clip.duration = c.duration;
+    clip.volume = c.volume;
+    clip.sampleRate = c.rate;
+    clip.Synthesize();
+
+    const std::vector<float>& s = clip.Samples();
+    ASSERT_EQ(s.size(), c.samples);
+    EXPECT_EQ(clip.SampleRate(), c.rate);
+    EXPECT_NEAR(clip.Length(), c.duration, 1.0 / c.rate);
+
+    float peak = 0.f;
+    double sumSquares = 0.0;
+    for (float x : s) {
+      ASSERT_TRUE(std::isfinite(x));
+      ASSERT_LE(std::abs(x), 1.f);
+      peak = std::max(peak, std::abs(x));
+      sumSquares += double(x) * x;
+    }
+    EXPECT_NEAR(peak, c.volume, 1e-5);
+    EXPECT_GT(std::sqrt(sumSquares / s.size()), 0.05 * c.volume);  // not silent
+    // Starts and ends at rest: no click.
+    EXPECT_EQ(s.front(), 0.f);
+    EXPECT_NEAR(s.back(), 0.f, 1e-6);
+    // The fundamental is there, well above a frequency where no partial lies.
+    EXPECT_GT(EnergyAt(s, c.rate, c.frequency), 4.0 * EnergyAt(s, c.rate, 0.7 * c.frequency));
+  }
+}
+
+TEST(AudioClipTest, EachSynthSoundsDifferent) {
+  auto make = [](AudioSynth synth) {
+    AudioClip clip;
+    clip.synth = synth;
+    clip.frequency = 660.f;
+    clip.duration = 0.2f;
+    clip.Synthesize();
+    return clip.Samples();
+  };
+  const auto pop = make(AudioSynth::Pop), chime = make(AudioSynth::Chime),
+             clink = make(AudioSynth::Clink);
+  EXPECT_NE(pop, chime);
+  EXPECT_NE(chime, clink);
+  EXPECT_NE(pop, clink);
+  EXPECT_EQ(clink, make(AudioSynth::Clink));  // the same every time
+}
+
+TEST(AudioClipTest, FaultyFieldsLeaveAnEmptyClipAndAnError) {
+  struct Case {
+    float frequency, duration, volume;
+    int rate;
+  };
+  const Case cases[] = {
+      {440.f, 0.f, 1.f, 44100},      {440.f, -1.f, 1.f, 44100},   {440.f, NAN, 1.f, 44100},
+      {440.f, 600.f, 1.f, 44100},    {0.f, 0.2f, 1.f, 44100},     {30000.f, 0.2f, 1.f, 44100},
+      {440.f, 0.2f, 1.5f, 44100},    {440.f, 0.2f, -0.1f, 44100}, {440.f, 0.2f, 1.f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frequency << " Hz " << c.duration << " s " << c.volume
+                                    << " at " << c.rate);
+    AudioClip clip;
+    clip.frequency = c.frequency;
+    clip.duration = c.duration;
+    clip.volume = c.volume;
+    clip.sampleRate = c.rate;
+    engine::LogCapture log;
+    clip.Synthesize();
+    EXPECT_EQ(clip.SampleCount(), 0u);
+    EXPECT_EQ(clip.Length(), 0.f);
+    EXPECT_TRUE(log.Contains("AudioClip", engine::LogLevel::Error));
+  }
+}
+
+TEST(AudioClipTest, SamplesHandedInAreClampedToFullScale) {
+  AudioClip clip;
+  clip.SetSamples({0.5f, 2.f, -3.f, NAN}, 4);
+  EXPECT_EQ(clip.Samples(), (std::vector<float>{0.5f, 1.f, -1.f, 0.f}));
+  EXPECT_FLOAT_EQ(clip.Length(), 1.f);
+}
+
+TEST(AudioClipTest, AClipInADataFileIsSynthesizedWhenLoaded) {
+  enginetest::TempAssets dir;
+  dir.Write("data/sounds.json", R"({"assets": [
+    {"type": "AudioClip", "name": "PickUp", "synth": "pop", "frequency": 660, "duration": 0.12,
+     "volume": 0.6},
+    {"type": "AudioClip", "name": "Coin", "synth": "clink", "frequency": 1500, "duration": 0.25,
+     "volume": 0.5, "sampleRate": 22050}]})");
+  engine::World world;
+  engine::RegisterAudioTypes(world.Registry());
+  world.Assets().LoadFolder(dir.Dir(), world);
+
+  const auto* pickUp = world.Assets().Find<AudioClip>("PickUp");
+  ASSERT_NE(pickUp, nullptr);
+  EXPECT_EQ(pickUp->synth, AudioSynth::Pop);
+  EXPECT_EQ(pickUp->SampleCount(), 5292u);
+  const auto* coin = world.Assets().Find<AudioClip>("Coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->synth, AudioSynth::Clink);
+  EXPECT_EQ(coin->SampleRate(), 22050);
+  EXPECT_EQ(coin->SampleCount(), 5513u);  // 5512.5 rounds up
+}
+
+}  // namespace

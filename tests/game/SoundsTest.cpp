@@ -1,0 +1,179 @@
+// The store's sound board on its shared source: the unlock clip waits for silence, pick-ups never
+// wait, StopSound cuts everything, spending plays nothing; and the shipped clips.
+#include "game/store/Sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <engine/AssetDatabase.h>
+#include <engine/Log.h>
+#include <engine/Project.h>
+#include <engine/World.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
+
+#include "game/GameSetup.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioSource;
+
+constexpr float kDt = 0.125f;  // seconds; the clips below last whole multiples of it
+
+class SoundsTest : public ::testing::Test {
+ protected:
+  SoundsTest() {
+    SetUpGameWorld(world);
+    backend = &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+    pickUp = &Clip("PickUp", 0.25f);
+    unlock = &Clip("Unlock", 1.f);
+    spend = &Clip("Spend", 0.25f);
+    engine::Object* o = world.CreateObject("Sounds");
+    source = o->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    sounds = o->AddComponent<Sounds>();
+    sounds->pickUpSound = pickUp;
+    sounds->unlockSound = unlock;
+    sounds->spendSound = spend;
+  }
+
+  AudioClip& Clip(const std::string& name, float seconds) {
+    auto& clip = world.Assets().Add<AudioClip>(name);
+    clip.SetSamples(std::vector<float>(static_cast<size_t>(seconds * 8000.f), 0.1f), 8000);
+    return clip;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kDt);
+  }
+  // The clips the backend is sounding, oldest first.
+  [[nodiscard]] std::vector<const AudioClip*> Heard() const {
+    std::vector<const AudioClip*> clips;
+    for (const auto& v : backend->Voices()) clips.push_back(v.clip);
+    return clips;
+  }
+
+  engine::World world;
+  engine::SilentAudioBackend* backend = nullptr;
+  AudioClip* pickUp = nullptr;
+  AudioClip* unlock = nullptr;
+  AudioClip* spend = nullptr;
+  AudioSource* source = nullptr;
+  Sounds* sounds = nullptr;
+};
+
+using Clips = std::vector<const AudioClip*>;
+
+TEST_F(SoundsTest, FindsTheSourceOnItsObjectAndIsTheSingleton) {
+  EXPECT_EQ(sounds->audioSource.Get(), source);
+  EXPECT_EQ(Sounds::Instance(), sounds);
+}
+
+TEST_F(SoundsTest, TheUnlockClipIsSkippedWhileTheSourcePlays) {
+  sounds->PlayPickup();
+  sounds->PlayUnlockSound();  // the pick-up one-shot is still sounding
+  EXPECT_EQ(Heard(), Clips{pickUp});
+  Frames(2);  // the pick-up clip is over
+  EXPECT_FALSE(source->IsPlaying());
+  sounds->PlayUnlockSound();
+  EXPECT_EQ(Heard(), Clips{unlock});
+  sounds->PlayUnlockSound();  // the unlock clip itself is playing
+  EXPECT_EQ(Heard(), Clips{unlock});
+
+  // A clip of the source's own (a loop set by other code) counts as playing too.
+  sounds->StopSound();
+  source->clip = spend;
+  source->loop = true;
+  source->Play();
+  sounds->PlayUnlockSound();
+  EXPECT_EQ(Heard(), Clips{spend});
+}
+
+TEST_F(SoundsTest, PickUpsAreNeverSkipped) {
+  sounds->PlayUnlockSound();
+  sounds->PlayPickup();
+  Frames(1);
+  sounds->PlayPickup();
+  EXPECT_EQ(Heard(), (Clips{unlock, pickUp, pickUp}));
+  Frames(1);  // the first pick-up ends, the second sounds on
+  EXPECT_EQ(Heard(), (Clips{unlock, pickUp}));
+}
+
+TEST_F(SoundsTest, StopSoundCutsAPickUpStillSoundingAndTurnsLoopingOff) {
+  sounds->PlayPickup();
+  Frames(1);
+  ASSERT_TRUE(source->IsPlaying());
+  sounds->StopSound();
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_TRUE(Heard().empty());
+
+  source->clip = unlock;
+  source->loop = true;
+  source->Play();
+  sounds->PlayPickup();
+  sounds->StopSound();
+  EXPECT_FALSE(source->loop);
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_TRUE(Heard().empty());
+  Frames(1);
+  EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(SoundsTest, SpendingLeavesTheSourceUntouched) {
+  sounds->PlaySpendMoney();
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_TRUE(Heard().empty());
+
+  source->clip = unlock;
+  source->loop = true;
+  source->Play();
+  sounds->PlayPickup();
+  Frames(1);
+  sounds->PlaySpendMoney();
+  EXPECT_TRUE(source->loop);
+  EXPECT_FLOAT_EQ(source->Time(), kDt);
+  EXPECT_EQ(source->OneShotCount(), 1u);
+  EXPECT_EQ(Heard(), (Clips{unlock, pickUp}));
+}
+
+TEST(SoundsSetUpTest, WithoutASourceTheBoardLogsAndStaysQuiet) {
+  engine::World world;
+  SetUpGameWorld(world);
+  engine::LogCapture log;
+  auto* sounds = world.CreateObject("Sounds")->AddComponent<Sounds>();
+  EXPECT_TRUE(log.Contains("has no AudioSource", engine::LogLevel::Error));
+  sounds->PlayPickup();
+  sounds->PlayUnlockSound();
+  sounds->StopSound();
+  EXPECT_EQ(world.GetSystem<engine::AudioSystem>()->VoiceCount(), 0u);
+}
+
+// The shipped clips, and the board in the form the start-up scene gives it.
+TEST(SoundsSetUpTest, TheShippedClipsMakeABoardFromItsDataForm) {
+  engine::World world;
+  SetUpGameWorld(world);
+  std::string error;
+  ASSERT_TRUE(engine::LoadProject(world, std::string(CS_SOURCE_DIR) + "/assets", &error)) << error;
+  const auto& board = world.Assets().AddTemplate("SoundBoard", engine::Json::parse(R"({
+    "name": "Sounds",
+    "components": [
+      {"type": "AudioSource", "playOnAwake": false},
+      {"type": "Sounds", "pickUpSound": "PickUp", "unlockSound": "Unlock", "spendSound": "Spend"}]})"));
+  world.Instantiate(engine::TemplateRef(&board));
+
+  Sounds* sounds = Sounds::Instance();
+  ASSERT_NE(sounds, nullptr);
+  ASSERT_NE(sounds->audioSource.Get(), nullptr);
+  EXPECT_FALSE(sounds->audioSource->IsPlaying());
+  for (const AudioClip* clip : {sounds->pickUpSound, sounds->unlockSound, sounds->spendSound}) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->SampleCount(), 0u) << clip->AssetName();
+  }
+  sounds->PlayPickup();
+  EXPECT_TRUE(sounds->audioSource->IsPlaying());
+}
+
+}  // namespace
