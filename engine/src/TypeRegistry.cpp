@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Assert.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ TypeRegistry::TypeRegistry() {
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
+  ENGINE_ASSERT(!byName_.count(name) && !byType_.count(type), "a type is declared twice");
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->kind = kind;

@@ -15,7 +15,6 @@
 #include <engine/ui/UiTypes.h>
 
 #include "game/GameTypes.h"
-#include "game/store/StoreRegistration.h"
 
 void SetUpGameWorld(engine::World& world) {
   engine::Screen::Install(world);
@@ -36,5 +35,4 @@ void SetUpGameWorld(engine::World& world) {
   engine::RegisterUiTypes(r);
   engine::RegisterAudioTypes(r);
   RegisterGameTypes(r);
-  RegisterStoreTypes(r);
 }

@@ -19,7 +19,10 @@
 #include "game/base/SceneController.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
+#include "game/kit/PickableRegistration.h"
 #include "game/kit/UIJoystick.h"
+#include "game/kit/inventory/InventoryRegistration.h"
+#include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
@@ -108,4 +111,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("_capsuleCollider", &PlayerColliderSetter::_capsuleCollider)
       .Field("radiusCollider", &PlayerColliderSetter::radiusCollider)
       .Field("radiusHeight", &PlayerColliderSetter::radiusHeight);
+
+  // Items, pools and what carries them; the store's own components.
+  RegisterPickableTypes(r);
+  RegisterInventoryTypes(r);
+  RegisterStoreTypes(r);
 }

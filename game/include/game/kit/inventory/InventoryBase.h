@@ -1,0 +1,56 @@
+#pragma once
+#include <utility>
+#include <vector>
+
+#include <engine/Object.h>
+#include <engine/Ref.h>
+
+namespace Tillwork::Pickables {
+class Pickable;
+}
+namespace Tillwork::Pools {
+class PickablePoolerSO;
+}
+
+namespace Tillwork {
+
+// One of a carrier's two stores: a last-in-first-out stack of items per item kind (its pool),
+// kinds in the order the store first saw them.
+class InventoryBase {
+ public:
+  using Stack = std::vector<engine::Ref<Pickables::Pickable>>;
+
+  virtual ~InventoryBase() = default;
+
+  engine::Ref<engine::Object> stackingPoint;  // carried items are parented under it
+  int pickableIndex = 0;                       // items held, over all stacks
+
+  [[nodiscard]] bool IsEmpty() const { return pickableIndex <= 0; }
+  // Learns the kind if new, then answers whether one more fits.
+  [[nodiscard]] bool CanTakePickable(Pools::PickablePoolerSO* pool);
+  // Refused silently when full; the item then keeps its place and state.
+  void AddPickable(Pickables::Pickable* p);
+  // The top item of that kind: active, without a parent, where it stood.
+  [[nodiscard]] bool TakePickable(Pools::PickablePoolerSO* pool, Pickables::Pickable*& pickable);
+  // The top item of the first non-empty stack in kind order (not random, despite the name).
+  [[nodiscard]] bool TakeRandomPickable(Pickables::Pickable*& pickable);
+  [[nodiscard]] bool ContainsPickable(Pools::PickablePoolerSO* pool) const;
+
+ protected:
+  virtual void MovePickable(Pickables::Pickable* p) = 0;
+  [[nodiscard]] virtual bool IsCapacityFull(Pools::PickablePoolerSO* pool) = 0;
+
+  // The kit calls this "Pickables"; the name would hide the Pickables namespace here.
+  [[nodiscard]] std::vector<std::pair<Pools::PickablePoolerSO*, Stack>>& PickableStacks() {
+    return pickables_;
+  }
+  [[nodiscard]] Stack& StackOf(Pools::PickablePoolerSO* pool);
+  // Takes an item that already arrived out of its stack (the money store hands those back).
+  bool Forget(Pickables::Pickable* p);
+
+ private:
+  [[nodiscard]] Pickables::Pickable* PopFrom(Stack& stack);
+  std::vector<std::pair<Pools::PickablePoolerSO*, Stack>> pickables_;
+};
+
+}  // namespace Tillwork

@@ -1,0 +1,23 @@
+#pragma once
+#include <engine/Ref.h>
+
+#include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/inventory/InventoryBase.h"
+
+namespace Tillwork {
+
+// The money store: items fly to the carrier and vanish; each money item adds 1 to the money.
+// A money item that has arrived goes back to its pool and leaves the store, so the store holds
+// only what is still on its way (and never fills up for good).
+class InventoryInvisible : public InventoryBase {
+ public:
+  int _capacity = 0;  // items held at most
+  DataAssets::SaveableRuntimeIntVariable* money = nullptr;
+  bool IsPlayer = false;  // the player's store plays the pick-up sound
+
+ protected:
+  void MovePickable(Pickables::Pickable* p) override;
+  [[nodiscard]] bool IsCapacityFull(Pools::PickablePoolerSO* pool) override;
+};
+
+}  // namespace Tillwork
