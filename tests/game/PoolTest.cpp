@@ -1,20 +1,25 @@
 // The item pools: what a take hands out, how many idle objects a put-back keeps, the order they
 // come back in, copies that a scene unload took away, the kind's data without an item, and the
-// coin visuals' pool.
+// pools and templates shipped with the game.
 #include "game/kit/pools/PickablePoolerSO.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <engine/AssetDatabase.h>
 #include <engine/Log.h>
 #include <engine/World.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
 #include "game/kit/PickableRegistration.h"
 #include "game/kit/pickables/PickableData.h"
+#include "game/kit/pickables/PickableProduct.h"
 #include "game/kit/pickables/PickableResource.h"
 #include "game/kit/pools/PickableResourcePoolerSO.h"
 
@@ -198,6 +203,62 @@ TEST_F(PoolTest, TheCoinPoolRecyclesLikeTheItemPools) {
   coins.PutBackToPool(b);
   EXPECT_TRUE(b->GetObject().IsDestroyed());
   EXPECT_EQ(coins.TakeFromPool(), a);
+}
+
+// The shipped items: every pool hands out an item whose pool, data and look match its kind.
+TEST(ShippedItems, EveryPoolMakesItsKindAndPeeksTheSameData) {
+  engine::World world;
+  SetUpGameWorld(world);
+  RegisterPickableTypes(world.Registry());
+  world.Assets().LoadFolder(std::filesystem::path(CS_SOURCE_DIR) / "assets", world);
+  world.Scenes().CreateScene("Level");
+
+  struct Kind {
+    const char* pool;
+    Tillwork::Pickables::PickableTypes type;
+    bool visible;
+    int sellValue;
+    const char* tag;
+    bool product;
+  };
+  using T = Tillwork::Pickables::PickableTypes;
+  for (const Kind k : {Kind{"CocoaPodPool", T::COCAOSEED, true, 2, "Untagged", false},
+                       Kind{"ChocolateBarPool", T::CHOCALATEPACKAGE, true, 5, "Untagged", true},
+                       Kind{"MoneyPool", T::COCAOSEED, false, 1, "Money", false}}) {
+    SCOPED_TRACE(k.pool);
+    auto* p = world.Assets().Find<PickablePoolerSO>(k.pool);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->PeekData(), nullptr);
+    EXPECT_EQ(p->PeekData()->IsVisible, k.visible);
+    EXPECT_EQ(p->PeekData()->SellValue, k.sellValue);
+    EXPECT_GT(p->_maxSize, 0);
+    Pickable* item = p->TakeFromPool();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Pool(), p);
+    EXPECT_EQ(item->PickableData(), p->PeekData());
+    if (k.visible) {
+      EXPECT_EQ(item->PickableTypes, k.type);
+    }
+    EXPECT_EQ(item->GetObject().Tag(), k.tag);
+    auto* product = item->GetObject().GetComponent<Tillwork::Pickables::PickableProduct>();
+    EXPECT_EQ(product != nullptr, k.product);
+    if (product) {
+      EXPECT_EQ(product->rb.Get(), item->GetObject().GetComponent<engine::Rigidbody>());
+      EXPECT_EQ(product->col.Get(), item->GetObject().GetComponent<engine::BoxCollider>());
+    }
+  }
+  auto* coins = world.Assets().Find<PickableResourcePoolerSO>("MoneyCoinPool");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_NE(coins->TakeFromPool(), nullptr);
+
+  // Every item kind of the store has its data, and only money stays out of sight.
+  std::vector<PickableData*> kinds;
+  world.Assets().FindAll(kinds);
+  std::set<std::string> invisible;
+  for (const PickableData* d : kinds)
+    if (!d->IsVisible) invisible.insert(d->AssetName());
+  EXPECT_EQ(kinds.size(), 8u);
+  EXPECT_EQ(invisible, std::set<std::string>{"MoneyData"});
 }
 
 }  // namespace
