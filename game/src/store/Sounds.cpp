@@ -14,7 +14,7 @@ void Sounds::PlayPickup() {
   if (engine::AudioSource* source = audioSource.Get()) source->PlayOneShot(pickUpSound);
 }
 
-// A scene event's call: the unlock clip would only muddle a sound already going.
+// Bound to scene events. Anything sounding on the source, a one-shot included, skips it.
 void Sounds::PlayUnlockSound() {
   engine::AudioSource* source = audioSource.Get();
   if (source && !source->IsPlaying()) source->PlayOneShot(unlockSound);
