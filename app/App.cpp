@@ -16,11 +16,13 @@
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
+#include <engine/Prefs.h>
 #include <engine/physics/PhysicsWorld.h>
 
 #include "game/GameSetup.h"
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
+#include "game/base/PlayerPrefKeys.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 
 namespace {
@@ -124,6 +126,7 @@ int App::Run() {
   exit["money"] = money ? money->RuntimeValue() : 0;
   GameManager* game = GameManager::Instance();
   LevelManager* level = LevelManager::Instance();
+  exit["unlockIndex"] = world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
   exit["gameStarted"] = game && game->IsGameStarted();
   exit["levelStarted"] = level && level->IsLevelStarted();
   engine::Vec3 playerAt(0.f);
