@@ -71,6 +71,14 @@ class UIJoystickTest : public ::testing::Test {
     channel.Tap.Add([this] { events.emplace_back("tap"); });
   }
 
+  ~UIJoystickTest() override {
+    // The world goes after the journal: a joystick let go at shutdown must not write into it.
+    channel.JoystickUpdate.Clear();
+    channel.PointerDown.Clear();
+    channel.PointerUp.Clear();
+    channel.Tap.Clear();
+  }
+
   // One frame in which the pointer does `kind` at `at` first.
   void Frame(PointerEvent::Kind kind, Vec2 at, float seconds = kFrame) {
     input->Push(kind, at);
