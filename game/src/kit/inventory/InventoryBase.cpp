@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <engine/TweenManager.h>
+#include <engine/World.h>
+
 #include "game/kit/pickables/Pickable.h"
 
 namespace Tillwork {
@@ -36,6 +39,9 @@ Pickables::Pickable* InventoryBase::PopFrom(Stack& stack) {
       --pickableIndex;
       continue;
     }
+    // The arrival motion stops here: left running it would drag the loose item on in world
+    // space, and the money store's would hide it when done.
+    p->GetWorld().Tweens().Kill(p->GetObject(), false);
     p->GetObject().SetParent(nullptr, true);
     p->GetObject().SetActive(true);
     --pickableIndex;
