@@ -21,9 +21,10 @@ void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
   engine::Ref<Pickables::Pickable> arriving = p;
   tweens.MoveLocal(item, engine::Vec3(0.f), 0.5f)
       .SetEase(engine::Ease::InBack, 2.f)
-      .OnComplete([this, arriving, isMoney] {
+      .OnComplete([this, owner = Owner(), arriving, isMoney] {
+        // The store lives in its owner: touch it only while the owner exists.
         Pickables::Pickable* it = arriving.Get();
-        if (!it) return;
+        if (!it || !owner.Get()) return;
         // Money that has arrived and been counted goes back to its pool; anything else waits
         // here, inactive, until a station takes it.
         if (isMoney && Forget(it)) {

@@ -78,6 +78,11 @@ bool InventoryManager::TakeRandomPickable(Pickables::Pickable*& pickable) {
   return _inventoryVisible.TakeRandomPickable(pickable);
 }
 
+void InventoryManager::Awake() {
+  _inventoryVisible.SetOwner(this);
+  _inventoryInvisible.SetOwner(this);
+}
+
 void InventoryManager::Update() {
   if (_inventoryVisible.pickableIndex <= 0)
     if (engine::Animator* a = _animator.Get()) a->SetBool("Carrying", false);

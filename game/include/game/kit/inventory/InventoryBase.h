@@ -36,6 +36,10 @@ class InventoryBase {
   [[nodiscard]] bool TakeRandomPickable(Pickables::Pickable*& pickable);
   [[nodiscard]] bool ContainsPickable(Pools::PickablePoolerSO* pool) const;
 
+  // The component the store lives in; motions that finish later check it still exists.
+  void SetOwner(engine::Component* owner) { owner_ = owner; }
+  [[nodiscard]] engine::Ref<engine::Component> Owner() const { return owner_; }
+
  protected:
   virtual void MovePickable(Pickables::Pickable* p) = 0;
   [[nodiscard]] virtual bool IsCapacityFull(Pools::PickablePoolerSO* pool) = 0;
@@ -51,6 +55,7 @@ class InventoryBase {
  private:
   [[nodiscard]] Pickables::Pickable* PopFrom(Stack& stack);
   std::vector<std::pair<Pools::PickablePoolerSO*, Stack>> pickables_;
+  engine::Ref<engine::Component> owner_;
 };
 
 }  // namespace Tillwork

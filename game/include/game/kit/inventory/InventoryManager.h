@@ -38,6 +38,7 @@ class InventoryManager : public engine::Component {
   [[nodiscard]] bool TakeRandomVisiblePickable(Pickables::Pickable*& pickable);
   [[nodiscard]] bool TakeRandomPickable(Pickables::Pickable*& pickable);
 
+  void Awake() override;
   void Update() override;
 
  private:
