@@ -22,6 +22,8 @@
 #include "game/kit/PickableRegistration.h"
 #include "game/kit/UIJoystick.h"
 #include "game/kit/inventory/InventoryRegistration.h"
+#include "game/kit/spender/SpenderRegistration.h"
+#include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
@@ -116,4 +118,6 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterPickableTypes(r);
   RegisterInventoryTypes(r);
   RegisterStoreTypes(r);
+  RegisterSpenderTypes(r);
+  RegisterProgressionTypes(r);
 }

@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include <engine/Component.h>
+#include <engine/Ease.h>
+#include <engine/Event.h>
+#include <engine/Label.h>
+#include <engine/Ref.h>
+#include <engine/Routine.h>
+#include <engine/Tween.h>
+#include <engine/ui/Image.h>
+
+namespace Tillwork {
+
+namespace Pools {
+class PickableResourcePoolerSO;
+}
+class InventoryManager;
+class ResourceSpender;
+
+// An unlock zone: a player standing still in it with at least the whole price pays the price
+// coin by coin over `_spendingSpeed` seconds; fully paid, it raises `_onUnlocked` once and
+// works no more. Leaving pauses the payment and keeps what was paid. See Unlocker.cpp.
+class Unlocker : public engine::Component {
+ public:
+  engine::Event<> _onUnlocked;  // listeners in data open what the zone guards
+  engine::Ref<engine::Label> _resourceCountText;  // the amount still to pay
+  engine::Ref<engine::Image> _progressBar;        // fill: the paid share
+  Pools::PickableResourcePoolerSO* _neededResource = nullptr;
+  engine::Ease _spendingEase = engine::kDefaultEase;
+  float _spendingSpeed = 0.f;  // seconds to pay the whole price (0 to 100)
+  int _requiredResource = 0;   // the price, > 0
+  engine::Ref<InventoryManager> _inventoryManager;  // the carrier inside; none when nobody is
+  engine::Ref<ResourceSpender> _resourceSpender;    // its spender, once recognised as a payer
+  engine::Tween _spendingTween;                     // the running count-up
+  engine::RoutineHandle _cor;                       // the watch routine
+  engine::Wait _waitForSeconds{0.1f};
+  int _lastSpentResourceAmount = 0;  // the last value of the count-up
+  int _collectedResource = 0;        // paid so far; equals _lastSpentResourceAmount
+  bool _canWork = true;              // false once unlocked
+  bool hasUnlocked = false;
+  std::string UnlockerTutorialDescription;  // the guide's hint while this zone is next
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+
+  // Stops the sound board (listener of the zone's own unlock event while enabled).
+  void StopSound();
+
+ private:
+  engine::Routine CheckInventory(engine::Ref<engine::Object> body);
+  void StartPayment(int available);
+  void SpendMoney(int x);
+  void Unlock();
+  void StopPayment();
+};
+
+}  // namespace Tillwork

@@ -1,0 +1,151 @@
+#include "game/kit/spender/Unlocker.h"
+
+#include <algorithm>
+#include <string>
+
+#include <engine/Log.h>
+#include <engine/Object.h>
+#include <engine/physics/Collider.h>
+
+#include "game/kit/ArcadeIdleHelper.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/spender/ResourceSpender.h"
+#include "game/store/Sounds.h"
+
+// States: Waiting (nobody inside) -> Watching (the routine polls every 0.1 s until the carrier
+// stands still and has a spender) -> Paying (the count-up tween runs) -> Unlocked (terminal).
+// An exit during Paying pauses: the tween is killed, the paid amount stays, back to Waiting.
+//
+// The zone keeps one carrier: a second entrant replaces the stored one, and the earlier watch
+// routine goes on polling. Any exit clears the stored carrier; a routine that then finds no
+// stored carrier ends instead of using it, so after an exit nobody counts as inside until the
+// next entry.
+//
+// Payment guarantees, whatever the order of entries, exits and frames:
+// - at most one count-up runs (a new one replaces the old), and none outlives an exit, a
+//   disable or the unlock;
+// - the count-up's values only move the paid amount forward and never past the price, so the
+//   sum of all payments is exactly the price and the unlock event is raised once;
+// - no step takes more than the payer holds: if the money dropped meanwhile (spent elsewhere),
+//   the step pays what is there and the payment pauses until the carrier enters again.
+
+namespace Tillwork {
+
+namespace {
+void StopBoardSound() {
+  if (Sounds* s = Sounds::Instance()) s->StopSound();
+}
+}  // namespace
+
+void Unlocker::OnEnable() { _onUnlocked.Add(this, &Unlocker::StopSound); }
+
+void Unlocker::OnDisable() {
+  _onUnlocked.Remove(this, &Unlocker::StopSound);
+  // Its routines end with the object; the count-up must not pay on for an inactive zone.
+  StopPayment();
+}
+
+void Unlocker::StopSound() { StopBoardSound(); }
+
+void Unlocker::OnTriggerEnter(engine::Collider& other) {
+  if (!_canWork) return;
+  auto* inventory = other.GetObject().GetComponent<InventoryManager>();
+  if (!inventory) return;
+  _inventoryManager = inventory;
+  _cor = StartRoutine(CheckInventory(engine::Ref<engine::Object>(&other.GetObject())));
+}
+
+void Unlocker::OnTriggerExit(engine::Collider& other) {
+  if (!_canWork) return;
+  if (!other.GetObject().GetComponent<InventoryManager>()) return;  // any carrier, not only ours
+  StopBoardSound();
+  StopPayment();
+  StopRoutine(_cor);
+}
+
+void Unlocker::StopPayment() {
+  // Killed before the references its updates use are cleared; no completion runs.
+  _spendingTween.Kill(false);
+  _spendingTween = {};
+  _inventoryManager = nullptr;
+  _resourceSpender = nullptr;
+}
+
+engine::Routine Unlocker::CheckInventory(engine::Ref<engine::Object> body) {
+  for (;;) {
+    // Cleared by an exit (or gone with its object): this routine has no carrier any more.
+    const InventoryManager* carrier = _inventoryManager.Get();
+    if (!carrier) co_return;
+    if (!carrier->IsInteractable()) {  // still moving
+      co_await _waitForSeconds;
+      continue;
+    }
+    engine::Object* entered = body.Get();
+    if (!entered) co_return;
+    ResourceSpender* spender = entered->GetComponent<ResourceSpender>();
+    if (!spender) {  // an employee or a customer never pays
+      co_await _waitForSeconds;
+      continue;
+    }
+    _resourceSpender = spender;
+    const int available = spender->GetRuntimeIntValue(_neededResource);
+    // The whole price, not the remainder: a carrier short of it must leave and come back.
+    if (available >= _requiredResource) StartPayment(available);
+    co_return;
+  }
+}
+
+void Unlocker::StartPayment(int available) {
+  if (_requiredResource <= 0) {  // a price of nothing cannot be counted up to (and divides by 0)
+    engine::Log::Error("Unlocker on \"" + GetObject().Path() + "\" has no price; it cannot be paid");
+    return;
+  }
+  _spendingTween.Kill(false);  // one count-up at a time, even with two routines watching
+  ArcadeIdleHelper::SpendResource(_requiredResource, _collectedResource, available, _spendingTween,
+                                  _spendingSpeed, _spendingEase, [this](int x) { SpendMoney(x); });
+  // Belongs to the zone's object: gone with it, the tween never calls back.
+  _spendingTween.SetTarget(&GetObject());
+}
+
+void Unlocker::SpendMoney(int x) {
+  ResourceSpender* spender = _resourceSpender.Get();
+  if (!_canWork || !spender) {  // unlocked already, or the payer is gone: pay nothing more
+    _spendingTween.Kill(false);
+    return;
+  }
+  if (Sounds* s = Sounds::Instance()) s->PlaySpendMoney();
+
+  // Forward only and never past the price (an overshooting ease must not pay twice).
+  const int value = std::clamp(x, _lastSpentResourceAmount, _requiredResource);
+  int delta = value - _lastSpentResourceAmount;
+  const int held = std::max(0, spender->GetRuntimeIntValue(_neededResource));
+  const bool short_ = delta > held;
+  if (short_) delta = held;
+
+  spender->Spend(_neededResource, delta, GetTransform());
+  _collectedResource += delta;
+  if (engine::Label* label = _resourceCountText.Get())
+    label->SetText(std::to_string(_requiredResource - _collectedResource));
+  _lastSpentResourceAmount = _collectedResource;
+  if (engine::Image* bar = _progressBar.Get())
+    bar->SetFillAmount(static_cast<float>(_collectedResource) / static_cast<float>(_requiredResource));
+
+  if (_collectedResource >= _requiredResource) {
+    Unlock();
+  } else if (short_) {  // the money went elsewhere meanwhile: pause, as if the carrier had left
+    _spendingTween.Kill(false);
+    StopBoardSound();
+  }
+}
+
+void Unlocker::Unlock() {
+  _spendingTween.Kill(false);
+  StopRoutine(_cor);
+  const bool first = !hasUnlocked;
+  // Set before raising: a listener that reaches back into the zone finds it closed.
+  _canWork = false;
+  hasUnlocked = true;
+  if (first) _onUnlocked.Invoke();
+}
+
+}  // namespace Tillwork

@@ -1,0 +1,407 @@
+// Paying into an unlock zone: who pays and when, what a payment takes from the money and gives
+// the zone, pausing and resuming, the coins the spender throws, the unlock event, and a seeded
+// random schedule of entries and exits that must never pay more or less than the price.
+#include "game/kit/spender/Unlocker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <engine/AssetDatabase.h>
+#include <engine/Label.h>
+#include <engine/World.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/ui/Image.h>
+
+#include "game/GameSetup.h"
+#include "game/kit/ArcadeIdleMover.h"
+#include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pickables/PickableResource.h"
+#include "game/kit/pools/PickableResourcePoolerSO.h"
+#include "game/kit/spender/ResourceSpender.h"
+
+namespace {
+
+using Tillwork::ArcadeIdleMover;
+using Tillwork::ArcadeIdleMoverType;
+using Tillwork::InventoryManager;
+using Tillwork::ResourceSpender;
+using Tillwork::Unlocker;
+using Tillwork::DataAssets::SaveableRuntimeIntVariable;
+using Tillwork::Pickables::PickableResource;
+using Tillwork::Pools::PickableResourcePoolerSO;
+
+constexpr float kFrame = 1.f / 60.f;  // seconds
+constexpr int kPrice = 100;
+constexpr float kSpendingSpeed = 2.f;  // seconds for the whole price
+
+// A carrier as the zone sees it: a collider on the object of its inventory, a mover that says
+// whether it stands still, and (the player only) a spender.
+struct Carrier {
+  engine::Collider* collider = nullptr;
+  ArcadeIdleMover* mover = nullptr;
+  ResourceSpender* spender = nullptr;
+  void Walk(bool walking) const { mover->_currentInputVector = walking ? engine::Vec3(5, 0, 0) : engine::Vec3(0); }
+};
+
+// A level with the money variable, a coin pool, a player at the origin and a zone of price 100
+// paid over 2 s (linear) at (0, 0, 5), whose label starts at "100" as stored with the scene.
+class UnlockerTest : public ::testing::Test {
+ protected:
+  UnlockerTest() {
+    SetUpGameWorld(world);
+    world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
+    money = &world.Assets().Add<SaveableRuntimeIntVariable>("Money");
+    coins = &world.Assets().Add<PickableResourcePoolerSO>("CoinPool");
+    coins->_maxSize = 50;
+    coins->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
+        "Coin", engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
+    player = MakeCarrier("Player", ArcadeIdleMoverType::PLAYER, true);
+    zone = MakeZone();
+    zone->_onUnlocked.Add([this] { ++unlocks; });
+  }
+
+  Carrier MakeCarrier(const std::string& name, ArcadeIdleMoverType type, bool pays) {
+    engine::Object* o = world.CreateObject(name);
+    o->SetActive(false);  // wakes once its references are set
+    Carrier c;
+    c.collider = o->AddComponent<engine::BoxCollider>();
+    c.mover = o->AddComponent<ArcadeIdleMover>();
+    c.mover->moverType = type;
+    o->AddComponent<InventoryManager>()->_arcadeIdleMover = c.mover;
+    if (pays) {
+      c.spender = o->AddComponent<ResourceSpender>();
+      c.spender->_resourceSpenderDatas = {{coins, money}};
+      c.spender->_visualFeedbackSpawnRate = 3;
+      c.spender->_jumpHeight = 1.f;
+      c.spender->_jumpDuration = 0.3f;
+    }
+    o->SetActive(true);
+    return c;
+  }
+
+  Unlocker* MakeZone() {
+    engine::Object* o = world.CreateObject("Zone");
+    o->SetActive(false);
+    o->GetTransform().SetPosition({0, 0, 5});
+    label = world.CreateObject("Remaining", o)->AddComponent<engine::Label>();
+    label->SetText(std::to_string(kPrice));
+    bar = world.CreateObject("Bar", o)->AddComponent<engine::Image>();
+    bar->SetFillAmount(0.f);
+    auto* u = o->AddComponent<Unlocker>();
+    u->_resourceCountText = label;
+    u->_progressBar = bar;
+    u->_neededResource = coins;
+    u->_spendingEase = engine::Ease::Linear;
+    u->_spendingSpeed = kSpendingSpeed;
+    u->_requiredResource = kPrice;
+    o->SetActive(true);
+    return u;
+  }
+
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(std::lround(s / kFrame)); i < n; ++i) world.Step(kFrame);
+  }
+  void Enter(const Carrier& c) { zone->OnTriggerEnter(*c.collider); }
+  void Leave(const Carrier& c) { zone->OnTriggerExit(*c.collider); }
+  [[nodiscard]] int Paid() const { return zone->_collectedResource; }
+  [[nodiscard]] size_t CoinsInFlight() const {
+    std::vector<PickableResource*> found;
+    world.FindObjectsOfType<PickableResource>(found, false);
+    return found.size();
+  }
+
+  engine::World world;
+  SaveableRuntimeIntVariable* money = nullptr;
+  PickableResourcePoolerSO* coins = nullptr;
+  Carrier player;
+  Unlocker* zone = nullptr;
+  engine::Label* label = nullptr;
+  engine::Image* bar = nullptr;
+  int unlocks = 0;
+};
+
+// One line of a payment script.
+enum class Op { Enter, Leave, Walk, Halt, Wait, SetMoney };
+struct Step {
+  Op op;
+  float arg = 0.f;  // seconds for Wait, the amount for SetMoney
+};
+struct PaymentCase {
+  const char* name;
+  int money;
+  std::vector<Step> steps;
+  int moneyAfter;
+  int paidAfter;
+  int unlocksAfter;
+};
+
+TEST_F(UnlockerTest, PaymentCases) {
+  const std::vector<PaymentCase> cases = {
+      {"enough money pays the price over the spending time",
+       250, {{Op::Enter}, {Op::Wait, 2.2f}}, 150, 100, 1},
+      {"exactly the price pays it all", 100, {{Op::Enter}, {Op::Wait, 2.2f}}, 0, 100, 1},
+      {"one short pays nothing, even after waiting", 99, {{Op::Enter}, {Op::Wait, 3.f}}, 99, 0, 0},
+      {"topped up while inside, it still waits for a new entry",
+       99, {{Op::Enter}, {Op::Wait, 0.5f}, {Op::SetMoney, 100}, {Op::Wait, 3.f}}, 100, 0, 0},
+      {"topped up, then leaving and entering again pays",
+       99, {{Op::Enter}, {Op::SetMoney, 100}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Enter}, {Op::Wait, 2.2f}},
+       0, 100, 1},
+      {"walking through pays nothing",
+       250, {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Halt}, {Op::Wait, 3.f}}, 250, 0, 0},
+      {"stopping inside pays", 250, {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Halt}, {Op::Wait, 2.2f}},
+       150, 100, 1},
+      {"leaving half way and coming back pays the rest once",
+       250, {{Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Wait, 1.f}, {Op::Enter}, {Op::Wait, 2.2f}},
+       150, 100, 1},
+      {"after the unlock, entering again starts nothing",
+       300, {{Op::Enter}, {Op::Wait, 2.2f}, {Op::Leave}, {Op::Enter}, {Op::Wait, 3.f}}, 200, 100, 1},
+  };
+  for (const PaymentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh zone each time; the player stays.
+    world.Destroy(&zone->GetObject());
+    world.Step(kFrame);
+    zone = MakeZone();
+    unlocks = 0;
+    zone->_onUnlocked.Add([this] { ++unlocks; });
+    player.Walk(false);
+    money->SetRuntimeValue(c.money);
+    for (const Step& s : c.steps) {
+      switch (s.op) {
+        case Op::Enter: Enter(player); break;
+        case Op::Leave: Leave(player); break;
+        case Op::Walk: player.Walk(true); break;
+        case Op::Halt: player.Walk(false); break;
+        case Op::Wait: Seconds(s.arg); break;
+        case Op::SetMoney: money->SetRuntimeValue(static_cast<int>(s.arg)); break;
+      }
+    }
+    EXPECT_EQ(money->RuntimeValue(), c.moneyAfter);
+    EXPECT_EQ(Paid(), c.paidAfter);
+    EXPECT_EQ(unlocks, c.unlocksAfter);
+    EXPECT_EQ(label->Text(), std::to_string(kPrice - c.paidAfter));
+    EXPECT_FLOAT_EQ(bar->FillAmount(), static_cast<float>(c.paidAfter) / kPrice);
+    EXPECT_EQ(zone->hasUnlocked, c.unlocksAfter == 1);
+    EXPECT_EQ(zone->_canWork, c.unlocksAfter == 0);
+    Leave(player);
+  }
+}
+
+TEST_F(UnlockerTest, LeavingMidPaymentKeepsThePaidPartAndTheRestTakesTheFullSpendingTime) {
+  money->SetRuntimeValue(250);
+  Enter(player);
+  Seconds(0.8f);  // about 40 of 100, linear over 2 s
+  Leave(player);
+  const int paid = Paid();
+  EXPECT_NEAR(paid, 40, 2);
+  EXPECT_EQ(money->RuntimeValue(), 250 - paid);
+  EXPECT_EQ(label->Text(), std::to_string(kPrice - paid));
+  Seconds(2.f);  // nothing moves while nobody is inside
+  EXPECT_EQ(Paid(), paid);
+  EXPECT_EQ(money->RuntimeValue(), 250 - paid);
+
+  // The rest is a count-up from the paid amount to the price over the whole spending time.
+  Enter(player);
+  Seconds(kSpendingSpeed - 0.1f);
+  EXPECT_LT(Paid(), kPrice);
+  Seconds(0.2f);
+  EXPECT_EQ(Paid(), kPrice);
+  EXPECT_EQ(money->RuntimeValue(), 150);
+  EXPECT_EQ(unlocks, 1);
+}
+
+TEST_F(UnlockerTest, ACarrierWithoutASpenderNeverPays) {
+  Carrier employee = MakeCarrier("Employee", ArcadeIdleMoverType::EMPLOYEE, false);
+  money->SetRuntimeValue(250);
+  Enter(employee);
+  Seconds(3.f);
+  EXPECT_EQ(Paid(), 0);
+  EXPECT_EQ(money->RuntimeValue(), 250);
+}
+
+// A walker's watch routine keeps polling after a later entrant replaced it; once that entrant
+// leaves, the stored carrier is cleared and the old routine must neither use it nor pay.
+TEST_F(UnlockerTest, AnOldWatchRoutineEndsOnceAnExitClearedTheCarrier) {
+  Carrier employee = MakeCarrier("Employee", ArcadeIdleMoverType::EMPLOYEE, false);
+  employee.Walk(true);
+  money->SetRuntimeValue(250);
+  player.Walk(true);
+  Enter(player);     // its routine polls: the player walks
+  Enter(employee);   // replaces the stored carrier; the player's routine polls on
+  Seconds(0.3f);
+  Leave(employee);   // clears the carrier, stops the employee's routine only
+  player.Walk(false);
+  Seconds(3.f);
+  EXPECT_EQ(Paid(), 0) << "nobody counts as inside until the next entry";
+  EXPECT_EQ(money->RuntimeValue(), 250);
+
+  Leave(player);
+  Enter(player);
+  Seconds(2.2f);
+  EXPECT_EQ(Paid(), kPrice);
+  EXPECT_EQ(money->RuntimeValue(), 150);
+  EXPECT_EQ(unlocks, 1);
+}
+
+TEST_F(UnlockerTest, MoneySpentElsewhereDuringAPaymentNeverGoesBelowZero) {
+  money->SetRuntimeValue(100);
+  Enter(player);
+  Seconds(0.5f);
+  money->SetRuntimeValue(3);  // an upgrade bought meanwhile
+  Seconds(2.f);
+  EXPECT_EQ(money->RuntimeValue(), 0);
+  EXPECT_LT(Paid(), kPrice);
+  EXPECT_EQ(unlocks, 0);
+  EXPECT_EQ(label->Text(), std::to_string(kPrice - Paid()));
+
+  // Paused: with the price in hand again, a new entry pays exactly the rest.
+  const int paid = Paid();
+  money->SetRuntimeValue(100);
+  Leave(player);
+  Enter(player);
+  Seconds(2.2f);
+  EXPECT_EQ(Paid(), kPrice);
+  EXPECT_EQ(money->RuntimeValue(), 100 - (kPrice - paid));
+  EXPECT_EQ(unlocks, 1);
+}
+
+TEST_F(UnlockerTest, AnOvershootingEaseStillPaysExactlyThePrice) {
+  zone->_spendingEase = engine::Ease::OutBack;  // passes 100 and comes back
+  money->SetRuntimeValue(250);
+  int lowest = 250;
+  money->ValueChanged.Add([&](int v) { lowest = std::min(lowest, v); });
+  Enter(player);
+  Seconds(2.2f);
+  EXPECT_EQ(Paid(), kPrice);
+  EXPECT_EQ(money->RuntimeValue(), 150);
+  EXPECT_EQ(lowest, 150) << "never more than the price taken, not even for a moment";
+  EXPECT_EQ(unlocks, 1);
+}
+
+// Coin visuals: one per `_visualFeedbackSpawnRate` units, units past the threshold dropped, at
+// most one per call; each flies from the player to the target and goes back to its pool.
+TEST_F(UnlockerTest, TheSpenderThrowsOneCoinPerRateUnits) {
+  struct CoinCase {
+    const char* name;
+    std::vector<int> amounts;
+    std::vector<size_t> coinsAfterEach;
+  };
+  const std::vector<CoinCase> cases = {
+      {"steps of 2, 2, 2, 3, 2 with rate 5", {2, 2, 2, 3, 2}, {0, 0, 1, 1, 2}},
+      {"one step of 12 throws one coin", {12}, {1}},
+      {"exactly the rate throws at once", {5, 5}, {1, 2}},
+      {"zero amounts below the rate throw nothing", {0, 4, 0}, {0, 0, 0}},
+  };
+  engine::Object* target = world.CreateObject("Target");
+  target->GetTransform().SetPosition({0, 0, 5});
+  ResourceSpender* s = player.spender;
+  s->_visualFeedbackSpawnRate = 5;
+  for (const CoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    s->_spawnCount = 0;
+    money->SetRuntimeValue(100);
+    int spent = 0;
+    for (size_t i = 0; i < c.amounts.size(); ++i) {
+      s->Spend(coins, c.amounts[i], target->GetTransform());
+      spent += c.amounts[i];
+      EXPECT_EQ(CoinsInFlight(), c.coinsAfterEach[i]) << "after step " << i;
+    }
+    EXPECT_EQ(money->RuntimeValue(), 100 - spent);
+    Seconds(0.4f);  // every jump of 0.3 s has landed
+    EXPECT_EQ(CoinsInFlight(), 0u);
+  }
+}
+
+TEST_F(UnlockerTest, ACoinFliesFromThePlayerToTheTarget) {
+  engine::Object* target = world.CreateObject("Target");
+  target->GetTransform().SetPosition({3, 0, 4});
+  player.collider->GetTransform().SetPosition({-1, 0, 0});
+  player.spender->_visualFeedbackSpawnRate = 1;
+  money->SetRuntimeValue(10);
+  player.spender->Spend(coins, 1, target->GetTransform());
+  std::vector<PickableResource*> found;
+  world.FindObjectsOfType<PickableResource>(found, false);
+  ASSERT_EQ(found.size(), 1u);
+  engine::Object& coin = found[0]->GetObject();
+  EXPECT_EQ(coin.GetTransform().Position(), engine::Vec3(-1, 0, 0));
+  Seconds(0.15f);
+  EXPECT_GT(coin.GetTransform().Position().y, 0.5f) << "half way up its hop of power 1";
+  Seconds(0.2f);
+  EXPECT_FALSE(coin.ActiveSelf()) << "back in its pool";
+  EXPECT_LT(glm::distance(coin.GetTransform().Position(), engine::Vec3(3, 0, 4)), 1e-4f) << "landed on the target";
+  EXPECT_EQ(coins->pooledObjectQueue.Count(), 1u);
+}
+
+TEST_F(UnlockerTest, AResourceMissingFromTheTableIsNeitherSpentNorHeld) {
+  auto& gems = world.Assets().Add<PickableResourcePoolerSO>("GemPool");
+  money->SetRuntimeValue(50);
+  player.spender->Spend(&gems, 10, zone->GetTransform());
+  EXPECT_EQ(player.spender->GetRuntimeIntValue(&gems), 0);
+  EXPECT_EQ(money->RuntimeValue(), 50);
+  EXPECT_EQ(CoinsInFlight(), 0u);
+}
+
+// Seeded random schedules of entries, exits, walking, stopping and money changes made
+// elsewhere, for a player whose body has two colliders (so it may enter twice without leaving).
+// Whatever happens: money never drops below zero, what leaves the money is exactly what the
+// zone has collected, the zone never holds more than the price and raises its event at most
+// once; and at the end a player with the price who stands still in it completes it.
+TEST_F(UnlockerTest, RandomEntriesAndExitsNeverPayMoreOrLessThanThePrice) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    world.Destroy(&zone->GetObject());
+    world.Step(kFrame);
+    zone = MakeZone();
+    unlocks = 0;
+    zone->_onUnlocked.Add([this] { ++unlocks; });
+    zone->_spendingSpeed = std::uniform_real_distribution<float>(0.2f, 3.f)(rng);
+    player.Walk(false);
+    money->SetRuntimeValue(std::uniform_int_distribution<int>(0, 2 * kPrice)(rng));
+    long long outside = money->RuntimeValue();  // money added minus money spent elsewhere
+    int inside = 0;                             // colliders of the player inside the zone
+    for (int frame = 0; frame < 900; ++frame) {
+      if (chance(0.02) && inside < 2) {
+        ++inside;
+        Enter(player);
+      }
+      if (chance(0.02) && inside > 0) {
+        --inside;
+        Leave(player);
+      }
+      if (chance(0.02)) player.Walk(chance(0.5));
+      if (chance(0.005)) {  // bought something, or picked money up
+        const int change = std::uniform_int_distribution<int>(-money->RuntimeValue(), kPrice)(rng);
+        money->SetRuntimeValue(money->RuntimeValue() + change);
+        outside += change;
+      }
+      world.Step(kFrame);
+      ASSERT_GE(money->RuntimeValue(), 0) << "frame " << frame;
+      ASSERT_EQ(money->RuntimeValue() + Paid(), outside) << "frame " << frame;
+      ASSERT_GE(Paid(), 0);
+      ASSERT_LE(Paid(), kPrice);
+      ASSERT_LE(unlocks, 1);
+      ASSERT_EQ(unlocks == 1, Paid() == kPrice);
+      ASSERT_EQ(label->Text(), std::to_string(kPrice - Paid()));
+    }
+    while (inside-- > 0) Leave(player);
+    player.Walk(false);
+    if (money->RuntimeValue() < kPrice) money->SetRuntimeValue(kPrice);
+    const int before = money->RuntimeValue();
+    const int rest = kPrice - Paid();
+    Enter(player);
+    Seconds(zone->_spendingSpeed + 0.2f);
+    EXPECT_EQ(Paid(), kPrice);
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(money->RuntimeValue(), before - rest);
+    Leave(player);
+  }
+}
+
+}  // namespace
