@@ -23,6 +23,8 @@
 #include "game/kit/UIJoystick.h"
 #include "game/kit/inventory/InventoryRegistration.h"
 #include "game/kit/spender/SpenderRegistration.h"
+#include "game/kit/stations/StationRegistration.h"
+#include "game/store/trees/TreeRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
@@ -120,4 +122,6 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterStoreTypes(r);
   RegisterSpenderTypes(r);
   RegisterProgressionTypes(r);
+  RegisterStationTypes(r);
+  RegisterTreeTypes(r);
 }
