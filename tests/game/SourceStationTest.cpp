@@ -51,8 +51,8 @@ class SourceStationTest : public ::testing::Test {
     data.IsVisible = true;
     bars = &world.Assets().Add<PickablePoolerSO>("BarPool");
     bars->_maxSize = 20;
-    bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-        "Bar", engine::Json::parse(R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
+    bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("Bar", engine::Json::parse(R"(
+      {"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
     spawner = MakeSpawner(PickableSourceSpawnerType::Unlimited, 4);
     Object* zoneObject = world.CreateObject("OutputZone");
     zoneObject->SetActive(false);
