@@ -197,11 +197,3 @@ BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
 
 }  // namespace
 
-// Weak, so that another benchmark file of this binary may bring its own main instead.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

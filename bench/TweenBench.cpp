@@ -144,11 +144,3 @@ BENCHMARK(BM_TweenyLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OursStartFloat)->Arg(1000);
 BENCHMARK(BM_TweenyStartFloat)->Arg(1000);
 
-// Weak, like the other benchmark files' mains: whichever the linker keeps runs every benchmark.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -14,15 +14,6 @@ namespace engine {
 namespace {
 const std::string kNoState;
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Float: return "Float";
-    case AnimatorParameterType::Int: return "Int";
-    case AnimatorParameterType::Bool: return "Bool";
-    case AnimatorParameterType::Trigger: return "Trigger";
-  }
-  return "?";
-}
 }  // namespace
 
 // ---- following the controller ----
@@ -184,8 +175,8 @@ int Animator::Resolve(std::string_view name, AnimatorParameterType type, bool ac
   }
   const AnimatorParameterType actual = controller->parameters[static_cast<size_t>(p)].type;
   if (actual != type && !(acceptTrigger && actual == AnimatorParameterType::Trigger)) {
-    WarnOnce(name, "the parameter \"" + std::string(name) + "\" is a " + TypeName(actual) +
-                       ", not a " + TypeName(type));
+    WarnOnce(name, "the parameter \"" + std::string(name) + "\" is a " + ParameterTypeName(actual) +
+                       ", not a " + ParameterTypeName(type));
     return -1;
   }
   return p;

@@ -22,15 +22,6 @@ const char* ModeName(AnimatorConditionMode m) {
   return "?";
 }
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Float: return "Float";
-    case AnimatorParameterType::Int: return "Int";
-    case AnimatorParameterType::Bool: return "Bool";
-    case AnimatorParameterType::Trigger: return "Trigger";
-  }
-  return "?";
-}
 
 // Which comparisons make sense for which kind of value.
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
@@ -139,7 +130,7 @@ void AnimatorController::Build() {
       }
       const AnimatorParameterType type = parameters[static_cast<size_t>(p)].type;
       if (!ModeFits(c.mode, type)) {
-        Log::Error(where + ": " + ModeName(c.mode) + " does not apply to the " + TypeName(type) +
+        Log::Error(where + ": " + ModeName(c.mode) + " does not apply to the " + ParameterTypeName(type) +
                    " parameter \"" + c.parameter + "\"; the transition is left out");
         ok = false;
         break;
