@@ -1,7 +1,10 @@
 #include "game/store/progression/TutorialCamera.h"
 
 #include <engine/Object.h>
+#include <engine/World.h>
 #include <engine/physics/Rigidbody.h>
+
+#include "game/kit/UIJoystick.h"
 
 // Two visits may overlap (an unlock makes one at once and one 1.5 s later): each visit's end
 // returns the camera to the player and frees it, so the later visit's end does it again.
@@ -16,6 +19,9 @@ void TutorialCamera::MoveTowardsTargetAndBack(engine::Object* target) {
 }
 
 void TutorialCamera::SetPlayerHeld(bool held) {
+  // The joystick lives in the interface scene, which level data cannot name: found on first use.
+  if (!JoyStickDetector)
+    if (auto* joystick = GetWorld().FindObjectOfType<Tillwork::UIJoystick>()) JoyStickDetector = &joystick->GetObject();
   if (held) {
     if (engine::Object* joystick = JoyStickDetector.Get()) joystick->SetActive(false);
   }
