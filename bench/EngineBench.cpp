@@ -1,5 +1,5 @@
 // The frame loop's cost per active component and per resumed routine, and the heap allocations
-// of a steady-state frame (counted by the global operator new below; reported, never asserted).
+// of a steady-state frame (counted by the binary's global operator new; reported, never asserted).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,29 +13,8 @@
 #include <engine/Routine.h>
 #include <engine/World.h>
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
+#include "AllocationCounter.h"
 
-void* Allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t al) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(al);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// Every other form (arrays, nothrow) goes through these in the standard library.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t al) { return AllocateAligned(size, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -107,9 +86,9 @@ void Populate(engine::World& world, int n) {
 // Steps frames while counting allocations; reports per-item time and allocations per frame.
 void Measure(benchmark::State& state, engine::World& world, int items) {
   for (int i = 0; i < kWarmFrames; ++i) world.Step(kFrame);
-  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  const uint64_t before = AllocationCount();
   for (auto _ : state) world.Step(kFrame);
-  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const uint64_t allocations = AllocationCount() - before;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
   state.counters["per_item"] = benchmark::Counter(
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -151,9 +130,9 @@ void BM_RoutineStartAndFinish(benchmark::State& state) {
     world.Step(kFrame);
   };
   for (int i = 0; i < kWarmFrames; ++i) frame();
-  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  const uint64_t before = AllocationCount();
   for (auto _ : state) frame();
-  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const uint64_t allocations = AllocationCount() - before;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
   state.counters["per_item"] = benchmark::Counter(
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -175,13 +154,13 @@ void BM_SteadyStateMixedFrame(benchmark::State& state) {
 
 // Shows the counter is live: one allocation per iteration must read allocs_per_frame=1.
 void BM_AllocationCounterCalibration(benchmark::State& state) {
-  const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  const uint64_t before = AllocationCount();
   for (auto _ : state) {
     auto* p = new int(1);
     benchmark::DoNotOptimize(p);
     delete p;
   }
-  const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const uint64_t allocations = AllocationCount() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }

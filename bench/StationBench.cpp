@@ -1,11 +1,9 @@
 // One frame of a level of 20 stations — source spawners of bars and money with their hand-out
 // zones, and cocoa trees — each with a carrier standing in it, through the physics. Carriers hand
 // an item back to its pool whenever their pile is full, as a seller would, so the exchange never
-// stops. Reported: time per frame, the tween pool's size (it stops growing once warm) and the
-// growth of the heap in use per frame (mallinfo2: the allocation counter of EngineBench.cpp is
-// private to that file, and the binary can hold only one operator new).
+// stops. Reported: time per frame, heap allocations per frame, the tween pool's size (it stops
+// growing once warm) and the growth of the heap in use per frame.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <cstdint>
@@ -26,6 +24,8 @@
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/trees/PickableTreeSpawner.h"
+
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -131,14 +131,18 @@ void BM_StationFrame(benchmark::State& state) {
   for (int i = 0; i < kWarmFrames; ++i) level.Frame();
   const size_t tweensWarm = level.world.Tweens().Capacity();
   const size_t heapBefore = mallinfo2().uordblks;
+  const uint64_t allocationsBefore = AllocationCount();
   const int64_t handedBefore = level.handedBack;
   for (auto _ : state) level.Frame();
   const size_t heapAfter = mallinfo2().uordblks;
+  const uint64_t allocations = AllocationCount() - allocationsBefore;
   state.counters["stations"] = kSources + kTrees;
   state.counters["handed_back_per_frame"] = benchmark::Counter(
       static_cast<double>(level.handedBack - handedBefore), benchmark::Counter::kAvgIterations);
   state.counters["tween_capacity_warm"] = static_cast<double>(tweensWarm);
   state.counters["tween_capacity_end"] = static_cast<double>(level.world.Tweens().Capacity());
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["heap_growth_bytes_per_frame"] = benchmark::Counter(
       static_cast<double>(heapAfter) - static_cast<double>(heapBefore), benchmark::Counter::kAvgIterations);
 }
