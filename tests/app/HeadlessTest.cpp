@@ -20,22 +20,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Spill(const fs::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using cs_test::Slurp;
+using cs_test::Spill;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -16,23 +16,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quoted(const fs::path& p) {
-  std::string q = "'";
-  for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using cs_test::Slurp;
+using cs_test::Quoted;
 
 // The level is up about 2.7 s after start. The player stands at (-8, 0, -12); tree 2 covers
 // x -12.6..-9.4, z -12.6..-9.4; the hand-out zone is 2.5 wide around (-6, 0, -14); zone 0 is

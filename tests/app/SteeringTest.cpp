@@ -14,22 +14,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quoted(const fs::path& p) {
-  std::string q = "'";
-  for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using cs_test::Slurp;
+using cs_test::Spill;
+using cs_test::Quoted;
 
 struct Position {
   float x = 0.f, y = 0.f, z = 0.f;  // world units
@@ -72,7 +65,6 @@ class SteeringTest : public ::testing::Test {
     const auto& p = exit["playerPosition"];
     return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
   }
-  static void Spill(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
   fs::path dir_;
 };

@@ -9,17 +9,14 @@
 #include <set>
 #include <sstream>
 
+#include "support/TestFiles.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using cs_test::Slurp;
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;

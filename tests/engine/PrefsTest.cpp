@@ -13,22 +13,15 @@
 
 #include "engine/Log.h"
 
+#include "support/TestFiles.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Spill(const fs::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using cs_test::Slurp;
+using cs_test::Spill;
 
 // A fresh folder per test, removed afterwards (permissions restored first).
 class PrefsTest : public ::testing::Test {

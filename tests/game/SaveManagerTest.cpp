@@ -25,6 +25,8 @@
 #include "game/kit/SaveData.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 
+#include "support/TestFiles.h"
+
 namespace Tillwork {
 namespace {
 
@@ -34,17 +36,8 @@ using DataAssets::SaveableSO;
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Spill(const fs::path& p, std::string_view text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using cs_test::Slurp;
+using cs_test::Spill;
 
 // One run of the game in a data folder that outlives it, so that a test can restart the game.
 class SaveManagerTest : public ::testing::Test {
