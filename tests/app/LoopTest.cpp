@@ -62,11 +62,11 @@ class LoopTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Runs the program and returns its exit line; `dump` receives the scenes at exit.
-  Json Play(double seconds, bool withInput) {
+  // Runs the program and returns its exit line; dump.json receives the scenes at exit.
+  Json Play(double seconds, bool withInput, const std::string& dataDir = "data", int seed = 0) {
     const std::string command =
-        Quoted(CS_BINARY_PATH) + " --headless --seconds " + std::to_string(seconds) +
-        " --data-dir " + Quoted(dir_ / "data") + " --assets " + Quoted(dir_ / "assets") +
+        Quoted(CS_BINARY_PATH) + " --headless --seconds " + std::to_string(seconds) + " --seed " +
+        std::to_string(seed) + " --data-dir " + Quoted(dir_ / dataDir) + " --assets " + Quoted(dir_ / "assets") +
         (withInput ? " --input " + Quoted(dir_ / "loop.txt") : std::string()) + " --dump-scene " +
         Quoted(dir_ / "dump.json") + " > " + Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
     const int status = std::system(command.c_str());
@@ -122,6 +122,14 @@ TEST_F(LoopTest, PodsMoneyAndTheFirstUnlockByPointerAloneThenARestartRestoresThe
   EXPECT_TRUE(actives["Tree 3"] && actives["Tree 4"]);
   EXPECT_FALSE(actives["Zone 0"]);
   EXPECT_TRUE(actives["Zone 1"]);
+}
+
+TEST_F(LoopTest, OneSeedAndOneInputReproduceTheRunExactly) {
+  const Json first = Play(12, true, "run-a", 7);
+  const std::string firstDump = Slurp(dir_ / "dump.json");
+  const Json second = Play(12, true, "run-b", 7);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(firstDump, Slurp(dir_ / "dump.json")) << "every object and field the same at the end";
 }
 
 }  // namespace
