@@ -25,6 +25,7 @@
 #include "game/kit/spender/SpenderRegistration.h"
 #include "game/kit/stations/StationRegistration.h"
 #include "game/store/trees/TreeRegistration.h"
+#include "game/store/market/MarketRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
@@ -124,4 +125,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterProgressionTypes(r);
   RegisterStationTypes(r);
   RegisterTreeTypes(r);
+  RegisterMarketTypes(r);
 }

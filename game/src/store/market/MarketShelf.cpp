@@ -1,0 +1,62 @@
+#include "game/store/market/MarketShelf.h"
+
+#include <array>
+#include <cstdio>
+
+#include <engine/Object.h>
+#include <engine/Transform.h>
+#include <engine/TweenManager.h>
+#include <engine/World.h>
+
+#include "game/kit/pickables/Pickable.h"
+
+bool MarketShelf::CanPlaceInMarket() const { return ReturnEmptySlot() != nullptr; }
+
+bool MarketShelf::CheckForAI(Tillwork::Pools::PickablePoolerSO* pickablePoolerSo) const {
+  return pickablePoolerSo == neededPickablePool && CanPlaceInMarket();
+}
+
+int32_t MarketShelf::CountOfAvailableShelf() const {
+  int32_t n = 0;
+  for (const auto& ref : ShelfSlots)
+    if (const ShelfSlot* s = ref.Get(); s && s->isAvailable) ++n;
+  return n;
+}
+
+ShelfSlot* MarketShelf::GiveCustomerItem() {
+  for (const auto& ref : ShelfSlots) {
+    ShelfSlot* s = ref.Get();
+    if (!s || s->isAvailable || !s->Pickable.Get()) continue;
+    // The slot is cleared by the customer that takes the item.
+    --currentCapacityOfShelf;
+    return s;
+  }
+  return nullptr;
+}
+
+void MarketShelf::OnJump(Tillwork::Pickables::Pickable& pickable) {
+  ShelfSlot* slot = ReturnEmptySlot();
+  if (!slot) return;  // the routine's capacity check keeps a slot free for every take
+  // Occupied from the start of the flight: a customer may take an item still on its way.
+  slot->isAvailable = false;
+  slot->Pickable = &pickable;
+  GetWorld().Tweens().Move(pickable.GetObject(), slot->GetTransform().Position(), kPlaceSeconds);
+}
+
+void MarketShelf::OnEnable() {
+  // Customers come once a shelf is open; nothing happens before a customer manager installs it.
+  if (StartCustomerTraffic) StartCustomerTraffic(GetWorld());
+}
+
+void MarketShelf::Start() { totalShelvesInMarket = static_cast<int32_t>(ShelfSlots.size()); }
+
+void MarketShelf::LateUpdate() {
+  engine::Label* label = shelfStockUI.Get();
+  if (!label) return;
+  std::array<char, 24> text{};
+  std::snprintf(text.data(), text.size(), "%d/%d", totalShelvesInMarket - CountOfAvailableShelf(),
+                totalShelvesInMarket);
+  // Written only when it changes: a steady frame builds no string.
+  if (label->Text() == text.data()) return;
+  label->SetText(text.data());
+}

@@ -1,0 +1,62 @@
+#include "game/store/market/PickableMarketShelfBase.h"
+
+#include <engine/Object.h>
+#include <engine/physics/Collider.h>
+
+#include "game/kit/ArcadeIdleMover.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pickables/Pickable.h"
+
+void PickableMarketShelfBase::Awake() {
+  // Made once: a later change of _sellRate does not change the pace.
+  _waitForSeconds = engine::Wait{1.f / _sellRate};
+  if (ShelfSlots.empty()) {
+    // Active descendants only, depth first with parents before children.
+    std::vector<ShelfSlot*> found;
+    GetObject().GetComponentsInChildren(found, false);
+    ShelfSlots.reserve(found.size());
+    for (ShelfSlot* s : found) ShelfSlots.emplace_back(s);
+  }
+  MaximumCapacityOfShelf = static_cast<int32_t>(ShelfSlots.size());
+}
+
+// Customers carry an inventory too but never a mover: they take items only through the shelf's
+// hand-out, so only the player's and employees' bodies (those with a mover) start transfers.
+// Otherwise a customer standing at the shelf would hand back what it has just taken.
+Tillwork::InventoryManager* PickableMarketShelfBase::TransferCarrier(engine::Collider& other) {
+  auto* inventory = other.GetObject().GetComponent<Tillwork::InventoryManager>();
+  if (!inventory || !inventory->_arcadeIdleMover.Get()) return nullptr;
+  return inventory;
+}
+
+void PickableMarketShelfBase::OnTriggerStay(engine::Collider& other) {
+  Tillwork::InventoryManager* inventory = TransferCarrier(other);
+  if (!inventory) return;
+  // Earlier routines are left running; each ends by itself.
+  _cor = StartRoutine(GiveToAI(engine::Ref<Tillwork::InventoryManager>(inventory)));
+}
+
+void PickableMarketShelfBase::OnTriggerExit(engine::Collider& other) {
+  if (!TransferCarrier(other)) return;
+  if (!_cor.IsNull()) StopRoutine(_cor);
+}
+
+ShelfSlot* PickableMarketShelfBase::ReturnEmptySlot() const {
+  for (const auto& ref : ShelfSlots)
+    if (ShelfSlot* s = ref.Get(); s && s->isAvailable) return s;
+  return nullptr;
+}
+
+engine::Routine PickableMarketShelfBase::GiveToAI(engine::Ref<Tillwork::InventoryManager> inventoryManager) {
+  for (;;) {
+    // Checked right before each take, so parallel routines never overfill the shelf.
+    if (currentCapacityOfShelf >= MaximumCapacityOfShelf) co_return;
+    Tillwork::InventoryManager* carrier = inventoryManager.Get();
+    if (!carrier) co_return;  // the carrier is gone
+    Tillwork::Pickables::Pickable* item = nullptr;
+    if (!carrier->TakePickable(pickableToSend, item) || !item) co_return;
+    ++currentCapacityOfShelf;
+    OnJump(*item);
+    co_await _waitForSeconds;
+  }
+}
