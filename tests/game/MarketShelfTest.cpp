@@ -14,7 +14,9 @@
 #include <engine/Label.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
+#include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
+#include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
 #include "game/kit/ArcadeIdleMover.h"
@@ -79,11 +81,13 @@ class MarketShelfTest : public ::testing::Test {
   }
 
   // A carrier of pile room `room`; with a mover (player, employee) or without (a customer).
-  InventoryManager* MakeCarrier(const std::string& name, bool withMover, int room = 10) {
+  InventoryManager* MakeCarrier(const std::string& name, bool withMover, int room = 10, int layer = 1) {
     const std::string mover = withMover ? R"({"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},)" : "";
     const std::string moverRef = withMover ? R"("_arcadeIdleMover": ")" + name + R"(",)" : "";
-    const std::string json = R"({"name": ")" + name + R"(", "position": [0, 0, -4],
-      "components": [{"type": "BoxCollider"}, )" + mover + R"(
+    const std::string json = R"({"name": ")" + name + R"(", "position": [0, 0, -4], "layer": )" +
+                             std::to_string(layer) + R"(,
+      "components": [{"type": "Rigidbody", "useGravity": false, "isKinematic": true},
+        {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]}, )" + mover + R"(
         {"type": "InventoryManager", )" + moverRef + R"(
          "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
@@ -105,6 +109,11 @@ class MarketShelfTest : public ::testing::Test {
   }
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s / kTick)); i < n; ++i) world.Step(kTick);
+  }
+  // Puts `m`'s body at `at`, where the physics finds it at its next step.
+  static void Place(InventoryManager* m, const Vec3& at) {
+    m->GetTransform().SetPosition(at);
+    m->GetObject().GetComponent<engine::Rigidbody>()->MovePosition(at);
   }
   static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
@@ -307,6 +316,26 @@ TEST_F(MarketShelfTest, EnablingAShelfStartsCustomerTrafficThroughTheHook) {
   MarketShelf::StartCustomerTraffic = nullptr;
   EXPECT_EQ(starts, 1);
   world.Step(kTick);  // no label: the stock text is skipped
+}
+
+// Through the physics: the shelf's trigger volume reports the player's body every physics step,
+// so a frame of several steps unloads several items; a customer's body (no mover) keeps its own.
+TEST_F(MarketShelfTest, BodiesStandingInTheVolumeThroughThePhysics) {
+  MarketShelf* shelf = MakeShelf(6);
+  auto* volume = shelf->GetObject().AddComponent<engine::BoxCollider>();
+  volume->SetSize({4, 2, 4});
+  volume->SetTrigger(true);
+  InventoryManager* customer = MakeCarrier("Customer", false, 10, 2);
+  Give(customer, bars, 2);
+  Place(customer, {0, 0, 10});
+  InventoryManager* player = MakeCarrier("Player", true);
+  Give(player, bars, 3);
+  Place(player, {0, 0, 10});
+  Seconds(0.5f);
+  EXPECT_EQ(Held(player), 0);
+  EXPECT_EQ(Held(customer), 2);
+  EXPECT_EQ(shelf->currentCapacityOfShelf, 3);
+  EXPECT_EQ(Stock(shelf), "3/6");
 }
 
 }  // namespace
