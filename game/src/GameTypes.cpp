@@ -26,6 +26,7 @@
 #include "game/kit/stations/StationRegistration.h"
 #include "game/store/trees/TreeRegistration.h"
 #include "game/store/market/MarketRegistration.h"
+#include "game/store/customers/CustomerRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
@@ -126,4 +127,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterStationTypes(r);
   RegisterTreeTypes(r);
   RegisterMarketTypes(r);
+  RegisterCustomerTypes(r);
 }

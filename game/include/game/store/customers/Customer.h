@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include <engine/Component.h>
+#include <engine/Event.h>
+#include <engine/Ref.h>
+#include <engine/Tween.h>
+
+#include "game/store/customers/CustomerCarrierType.h"
+#include "game/store/customers/CustomerState.h"
+
+namespace engine {
+class Animator;
+class Canvas;
+class Image;
+class Label;
+class NavMeshAgent;
+class Object;
+}  // namespace engine
+namespace Tillwork {
+class InventoryManager;
+}
+class MarketShelf;
+
+// A shopper: walks to a random open shelf, takes 1 to 5 items one per frame, then queues at the
+// cashier. Its thought bubble shows the shelf's product and how many items it still wants.
+class Customer : public engine::Component {
+ public:
+  engine::Ref<engine::Image> destinationShelfPng;
+  engine::Ref<engine::Canvas> pngCanvas;
+  engine::Ref<engine::Label> quantityText;
+  engine::Ref<engine::Image> GoToCashierPng;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<Tillwork::InventoryManager> inventory;
+  engine::Ref<engine::Object> cardboardMovePos;
+  engine::Ref<engine::Object> TransformOfLine;  // the line position given by the cashier, or none
+  engine::Ref<engine::NavMeshAgent> agent;
+  engine::Ref<MarketShelf> _marketShelf;
+  bool readyToPay = false;
+  bool goCashier = false;
+  bool customerHasPaid = false;
+  ::CustomerState CustomerState = ::CustomerState::GoToShelf;
+  CustomerCarrierType CarrierType = CustomerCarrierType::OnHand;
+  int32_t totalCollectedCount = 0;
+  int32_t amountToCollect = 0;
+  engine::Action<> OnArrivedCashier;
+
+  static constexpr float kShelfReachDistance = 2.f;   // world units
+  static constexpr float kLineReachDistance = 0.5f;   // world units
+  static constexpr int32_t kMaxItems = 5;
+
+  void SetWalkAnimation(float value, float duration);
+  void IsFirstOnLine(engine::Object* linePos);
+  [[nodiscard]] float CalculateRemainingDistance() const;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  [[nodiscard]] bool ChooseShelf();  // false while no shelf is open
+  void WaitForPickUp();
+  void GoToCashierLine();
+  void RotateTo(float yDegrees);
+  // The cashier's line: answers no room until the store has a cashier.
+  [[nodiscard]] bool LineHasRoom() const;
+  [[nodiscard]] bool IsFirstLinePosition(engine::Object* linePos) const;
+  [[nodiscard]] engine::Object* JoinLine();
+  void ClearCashierServiceLock();
+
+  engine::Tween walkTween_;
+};

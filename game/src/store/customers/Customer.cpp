@@ -1,0 +1,174 @@
+#include "game/store/customers/Customer.h"
+
+#include <string>
+#include <vector>
+
+#include <engine/Label.h>
+#include <engine/Math.h>
+#include <engine/Object.h>
+#include <engine/Transform.h>
+#include <engine/TweenManager.h>
+#include <engine/World.h>
+#include <engine/animation/Animator.h>
+#include <engine/navigation/NavMeshAgent.h>
+#include <engine/ui/Canvas.h>
+#include <engine/ui/Image.h>
+
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pickables/Pickable.h"
+#include "game/store/market/MarketShelf.h"
+#include "game/store/market/ShelfSlot.h"
+
+namespace {
+constexpr float kTurnSeconds = 0.5f;
+constexpr float kFirstInLineYaw = -180.f;  // degrees: faces the cashier
+constexpr float kWaitingYaw = -90.f;       // degrees: faces along the line
+}  // namespace
+
+void Customer::SetWalkAnimation(float value, float duration) {
+  engine::Animator* anim = animator.Get();
+  if (!anim) return;
+  walkTween_.Kill();  // a newer walk value replaces the one still fading in
+  walkTween_ = GetWorld().Tweens().Float([anim] { return anim->GetFloat("WalkSpeed"); },
+                                         [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration);
+}
+
+float Customer::CalculateRemainingDistance() const {
+  const engine::NavMeshAgent* a = agent.Get();
+  // No path counts as arrived.
+  if (!a || !a->HasPath()) return 0.f;
+  return glm::distance(GetTransform().Position(), a->Destination());
+}
+
+bool Customer::ChooseShelf() {
+  thread_local std::vector<MarketShelf*> shelves;
+  shelves.clear();
+  GetWorld().FindObjectsOfType<MarketShelf>(shelves, false);
+  std::erase_if(shelves, [](const MarketShelf* s) { return !s->IsActiveAndEnabled(); });
+  if (shelves.empty()) return false;
+  const int index = GetWorld().GetRandom().Range(0, static_cast<int>(shelves.size()));
+  MarketShelf* shelf = shelves[static_cast<size_t>(index)];
+  _marketShelf = shelf;
+  if (engine::NavMeshAgent* a = agent.Get()) (void)a->SetDestination(shelf->GetTransform().Position());
+  if (engine::Image* png = destinationShelfPng.Get()) png->sprite = shelf->marketShelfPng;
+  return true;
+}
+
+void Customer::Start() {
+  // Without an open shelf the customer waits where it is and chooses in a later frame.
+  (void)ChooseShelf();
+  this->CustomerState = ::CustomerState::GoToShelf;
+  amountToCollect = GetWorld().GetRandom().Range(1, kMaxItems + 1);
+  if (engine::Label* text = quantityText.Get()) text->SetText(std::to_string(amountToCollect));
+  SetWalkAnimation(1.f, 1.f);
+}
+
+void Customer::Update() {
+  switch (this->CustomerState) {
+    case ::CustomerState::GoToShelf:
+      if (!_marketShelf.Get() && !ChooseShelf()) return;
+      if (CalculateRemainingDistance() <= kShelfReachDistance) {
+        if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(true);
+        this->CustomerState = ::CustomerState::PickUpItems;
+      }
+      return;
+    case ::CustomerState::PickUpItems:
+      WaitForPickUp();
+      return;
+    case ::CustomerState::GoToCashier:
+      if (!goCashier) {
+        goCashier = true;
+        DelayedCall(GetWorld().GetRandom().Range(1.f, 2.f), [this] { GoToCashierLine(); });
+      }
+      // Repeated on every frame the customer stands at its line position.
+      if (CalculateRemainingDistance() <= kLineReachDistance) {
+        ClearCashierServiceLock();
+        OnArrivedCashier.Invoke();
+      }
+      return;
+    case ::CustomerState::PayAndGo:
+      return;  // the cashier's packing routine drives the customer
+  }
+}
+
+// The first occupied slot's item, the one GiveCustomerItem would hand out; null when none.
+static Tillwork::Pickables::Pickable* NextShelfItem(const MarketShelf& shelf) {
+  for (const auto& ref : shelf.ShelfSlots) {
+    const ShelfSlot* s = ref.Get();
+    if (!s || s->isAvailable) continue;
+    if (Tillwork::Pickables::Pickable* p = s->Pickable.Get()) return p;
+  }
+  return nullptr;
+}
+
+void Customer::WaitForPickUp() {
+  SetWalkAnimation(0.f, 0.1f);
+  MarketShelf* shelf = _marketShelf.Get();
+  Tillwork::InventoryManager* inv = inventory.Get();
+  if (shelf && inv && totalCollectedCount < amountToCollect) {
+    // An item the stack cannot hold stays on the shelf: taking it would leave it outside any pile.
+    Tillwork::Pickables::Pickable* next = NextShelfItem(*shelf);
+    if (next && inv->CanTakePickable(next->Pool())) {
+      ShelfSlot* slot = shelf->GiveCustomerItem();
+      if (slot && slot->Pickable.Get()) {
+        Tillwork::Pickables::Pickable* item = slot->Pickable.Get();
+        slot->ClearSlot();
+        inv->AddPickable(item);
+        ++totalCollectedCount;
+        if (engine::Label* text = quantityText.Get()) text->SetText(std::to_string(amountToCollect - totalCollectedCount));
+      }
+    }
+  }
+  if (totalCollectedCount == amountToCollect) {
+    if (engine::Label* text = quantityText.Get())
+      if (engine::Object* bubble = text->GetObject().Parent()) bubble->SetActive(false);
+    if (engine::Image* png = GoToCashierPng.Get()) png->GetObject().SetActive(true);
+    if (LineHasRoom()) this->CustomerState = ::CustomerState::GoToCashier;
+  }
+}
+
+void Customer::GoToCashierLine() {
+  SetWalkAnimation(1.f, 0.1f);
+  if (engine::Animator* anim = animator.Get()) anim->SetBool("Carrying", true);
+  if (!LineHasRoom()) {
+    goCashier = false;  // the next frame schedules a new attempt
+    return;
+  }
+  engine::Object* linePos = JoinLine();
+  TransformOfLine = linePos;
+  if (!linePos) {
+    goCashier = false;
+    return;
+  }
+  IsFirstOnLine(linePos);
+  if (engine::NavMeshAgent* a = agent.Get()) {
+    a->SetIsStopped(false);
+    (void)a->SetDestination(linePos->GetTransform().Position());
+  }
+}
+
+void Customer::IsFirstOnLine(engine::Object* linePos) {
+  // Fixed at joining: moving up the line later keeps these actions.
+  OnArrivedCashier.Add([this] {
+    if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(true);
+    SetWalkAnimation(0.f, 0.1f);
+    if (engine::Animator* anim = animator.Get()) anim->SetBool("Carrying", true);
+  });
+  if (IsFirstLinePosition(linePos)) {
+    OnArrivedCashier.Add([this] { RotateTo(kFirstInLineYaw); });
+    readyToPay = true;
+  } else {
+    OnArrivedCashier.Add([this] { RotateTo(kWaitingYaw); });
+  }
+}
+
+void Customer::RotateTo(float yDegrees) {
+  // Customers are scene roots, so their local rotation is their world rotation.
+  GetWorld().Tweens().RotateLocal(GetObject(), engine::Vec3(0.f, yDegrees, 0.f), kTurnSeconds);
+}
+
+// The cashier's line. Until the store has a cashier there is no line: no room, no position.
+bool Customer::LineHasRoom() const { return false; }
+bool Customer::IsFirstLinePosition(engine::Object* /*linePos*/) const { return false; }
+engine::Object* Customer::JoinLine() { return nullptr; }
+void Customer::ClearCashierServiceLock() {}
