@@ -16,6 +16,8 @@
 
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
+#include "game/kit/pickables/PickableData.h"
+#include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
 
@@ -101,6 +103,14 @@ static Tillwork::Pickables::Pickable* NextShelfItem(const MarketShelf& shelf) {
   return nullptr;
 }
 
+// The stack's own room: the inventory's CanTakePickable answers no to every carrier without a
+// mover, which keeps stations away from customers but says nothing about their room.
+static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::PickablePoolerSO* pool) {
+  const Tillwork::Pickables::PickableData* data = pool ? pool->PeekData() : nullptr;
+  return (!data || data->IsVisible) ? inv._inventoryVisible.CanTakePickable(pool)
+                                    : inv._inventoryInvisible.CanTakePickable(pool);
+}
+
 void Customer::WaitForPickUp() {
   SetWalkAnimation(0.f, 0.1f);
   MarketShelf* shelf = _marketShelf.Get();
@@ -108,7 +118,7 @@ void Customer::WaitForPickUp() {
   if (shelf && inv && totalCollectedCount < amountToCollect) {
     // An item the stack cannot hold stays on the shelf: taking it would leave it outside any pile.
     Tillwork::Pickables::Pickable* next = NextShelfItem(*shelf);
-    if (next && inv->CanTakePickable(next->Pool())) {
+    if (next && HasRoomFor(*inv, next->Pool())) {
       ShelfSlot* slot = shelf->GiveCustomerItem();
       if (slot && slot->Pickable.Get()) {
         Tillwork::Pickables::Pickable* item = slot->Pickable.Get();

@@ -1,0 +1,241 @@
+// Customers: the spawn routine's limit and pacing, the shelf choice, the take of one item per
+// frame up to the wanted count, a full stack that leaves items on the shelf, a customer created
+// before any shelf opens, and the arrival actions.
+#include "game/store/customers/Customer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <engine/AssetDatabase.h>
+#include <engine/Label.h>
+#include <engine/Math.h>
+#include <engine/Object.h>
+#include <engine/Transform.h>
+#include <engine/World.h>
+
+#include "game/GameSetup.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pickables/Pickable.h"
+#include "game/kit/pickables/PickableData.h"
+#include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/customers/CustomerManager.h"
+#include "game/store/market/MarketShelf.h"
+#include "game/store/market/ShelfSlot.h"
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+using Tillwork::InventoryManager;
+using Tillwork::Pickables::Pickable;
+using Tillwork::Pools::PickablePoolerSO;
+
+constexpr float kTick = 0.25f;  // seconds; a frame length that sums exactly
+
+class CustomerTest : public ::testing::Test {
+ protected:
+  CustomerTest() {
+    SetUpGameWorld(world);
+    world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
+    auto& data = world.Assets().Add<Tillwork::Pickables::PickableData>("BarData");
+    data.IsVisible = true;
+    bars = &world.Assets().Add<PickablePoolerSO>("BarPool");
+    bars->_maxSize = 40;
+    bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
+        "Bar", engine::Json::parse(R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
+  }
+  ~CustomerTest() override { MarketShelf::StartCustomerTraffic = nullptr; }
+
+  // The customer template, its stack `room` items high.
+  engine::TemplateRef CustomerTemplate(int room) {
+    const std::string name = "Customer" + std::to_string(room);
+    const std::string json = R"({"name": ")" + name + R"(", "components": [
+        {"type": "InventoryManager", "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+           "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" + std::to_string(room) +
+                             R"(, "HeightOffset": 0.25}}},
+        {"type": "Customer", "inventory": ")" + name + R"(", "quantityText": ")" + name + R"(/Bubble/Quantity"}],
+      "children": [{"name": "Stack", "position": [0, 1, -0.5]},
+                   {"name": "Bubble", "children": [{"name": "Quantity", "components": [{"type": "Label"}]}]}]})";
+    const engine::Template* existing = world.Assets().FindTemplate(name);
+    return engine::TemplateRef(existing ? existing : &world.Assets().AddTemplate(name, engine::Json::parse(json)));
+  }
+
+  Customer* MakeCustomer(int room = 10) {
+    Customer* c = world.Instantiate(CustomerTemplate(room))->GetComponent<Customer>();
+    world.Step(kTick);  // its first frame
+    return c;
+  }
+
+  // A shelf of `slots` slots at (0, 0, 10), `stocked` of them holding a bar.
+  MarketShelf* MakeShelf(int slots, int stocked) {
+    Object* o = world.CreateObject("Shelf");
+    o->SetActive(false);
+    o->GetTransform().SetPosition({0, 0, 10});
+    for (int i = 0; i < slots; ++i) world.CreateObject("Slot" + std::to_string(i), o)->AddComponent<ShelfSlot>();
+    auto* shelf = o->AddComponent<MarketShelf>();
+    shelf->pickableToSend = bars;
+    shelf->neededPickablePool = bars;
+    shelf->marketShelfPng = "bar";
+    o->SetActive(true);
+    world.Step(kTick);
+    Stock(shelf, stocked);
+    return shelf;
+  }
+
+  void Stock(MarketShelf* shelf, int count) {
+    for (const auto& ref : shelf->ShelfSlots) {
+      ShelfSlot* s = ref.Get();
+      if (count == 0) break;
+      if (!s->isAvailable) continue;
+      s->isAvailable = false;
+      s->Pickable = bars->TakeFromPool();
+      ++shelf->currentCapacityOfShelf;
+      --count;
+    }
+  }
+
+  static int Stocked(const MarketShelf* shelf) {
+    return shelf->totalShelvesInMarket - shelf->CountOfAvailableShelf();
+  }
+  static int Held(const Customer* c) { return c->inventory.Get()->_inventoryVisible.pickableIndex; }
+
+  CustomerManager* MakeManager() {
+    Object* o = world.CreateObject("CustomerManager");
+    auto* m = o->AddComponent<CustomerManager>();
+    Object* spawn = world.CreateObject("Spawn");
+    spawn->GetTransform().SetPosition({3, 0, -2});
+    m->centerPoint = spawn;
+    m->customerTemplate = CustomerTemplate(10);
+    return m;
+  }
+
+  int Customers() {
+    std::vector<Customer*> found;
+    world.FindObjectsOfType<Customer>(found, false);
+    return static_cast<int>(found.size());
+  }
+
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(std::lround(s / kTick)); i < n; ++i) world.Step(kTick);
+  }
+
+  engine::World world;
+  PickablePoolerSO* bars = nullptr;
+};
+
+TEST_F(CustomerTest, SpawnRoutineHonoursTheLimitOnceAtItsStart) {
+  struct Case {
+    int present;
+    int count;
+    bool allowed;
+    int created;
+  };
+  for (const Case c : {Case{6, 2, true, 0}, Case{5, 3, true, 3}, Case{0, 0, true, 0}, Case{0, 2, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.present << " present, count " << c.count);
+    CustomerManager* m = MakeManager();
+    for (int i = 0; i < c.present; ++i) (void)MakeCustomer();
+    m->canSpawnEnemies = c.allowed;
+    const int before = Customers();
+    m->SpawnEnemies(c.count);
+    Seconds(2.f * static_cast<float>(c.count) + 3.f);
+    EXPECT_EQ(Customers() - before, c.created);
+    std::vector<Customer*> all;
+    world.FindObjectsOfType<Customer>(all, false);
+    for (Customer* cu : all) world.Destroy(&cu->GetObject());
+    world.Destroy(&m->GetObject());
+    world.Step(kTick);
+  }
+}
+
+TEST_F(CustomerTest, OpeningAShelfStartsTrafficAtTheSpawnPoint) {
+  MakeManager();
+  world.Step(kTick);  // the manager installs the shelf hook
+  MarketShelf* shelf = MakeShelf(6, 6);
+  EXPECT_EQ(Customers(), 0);  // the first arrives after 1 to 3 seconds
+  Seconds(5.f);
+  ASSERT_EQ(Customers(), 2);
+  std::vector<Customer*> found;
+  world.FindObjectsOfType<Customer>(found, false);
+  for (const Customer* c : found) {
+    EXPECT_EQ(c->_marketShelf.Get(), shelf);
+    EXPECT_LT(glm::distance(c->GetTransform().Position(), Vec3(3, 0, -2)), 1e-4f);  // no agent: stays put
+  }
+}
+
+TEST_F(CustomerTest, TakesOneItemPerFrameUpToTheWantedCount) {
+  world.GetRandom().Seed(7);
+  for (int run = 0; run < 12; ++run) {
+    MarketShelf* shelf = MakeShelf(8, 8);
+    Customer* c = MakeCustomer();  // no agent: it has arrived at once
+    ASSERT_GE(c->amountToCollect, 1);
+    ASSERT_LE(c->amountToCollect, 5);
+    EXPECT_EQ(c->quantityText.Get()->Text(), std::to_string(c->amountToCollect));
+    for (int frame = 1; frame <= c->amountToCollect; ++frame) {
+      world.Step(kTick);
+      EXPECT_EQ(c->totalCollectedCount, frame);
+      EXPECT_EQ(Held(c), frame);
+      EXPECT_EQ(Stocked(shelf), 8 - frame);
+      EXPECT_EQ(c->quantityText.Get()->Text(), std::to_string(c->amountToCollect - frame));
+    }
+    Seconds(1.f);
+    EXPECT_EQ(c->totalCollectedCount, c->amountToCollect);
+    EXPECT_EQ(Stocked(shelf), 8 - c->amountToCollect);
+    EXPECT_FALSE(c->quantityText.Get()->GetObject().Parent()->ActiveSelf());
+    // Without a cashier there is no line: the customer waits at the shelf.
+    EXPECT_EQ(c->CustomerState, CustomerState::PickUpItems);
+    world.Destroy(&c->GetObject());
+    world.Destroy(&shelf->GetObject());
+    world.Step(kTick);
+  }
+}
+
+TEST_F(CustomerTest, AnEmptyShelfKeepsTheCustomerWaitingForStock) {
+  MarketShelf* shelf = MakeShelf(4, 0);
+  Customer* c = MakeCustomer();
+  c->amountToCollect = 3;
+  Seconds(2.f);
+  EXPECT_EQ(c->totalCollectedCount, 0);
+  Stock(shelf, 1);
+  Seconds(1.f);
+  EXPECT_EQ(c->totalCollectedCount, 1);
+  EXPECT_EQ(c->_marketShelf.Get(), shelf);
+}
+
+TEST_F(CustomerTest, AFullStackLeavesTheItemOnTheShelf) {
+  MarketShelf* shelf = MakeShelf(6, 6);
+  Customer* c = MakeCustomer(2);
+  c->amountToCollect = 5;
+  Seconds(2.f);
+  EXPECT_EQ(c->totalCollectedCount, 2);
+  EXPECT_EQ(Held(c), 2);
+  EXPECT_EQ(Stocked(shelf), 4);
+  EXPECT_EQ(shelf->currentCapacityOfShelf, 4);
+}
+
+TEST_F(CustomerTest, ACustomerCreatedBeforeAnyShelfChoosesTheFirstToOpen) {
+  Customer* c = MakeCustomer();
+  Seconds(1.f);
+  EXPECT_EQ(c->CustomerState, CustomerState::GoToShelf);
+  EXPECT_EQ(c->_marketShelf.Get(), nullptr);
+  MarketShelf* shelf = MakeShelf(6, 6);
+  world.Step(kTick);
+  EXPECT_EQ(c->_marketShelf.Get(), shelf);
+  Seconds(2.f);
+  EXPECT_EQ(c->totalCollectedCount, c->amountToCollect);
+}
+
+TEST_F(CustomerTest, ArrivalActionsAreFixedWhenJoining) {
+  Customer* c = MakeCustomer();
+  Object* linePos = world.CreateObject("Line1");
+  c->IsFirstOnLine(linePos);  // not the first position: no cashier names one
+  EXPECT_FALSE(c->readyToPay);
+  c->OnArrivedCashier.Invoke();
+  Seconds(1.f);
+  const Vec3 euler = engine::EulerFromQuat(c->GetTransform().Rotation());
+  EXPECT_NEAR(euler.y, 270.f, 0.5f);  // -90 degrees
+}
+
+}  // namespace
