@@ -47,7 +47,6 @@ class CustomerTest : public ::testing::Test {
     bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
         "Bar", engine::Json::parse(R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
   }
-  ~CustomerTest() override { MarketShelf::StartCustomerTraffic = nullptr; }
 
   // The customer template, its stack `room` items high.
   engine::TemplateRef CustomerTemplate(int room) {
@@ -163,6 +162,20 @@ TEST_F(CustomerTest, OpeningAShelfStartsTrafficAtTheSpawnPoint) {
     EXPECT_EQ(c->_marketShelf.Get(), shelf);
     EXPECT_LT(glm::distance(c->GetTransform().Position(), Vec3(3, 0, -2)), 1e-4f);  // no agent: stays put
   }
+}
+
+TEST_F(CustomerTest, AShelfLoadedBeforeTheManagerStillStartsTraffic) {
+  (void)CustomerTemplate(10);
+  const engine::TemplateRef store(&world.Assets().AddTemplate("Store", engine::Json::parse(R"({"name": "Store",
+      "children": [
+        {"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Store/Shelf/Slot"]}],
+         "children": [{"name": "Slot", "components": [{"type": "ShelfSlot"}]}]},
+        {"name": "Spawn", "position": [3, 0, -2]},
+        {"name": "Customers", "components": [{"type": "CustomerManager", "centerPoint": "Store/Spawn",
+                                              "customerTemplate": "Customer10"}]}]})")));
+  world.Instantiate(store);
+  Seconds(5.f);
+  EXPECT_EQ(Customers(), 2);
 }
 
 TEST_F(CustomerTest, TakesOneItemPerFrameUpToTheWantedCount) {

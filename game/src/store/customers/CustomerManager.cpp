@@ -30,11 +30,7 @@ void CustomerManager::CanStartSpawn() {
   StartRoutine(SpawnEnemy(2));
 }
 
-void CustomerManager::Awake() { MarketShelf::StartCustomerTraffic = &CustomerManager::StartTraffic; }
-
-void CustomerManager::OnDestroy() {
-  if (MarketShelf::StartCustomerTraffic == &CustomerManager::StartTraffic) MarketShelf::StartCustomerTraffic = nullptr;
-}
+void CustomerManager::InstallShelfHook() { MarketShelf::StartCustomerTraffic = &CustomerManager::StartTraffic; }
 
 void CustomerManager::CreateCustomer() {
   if (!customerTemplate) return;
@@ -46,7 +42,8 @@ void CustomerManager::CreateCustomer() {
 }
 
 void CustomerManager::StartTraffic(engine::World& world) {
-  // A shelf of a level without a customer manager opens without traffic.
+  // Found by search rather than by the manager's own Awake: a shelf loaded before the manager
+  // opens before that Awake runs. A level without a customer manager opens without traffic.
   thread_local std::vector<CustomerManager*> found;
   found.clear();
   world.FindObjectsOfType<CustomerManager>(found, false);

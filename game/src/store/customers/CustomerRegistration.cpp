@@ -15,6 +15,7 @@
 #include "game/store/market/MarketShelf.h"
 
 void RegisterCustomerTypes(engine::TypeRegistry& r) {
+  CustomerManager::InstallShelfHook();
   if (r.Of<CustomerManager>()) return;  // already declared
   r.Enum<CustomerState>("CustomerState", {{"GoToShelf", CustomerState::GoToShelf},
                                           {"PickUpItems", CustomerState::PickUpItems},

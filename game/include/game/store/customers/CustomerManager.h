@@ -27,8 +27,8 @@ class CustomerManager : public Singleton<CustomerManager> {
   void SpawnEnemies(int count);
   void CanStartSpawn();
 
-  void Awake() override;
-  void OnDestroy() override;
+  // Lets opening shelves start traffic on whichever customer manager the level has.
+  static void InstallShelfHook();
 
  private:
   void CreateCustomer();
