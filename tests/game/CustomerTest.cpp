@@ -15,6 +15,8 @@
 #include <engine/Object.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
+#include <engine/navigation/NavMeshAgent.h>
+#include <engine/navigation/NavigationSystem.h>
 
 #include "game/GameSetup.h"
 #include "game/kit/inventory/InventoryManager.h"
@@ -203,6 +205,28 @@ TEST_F(CustomerTest, TakesOneItemPerFrameUpToTheWantedCount) {
     world.Destroy(&shelf->GetObject());
     world.Step(kTick);
   }
+}
+
+TEST_F(CustomerTest, WalksToItsShelfAndStopsWithinReach) {
+  engine::NavigationSystem::Of(world).ExtraGeometry().AddBox({0, -0.1f, 0}, {30, 0.2f, 30}, true);
+  MarketShelf* shelf = MakeShelf(6, 6);
+  Object* o = world.Instantiate(CustomerTemplate(10));
+  auto* agent = o->AddComponent<engine::NavMeshAgent>();
+  Customer* c = o->GetComponent<Customer>();
+  c->agent = agent;
+  world.Step(kTick);
+  ASSERT_TRUE(agent->HasPath());
+  EXPECT_EQ(c->CustomerState, CustomerState::GoToShelf);
+  float walked = 0.f;
+  while (c->CustomerState == CustomerState::GoToShelf && walked < 10.f) {
+    world.Step(1.f / 60.f);
+    walked += 1.f / 60.f;
+  }
+  EXPECT_EQ(c->CustomerState, CustomerState::PickUpItems);
+  EXPECT_TRUE(agent->IsStopped());
+  const float left = glm::distance(o->GetTransform().Position(), shelf->GetTransform().Position());
+  EXPECT_LE(left, Customer::kShelfReachDistance + 0.1f);
+  EXPECT_GT(left, 1.5f);  // it stopped on reaching, not at the shelf itself
 }
 
 TEST_F(CustomerTest, AnEmptyShelfKeepsTheCustomerWaitingForStock) {
