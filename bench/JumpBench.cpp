@@ -15,7 +15,6 @@
 
 #include "game/GameSetup.h"
 #include "game/kit/ArcadeIdleHelper.h"
-#include "game/kit/PickableRegistration.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 
@@ -32,7 +31,6 @@ constexpr float kJumpSeconds = 0.3f;
 struct Store {
   Store() {
     SetUpGameWorld(world);
-    RegisterPickableTypes(world.Registry());
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     pool = &world.Assets().Add<PickablePoolerSO>("Pods");
     pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(

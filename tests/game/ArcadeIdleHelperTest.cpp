@@ -12,7 +12,6 @@
 #include <engine/World.h>
 
 #include "game/GameSetup.h"
-#include "game/kit/PickableRegistration.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 
@@ -37,7 +36,6 @@ class ArcadeIdleHelperTest : public ::testing::Test {
  protected:
   ArcadeIdleHelperTest() {
     SetUpGameWorld(world);
-    RegisterPickableTypes(world.Registry());
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     pool = &world.Assets().Add<PickablePoolerSO>("Pods");
     pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(

@@ -15,7 +15,6 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
-#include "game/kit/PickableRegistration.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pickables/PickableProduct.h"
 #include "game/kit/pickables/SeedSlot.h"
@@ -40,7 +39,6 @@ class PickableTest : public ::testing::Test {
  protected:
   PickableTest() {
     SetUpGameWorld(world);
-    RegisterPickableTypes(world.Registry());
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     auto& data = world.Assets().Add<Tillwork::Pickables::PickableData>("BarData");
     data.SellValue = 5;

@@ -17,7 +17,6 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
-#include "game/kit/PickableRegistration.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pickables/PickableProduct.h"
 #include "game/kit/pickables/PickableResource.h"
@@ -38,7 +37,6 @@ class PoolTest : public ::testing::Test {
  protected:
   PoolTest() {
     SetUpGameWorld(world);
-    RegisterPickableTypes(world.Registry());
     level = &world.Scenes().CreateScene("Level");
     world.Scenes().SetActiveScene(level->Handle());
     data = &world.Assets().Add<PickableData>("PodData");
@@ -209,7 +207,6 @@ TEST_F(PoolTest, TheCoinPoolRecyclesLikeTheItemPools) {
 TEST(ShippedItems, EveryPoolMakesItsKindAndPeeksTheSameData) {
   engine::World world;
   SetUpGameWorld(world);
-  RegisterPickableTypes(world.Registry());
   world.Assets().LoadFolder(std::filesystem::path(CS_SOURCE_DIR) / "assets", world);
   world.Scenes().CreateScene("Level");
 

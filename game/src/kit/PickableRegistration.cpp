@@ -19,7 +19,6 @@ using namespace Tillwork::Pickables;
 using namespace Tillwork::Pools;
 
 void RegisterPickableTypes(engine::TypeRegistry& r) {
-  if (r.Of<Pickable>()) return;  // already declared (tests, and the game's own list)
 
   r.Enum<PickableTypes>("PickableTypes", {{"COCAOSEED", PickableTypes::COCAOSEED},
                                           {"CHOCALATEPACKAGE", PickableTypes::CHOCALATEPACKAGE},
