@@ -2,6 +2,7 @@
 
 #include "engine/AssetDatabase.h"
 #include "engine/DataError.h"
+#include "engine/Ease.h"
 #include "engine/Label.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
@@ -9,6 +10,13 @@
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
+  // The easing curves under the names EaseName gives them.
+  std::vector<std::pair<std::string, Ease>> eases;
+  for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i) {
+    const auto e = static_cast<Ease>(i);
+    eases.emplace_back(std::string(EaseName(e)), e);
+  }
+  registry.Enum<Ease>("Ease", std::move(eases));
   registry.Component<Label>("Label")
       .Field("text", &Label::text)
       .Field("color", &Label::color)

@@ -124,7 +124,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterStoreTypes(r);
   RegisterSpenderTypes(r);
   RegisterProgressionTypes(r);
-  RegisterStationTypes(r);
+  RegisterStationTypes(r);  // before the trees: their collectors derive the station base
   RegisterTreeTypes(r);
   RegisterMarketTypes(r);
   RegisterCustomerTypes(r);

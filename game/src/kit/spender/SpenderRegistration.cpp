@@ -1,11 +1,5 @@
 #include "game/kit/spender/SpenderRegistration.h"
 
-#include <string>
-#include <typeindex>
-#include <utility>
-#include <vector>
-
-#include <engine/Ease.h>
 #include <engine/TypeRegistry.h>
 
 #include "game/kit/SaveableRuntimeIntVariable.h"
@@ -17,21 +11,7 @@
 
 namespace Tillwork {
 
-namespace {
-// The easing curves under the names EaseName gives them.
-void RegisterEase(engine::TypeRegistry& r) {
-  std::vector<std::pair<std::string, engine::Ease>> values;
-  for (int i = 0; i <= static_cast<int>(engine::Ease::InOutBounce); ++i) {
-    const auto e = static_cast<engine::Ease>(i);
-    values.emplace_back(std::string(engine::EaseName(e)), e);
-  }
-  r.Enum<engine::Ease>("Ease", std::move(values));
-}
-}  // namespace
-
 void RegisterSpenderTypes(engine::TypeRegistry& r) {
-  if (r.Of<Unlocker>()) return;  // already declared (tests, and the game's own list)
-  if (!r.FindEnum(typeid(engine::Ease))) RegisterEase(r);
   r.Struct<ResourceSpenderData>("ResourceSpenderData")
       .Field("SpendingResourcePool", &ResourceSpenderData::SpendingResourcePool)
       .Field("ResourceVariable", &ResourceSpenderData::ResourceVariable);

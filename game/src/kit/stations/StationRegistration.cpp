@@ -12,7 +12,6 @@
 namespace Tillwork {
 
 void RegisterStationTypes(engine::TypeRegistry& r) {
-  if (r.Of<PickableCollectorBase>()) return;  // already declared
   // The pile and the routine handle live in memory only.
   r.Component<PickableCollectorBase>("PickableCollectorBase")
       .Field("RowColumnHeight", &PickableCollectorBase::RowColumnHeight)

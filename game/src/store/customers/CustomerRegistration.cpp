@@ -16,7 +16,6 @@
 
 void RegisterCustomerTypes(engine::TypeRegistry& r) {
   CustomerManager::InstallShelfHook();
-  if (r.Of<CustomerManager>()) return;  // already declared
   r.Enum<CustomerState>("CustomerState", {{"GoToShelf", CustomerState::GoToShelf},
                                           {"PickUpItems", CustomerState::PickUpItems},
                                           {"GoToCashier", CustomerState::GoToCashier},

@@ -9,7 +9,6 @@
 #include "game/store/market/ShelfSlot.h"
 
 void RegisterMarketTypes(engine::TypeRegistry& r) {
-  if (r.Of<MarketShelf>()) return;  // already declared
   // Slot contents and the counts are made at run time; only the designer's values are fields.
   r.Component<ShelfSlot>("ShelfSlot").Operation("ClearSlot", &ShelfSlot::ClearSlot);
   r.Component<PickableMarketShelfBase>("PickableMarketShelfBase")

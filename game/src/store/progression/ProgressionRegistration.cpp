@@ -9,7 +9,6 @@
 #include "game/store/progression/UnlockerManager.h"
 
 void RegisterProgressionTypes(engine::TypeRegistry& r) {
-  if (r.Of<UnlockerManager>()) return;  // already declared
   r.Component<Arrow>("Arrow").Field("target", &Arrow::target).Field("rotationSpeed", &Arrow::rotationSpeed);
   r.Component<TutorialCamera>("TutorialCamera")
       .Field("cvc", &TutorialCamera::cvc)

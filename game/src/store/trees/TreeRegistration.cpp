@@ -5,14 +5,11 @@
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/kit/stations/PickableCollectorBase.h"
-#include "game/kit/stations/StationRegistration.h"
 #include "game/store/trees/PickableTreeCollector.h"
 #include "game/store/trees/PickableTreeSpawner.h"
 #include "game/store/trees/TreeSeedSlot.h"
 
 void RegisterTreeTypes(engine::TypeRegistry& r) {
-  if (r.Of<PickableTreeSpawner>()) return;  // already declared
-  Tillwork::RegisterStationTypes(r);        // the base comes first
   // Slots, timers and the pile are made at run time.
   r.Component<PickableTreeSpawner>("PickableTreeSpawner")
       .Base<Tillwork::PickableCollectorBase>()
