@@ -27,6 +27,7 @@
 #include "game/store/trees/TreeRegistration.h"
 #include "game/store/market/MarketRegistration.h"
 #include "game/store/customers/CustomerRegistration.h"
+#include "game/store/cashier/CashierRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
@@ -128,4 +129,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterTreeTypes(r);
   RegisterMarketTypes(r);
   RegisterCustomerTypes(r);
+  RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
 }

@@ -17,7 +17,13 @@
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pickables/PickableData.h"
+#include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/cashier/Cardboard.h"
+#include "game/store/cashier/Cashier.h"
+#include "game/store/cashier/CashierManager.h"
+#include "game/store/cashier/CashierMoneySpawner.h"
+#include "game/store/customers/CustomerManager.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
 
@@ -25,6 +31,22 @@ namespace {
 constexpr float kTurnSeconds = 0.5f;
 constexpr float kFirstInLineYaw = -180.f;  // degrees: faces the cashier
 constexpr float kWaitingYaw = -90.f;       // degrees: faces along the line
+
+// The packing timeline, seconds.
+constexpr float kPackItemSeconds = 0.25f;  // after each item, and once more after the last
+constexpr float kPaidTurnYaw = -90.f;      // degrees: turns away from the counter once paid
+constexpr float kAfterCloseSeconds = 1.5f;
+constexpr float kBoxJumpPower = 2.f;  // world units
+constexpr float kBoxJumpSeconds = 0.5f;
+constexpr float kBoxYaw = 90.f;  // degrees, in the hand
+constexpr float kAfterHandOverSeconds = 1.f;
+constexpr float kBeforeRemovalSeconds = 4.f;
+
+// The store's cashier, or null while the level has none.
+Cashier* StoreCashier() {
+  CashierManager* manager = CashierManager::Instance();
+  return manager ? manager->Cashier.Get() : nullptr;
+}
 }  // namespace
 
 void Customer::SetWalkAnimation(float value, float duration) {
@@ -178,7 +200,101 @@ void Customer::RotateTo(float yDegrees) {
 }
 
 // The cashier's line. Until the store has a cashier there is no line: no room, no position.
-bool Customer::LineHasRoom() const { return false; }
-bool Customer::IsFirstLinePosition(engine::Object* /*linePos*/) const { return false; }
-engine::Object* Customer::JoinLine() { return nullptr; }
-void Customer::ClearCashierServiceLock() {}
+bool Customer::LineHasRoom() const {
+  const Cashier* cashier = StoreCashier();
+  return cashier && cashier->IsCapacityEmpty();
+}
+
+bool Customer::IsFirstLinePosition(engine::Object* linePos) const {
+  const Cashier* cashier = StoreCashier();
+  return cashier && cashier->IsFirstOnLine(linePos);
+}
+
+engine::Object* Customer::JoinLine() {
+  Cashier* cashier = StoreCashier();
+  return cashier ? cashier->AddCustomer(this) : nullptr;
+}
+
+void Customer::ClearCashierServiceLock() {
+  if (Cashier* cashier = StoreCashier()) cashier->hasCompleted = false;
+}
+
+engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
+                                         engine::Ref<CashierMoneySpawner> cashierMoneySpawner) {
+  // The routine runs on the cashier: every resumption first checks that this customer still
+  // exists (it may have been removed with an unloaded scene meanwhile).
+  const engine::Ref<Customer> self(this);
+  engine::World& world = GetWorld();
+
+  // 1. The items of the stack, in hierarchy order.
+  this->CustomerState = ::CustomerState::PayAndGo;
+  std::vector<Tillwork::Pickables::Pickable*> found;
+  GetObject().GetComponentsInChildren(found, false);
+  std::vector<engine::Ref<Tillwork::Pickables::Pickable>> items(found.begin(), found.end());
+  int owed = 0;
+
+  // 2. Each item is paid for and jumps into the box, one every 0.25 s. The box uses the slot list
+  // of the first item's kind for all of them.
+  for (const auto& ref : items) {
+    Tillwork::Pickables::Pickable* item = ref.Get();
+    Cardboard* box = cardboard.Get();
+    if (item) {
+      owed += item->GetSellValue();
+      Tillwork::Pickables::Pickable* first = items.front().Get();
+      if (box) {
+        const Cardboard::SlotList* slots = first ? box->SlotToUse(*first) : nullptr;
+        if (slots) box->slotsInBox.assign(slots->begin(), slots->end());
+        else box->slotsInBox.clear();
+        box->MoveToSlot(*item);
+      }
+    }
+    co_await engine::Wait{kPackItemSeconds};
+    if (!self.Get()) co_return;
+  }
+
+  // 3.
+  co_await engine::Wait{kPackItemSeconds};
+  if (!self.Get()) co_return;
+
+  // 4. The box closes and the money goes on the pile, all at once.
+  if (Cardboard* box = cardboard.Get())
+    if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>()) anim->SetBool("CloseBox", true);
+  if (CashierMoneySpawner* spawner = cashierMoneySpawner.Get()) spawner->SpawnXAmount(owed);
+  if (Cashier* cashier = StoreCashier()) ++cashier->servedCustomers;
+  RotateTo(kPaidTurnYaw);
+  co_await engine::Wait{kAfterCloseSeconds};
+  if (!self.Get()) co_return;
+
+  // 5. The box is handed over.
+  engine::Object* hands = cardboardMovePos.Get();
+  if (Cardboard* box = cardboard.Get(); box && hands) {
+    engine::Object& boxObject = box->GetObject();
+    boxObject.SetParent(hands, true);
+    (void)Tillwork::ArcadeIdleHelper::Jump(boxObject.GetTransform(), hands->GetTransform(), kBoxJumpPower, 1,
+                                           kBoxJumpSeconds);
+    world.Tweens().RotateLocal(boxObject, engine::Vec3(0.f, kBoxYaw, 0.f), kBoxJumpSeconds);
+  }
+  co_await engine::Wait{kAfterHandOverSeconds};
+  if (!self.Get()) co_return;
+
+  // 6. Off to the exit; the line moves up.
+  engine::NavMeshAgent* a = agent.Get();
+  if (a) a->SetIsStopped(false);
+  if (engine::Canvas* canvas = pngCanvas.Get()) canvas->GetObject().SetActive(false);
+  CashierManager* manager = CashierManager::Instance();
+  if (const engine::Object* exit = manager ? manager->customerExitPosition.Get() : nullptr; exit && a)
+    (void)a->SetDestination(exit->GetTransform().Position());
+  SetWalkAnimation(1.f, 1.f);
+  if (Cashier* cashier = StoreCashier()) {
+    cashier->LeaveFirstLine(this);
+    cashier->CheckPossibleForwardMove();
+  }
+  co_await engine::Wait{kBeforeRemovalSeconds};
+  if (!self.Get()) co_return;
+
+  // 7. One or two newcomers; this customer leaves the scene with its stack and the box, and the
+  // sold items with them (never back to their pools).
+  if (CustomerManager* customers = CustomerManager::Instance())
+    (void)customers->StartRoutine(customers->SpawnEnemy(world.GetRandom().Range(1, 3)));
+  world.Destroy(&GetObject());
+}

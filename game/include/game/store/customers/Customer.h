@@ -4,6 +4,7 @@
 #include <engine/Component.h>
 #include <engine/Event.h>
 #include <engine/Ref.h>
+#include <engine/Routine.h>
 #include <engine/Tween.h>
 
 #include "game/store/customers/CustomerCarrierType.h"
@@ -21,6 +22,8 @@ namespace Tillwork {
 class InventoryManager;
 }
 class MarketShelf;
+class Cardboard;
+class CashierMoneySpawner;
 
 // A shopper: walks to a random open shelf, takes 1 to 5 items one per frame, then queues at the
 // cashier. Its thought bubble shows the shelf's product and how many items it still wants.
@@ -52,6 +55,10 @@ class Customer : public engine::Component {
   void SetWalkAnimation(float value, float duration);
   void IsFirstOnLine(engine::Object* linePos);
   [[nodiscard]] float CalculateRemainingDistance() const;
+  // Packs the items into `cardboard`, pays on `cashierMoneySpawner`, hands the box over and walks
+  // out; ends with the customer's removal. Started by the cashier, on the cashier.
+  [[nodiscard]] engine::Routine DoPackageItems(engine::Ref<Cardboard> cardboard,
+                                               engine::Ref<CashierMoneySpawner> cashierMoneySpawner);
 
   void Start() override;
   void Update() override;
