@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
@@ -16,14 +17,12 @@
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
-#include <engine/Prefs.h>
 #include <engine/physics/PhysicsWorld.h>
 
 #include "game/GameSetup.h"
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
-#include "game/base/PlayerPrefKeys.h"
-#include "game/kit/SaveableRuntimeIntVariable.h"
+#include "AutoPlayer.h"
 
 namespace {
 
@@ -94,10 +93,14 @@ int App::Run() {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  std::optional<AutoPlayer> autoPlayer;
+  if (options_.autoplay) autoPlayer.emplace(world);
   const uint64_t frames =
       options_.seconds ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame)) : UINT64_MAX;
-  while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested())
+  while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested()) {
+    if (autoPlayer) autoPlayer->Tick();
     world.Step(kFrame);
+  }
   // Quit the normal way: the quit notification saves progress.
   world.Quit();
 
@@ -122,11 +125,13 @@ int App::Run() {
   for (size_t i = 0; i < world.Scenes().SceneCount(); ++i)
     names.push_back(world.Scenes().GetSceneAt(i)->Name());
   exit["scenes"] = std::move(names);
-  auto* money = world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
-  exit["money"] = money ? money->RuntimeValue() : 0;
+  const AutoPlayer::Figures figures = AutoPlayer::ReadFigures(world);
+  exit["money"] = figures.money;
   GameManager* game = GameManager::Instance();
   LevelManager* level = LevelManager::Instance();
-  exit["unlockIndex"] = world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
+  exit["unlockIndex"] = figures.unlockIndex;
+  exit["customersServed"] = figures.customersServed;
+  exit["itemsOnShelves"] = figures.itemsOnShelves;
   exit["gameStarted"] = game && game->IsGameStarted();
   exit["levelStarted"] = level && level->IsLevelStarted();
   engine::Vec3 playerAt(0.f);

@@ -6,6 +6,7 @@
 // The command line of chocolate-store.
 struct Options {
   bool headless = false;
+  bool autoplay = false;          // the built-in player drives the pointer
   std::optional<double> seconds;  // game seconds to run, then quit the normal way
   std::string dataDir;            // saves and preferences; empty: the per-user default
   std::string assetsDir;          // the game's data files; empty: the shipped folder

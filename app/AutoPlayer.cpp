@@ -1,0 +1,574 @@
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <engine/Log.h>
+#include <engine/Object.h>
+#include <engine/Prefs.h>
+#include <engine/Transform.h>
+#include <engine/World.h>
+#include <engine/AssetDatabase.h>
+#include <engine/input/Input.h>
+#include <engine/navigation/NavigationSystem.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/Collider.h>
+#include <engine/ui/Screen.h>
+
+#include "game/base/PlayerPrefKeys.h"
+#include "game/kit/ArcadeIdleMover.h"
+#include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/UIJoystick.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pickables/PickableData.h"
+#include "game/kit/pools/PickablePoolerSO.h"
+#include "game/kit/spender/ResourceSpender.h"
+#include "game/kit/spender/Unlocker.h"
+#include "game/kit/stations/PickableCollectorBase.h"
+#include "game/kit/stations/PickableSourceCollector.h"
+#include "game/store/cashier/Cashier.h"
+#include "game/store/customers/Customer.h"
+#include "game/store/market/MarketShelf.h"
+#include "game/store/progression/UnlockerManager.h"
+#include "game/store/trees/PickableTreeSpawner.h"
+
+// How it plays.
+//
+// A goal is a station to stand in: its trigger volume, a point inside it to walk to, and a reason
+// (Kind). Goals are chosen in this order, the first that applies wins:
+//   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
+//   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
+//            zone pays only a carrier that holds the whole price when it stops inside);
+//   Money    money lies on a pile that hands out money (the cashier's);
+//   Shelf    the player carries a shelf's kind, the shelf has room, and the pile is full or the
+//            shelf is empty (customers are waiting for it);
+//   Source   a tree (or a hand-out zone of products) has ripe items and the pile has room;
+//   Shelf    anything carried that a shelf with room takes;
+//   Wait     stand at the tree that ripens first.
+// While walking to or standing at a goal it looks again every kReviewSeconds for a Counter or
+// Zone goal, the two that cannot wait; otherwise a goal runs until it is done (the pile is full,
+// the station is empty, the zone is paid, the customer is served) or its time is up.
+//
+// Never stuck: a goal that is not reached in time, or where standing brings nothing in time, is
+// given up and its station left alone for kCooldownSeconds; a walk that stops making headway is
+// planned again, and given up after kMaxReplans plans.
+//
+// The pointer: a press at kPressPoint of the screen, then, from the next frame, a move away from
+// the press point in the wanted screen direction (screen right is world +x, screen up world +z),
+// as far as the joystick's range for full speed; released to stand still. While the joystick is
+// hidden (the camera visiting an unlocked place) it lets go and waits.
+//
+// Steady state allocates nothing: the scene lists, the path corners and the cooldowns keep their
+// capacity; the progress line is formatted into a local buffer.
+
+namespace {
+
+constexpr float kReviewSeconds = 0.5f;     // game seconds between looks for urgent goals
+constexpr float kCooldownSeconds = 8.f;    // a given-up station is left alone this long
+constexpr float kStuckCheckSeconds = 1.f;  // headway is measured over this long
+constexpr float kMinHeadway = 0.4f;        // world units per check while walking
+constexpr int kMaxReplans = 3;
+constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
+constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
+constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
+constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
+constexpr float kMinStrength = 0.3f;       // of the joystick's range
+constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
+constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
+const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
+
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
+}
+
+// A volume's box, shrunk by `margin` on each side of the ground plane (never below a quarter).
+void Shrunk(const engine::Bounds& b, float margin, engine::Vec2& lo, engine::Vec2& hi) {
+  const float ex = std::max(b.extents.x - margin, b.extents.x * 0.25f);
+  const float ez = std::max(b.extents.z - margin, b.extents.z * 0.25f);
+  lo = {b.center.x - ex, b.center.z - ez};
+  hi = {b.center.x + ex, b.center.z + ez};
+}
+
+bool InsideFlat(const engine::Bounds& b, const engine::Vec3& p, float margin) {
+  engine::Vec2 lo, hi;
+  Shrunk(b, margin, lo, hi);
+  return p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y;
+}
+
+// The trigger collider on a station's own object.
+engine::Collider* TriggerOf(const engine::Object& o) {
+  thread_local std::vector<engine::Collider*> found;
+  found.clear();
+  o.GetComponents<engine::Collider>(found);
+  for (engine::Collider* c : found)
+    if (c->IsTrigger() && c->Enabled()) return c;
+  return nullptr;
+}
+
+bool Live(const engine::Component* c) { return c && c->IsActiveAndEnabled(); }
+
+bool CarriesMoney(Tillwork::Pools::PickablePoolerSO* pool) {
+  const Tillwork::Pickables::PickableData* data = pool ? pool->PeekData() : nullptr;
+  return data && !data->IsVisible;
+}
+
+Tillwork::PickableCollectorBase* StationOf(const Tillwork::PickableSourceCollector& s) {
+  return s._pickableCollectorBase.Get();
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
+  input_ = world.GetSystem<engine::Input>();
+  trees_.reserve(32);
+  shelves_.reserve(16);
+  sources_.reserve(32);
+  cashiers_.reserve(2);
+  cooldowns_.reserve(16);
+  path_.corners.reserve(64);
+  scratch_.corners.reserve(64);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures
+
+AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
+  Figures f;
+  if (auto* money = world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money"))
+    f.money = money->RuntimeValue();
+  f.unlockIndex = world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
+  thread_local std::vector<Cashier*> cashiers;
+  cashiers.clear();
+  world.FindObjectsOfType<Cashier>(cashiers, true);
+  for (const Cashier* cashier : cashiers) f.customersServed += cashier->servedCustomers;
+  thread_local std::vector<MarketShelf*> shelves;
+  shelves.clear();
+  world.FindObjectsOfType<MarketShelf>(shelves, true);
+  for (const MarketShelf* shelf : shelves)
+    for (const auto& ref : shelf->ShelfSlots)
+      if (const ShelfSlot* slot = ref.Get(); slot && !slot->isAvailable) ++f.itemsOnShelves;
+  return f;
+}
+
+void AutoPlayer::LogProgress() {
+  const Figures f = ReadFigures(world_);
+  char line[160];
+  std::snprintf(line, sizeof line, "autoplay minute=%d money=%d unlockIndex=%d customersServed=%d itemsOnShelves=%d",
+                minute_, f.money, f.unlockIndex, f.customersServed, f.itemsOnShelves);
+  engine::Log::Info(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void AutoPlayer::Tick() {
+  const double now = world_.GetTime().time;
+  while (now + 1e-9 >= nextLog_) {
+    ++minute_;
+    nextLog_ += kLogPeriod;
+    LogProgress();
+  }
+  if (!input_) return;
+  if (!FindPlayer()) {
+    Release();
+    return;
+  }
+  // The joystick is hidden while the camera visits: a finger on the screen does nothing then.
+  const Tillwork::UIJoystick* joystick = joystick_.Get();
+  if (!joystick || !joystick->GetObject().ActiveInHierarchy()) {
+    Release();
+    checkTime_ = now;
+    checkAt_ = PlayerPosition();
+    return;
+  }
+
+  if (goal_.kind != Kind::None && Done(goal_)) goal_.kind = Kind::None;
+  if (goal_.kind != Kind::None && now >= nextReview_) {
+    nextReview_ = now + kReviewSeconds;
+    Goal urgent;
+    if (goal_.kind != Kind::Counter && goal_.kind != Kind::Zone && (TryCounter(urgent) || TryZone(urgent))) {
+      goal_ = urgent;
+      Plan();
+    } else if (goal_.kind == Kind::Wait) {
+      goal_.kind = Kind::None;  // looks for something better at once
+    }
+  }
+  if (goal_.kind == Kind::None) {
+    const engine::Ref<engine::Component> previous = goal_.target;
+    goal_ = Choose();
+    nextReview_ = now + kReviewSeconds;
+    if (goal_.kind == Kind::None) {
+      Release();
+      return;
+    }
+    replans_ = 0;
+    if (!(previous == goal_.target) || !Inside(goal_)) Plan();
+  }
+
+  if (goal_.arrivedAt < 0.0) {
+    if (Inside(goal_)) {
+      Release();
+      goal_.arrivedAt = now;
+      return;
+    }
+    if (now > deadline_) {
+      Abandon();
+      return;
+    }
+    Walk();
+    return;
+  }
+  // Standing. Pushed out (a customer, an item)? Walk back in.
+  if (!Inside(goal_)) {
+    goal_.arrivedAt = -1.0;
+    Plan();
+    return;
+  }
+  Release();
+  if (now - goal_.arrivedAt > StandLimit(goal_.kind)) {
+    if (goal_.kind == Kind::Wait)
+      goal_.kind = Kind::None;
+    else
+      Abandon();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding things
+
+bool AutoPlayer::FindPlayer() {
+  if (player_.Get() && inventory_.Get()) {
+    if (!joystick_.Get())
+      joystick_ = world_.FindObjectOfType<Tillwork::UIJoystick>(true);
+    return true;
+  }
+  thread_local std::vector<Tillwork::ArcadeIdleMover*> movers;
+  movers.clear();
+  world_.FindObjectsOfType<Tillwork::ArcadeIdleMover>(movers);
+  for (Tillwork::ArcadeIdleMover* m : movers) {
+    engine::Object& o = m->GetObject();
+    if (m->moverType != Tillwork::ArcadeIdleMoverType::PLAYER || !o.CompareTag("Player")) continue;
+    auto* inventory = o.GetComponent<Tillwork::InventoryManager>();
+    if (!inventory) continue;
+    player_ = &o;
+    inventory_ = inventory;
+    spender_ = o.GetComponent<Tillwork::ResourceSpender>();
+    joystick_ = world_.FindObjectOfType<Tillwork::UIJoystick>(true);
+    goal_ = {};
+    return true;
+  }
+  return false;
+}
+
+void AutoPlayer::Refresh() {
+  trees_.clear();
+  shelves_.clear();
+  sources_.clear();
+  cashiers_.clear();
+  world_.FindObjectsOfType<PickableTreeSpawner>(trees_);
+  world_.FindObjectsOfType<MarketShelf>(shelves_);
+  world_.FindObjectsOfType<Tillwork::PickableSourceCollector>(sources_);
+  world_.FindObjectsOfType<Cashier>(cashiers_);
+  const double now = world_.GetTime().time;
+  std::erase_if(cooldowns_, [now](const Cooldown& c) { return c.until <= now || !c.target.Get(); });
+}
+
+engine::Vec3 AutoPlayer::PlayerPosition() const {
+  const engine::Object* p = player_.Get();
+  return p ? p->GetTransform().Position() : engine::Vec3(0.f);
+}
+
+int32_t AutoPlayer::Money(const engine::Component* zone) const {
+  const auto* unlocker = static_cast<const Tillwork::Unlocker*>(zone);
+  const Tillwork::ResourceSpender* spender = spender_.Get();
+  return spender && unlocker ? spender->GetRuntimeIntValue(unlocker->_neededResource) : 0;
+}
+
+bool AutoPlayer::OnCooldown(const engine::Component* target) const {
+  for (const Cooldown& c : cooldowns_)
+    if (c.target.Get() == target) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing
+
+void AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component& target, engine::Collider* volume) {
+  goal.kind = kind;
+  goal.target = &target;
+  goal.volume = volume;
+  goal.arrivedAt = -1.0;
+  // The point of the volume nearest the player, kStandMargin deep (its centre when too small).
+  const engine::Vec3 at = PlayerPosition();
+  if (!volume) {
+    goal.standPoint = target.GetTransform().Position();
+    return;
+  }
+  const engine::Bounds b = volume->WorldBounds();
+  engine::Vec2 lo, hi;
+  Shrunk(b, kStandMargin, lo, hi);
+  goal.standPoint = {std::clamp(at.x, lo.x, hi.x), at.y, std::clamp(at.z, lo.y, hi.y)};
+}
+
+AutoPlayer::Goal AutoPlayer::Choose() {
+  Refresh();
+  Goal g;
+  if (TryCounter(g) || TryZone(g) || TryMoney(g) || TryShelf(g, true) || TrySource(g, true) ||
+      TryShelf(g, false) || TrySource(g, false))
+    return g;
+  return {};
+}
+
+bool AutoPlayer::Waiting(const Cashier& cashier) {
+  // Once the employee is there, the player's body no longer counts at the counter.
+  if (cashier.cashierAIHasUnlocked || cashier.CustomerLine.empty()) return false;
+  const Customer* head = cashier.CustomerLine.front().Get();
+  return head && !head->customerHasPaid && head->CarrierType == CustomerCarrierType::OnHand;
+}
+
+bool AutoPlayer::TryCounter(Goal& out) {
+  for (Cashier* cashier : cashiers_) {
+    if (!Live(cashier) || OnCooldown(cashier) || !Waiting(*cashier)) continue;
+    if (engine::Collider* volume = TriggerOf(cashier->GetObject())) {
+      SetTarget(out, Kind::Counter, *cashier, volume);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AutoPlayer::TryZone(Goal& out) {
+  UnlockerManager* manager = UnlockerManager::Instance();
+  if (!manager) return false;
+  const int index = manager->unlockIndex;
+  if (index < 0 || index >= static_cast<int>(manager->Unlockers.size())) return false;
+  Tillwork::Unlocker* zone = manager->Unlockers[static_cast<size_t>(index)].Get();
+  if (!Live(zone) || zone->hasUnlocked || !zone->_canWork || OnCooldown(zone)) return false;
+  if (Money(zone) < zone->_requiredResource) return false;
+  engine::Collider* volume = TriggerOf(zone->GetObject());
+  if (!volume) return false;
+  SetTarget(out, Kind::Zone, *zone, volume);
+  return true;
+}
+
+bool AutoPlayer::TryMoney(Goal& out) {
+  Tillwork::PickableSourceCollector* best = nullptr;
+  int bestPile = 0;
+  for (Tillwork::PickableSourceCollector* s : sources_) {
+    Tillwork::PickableCollectorBase* station = StationOf(*s);
+    if (!Live(s) || !station || OnCooldown(s) || !CarriesMoney(station->GetPool())) continue;
+    if (station->PileCount() > bestPile) {
+      best = s;
+      bestPile = station->PileCount();
+    }
+  }
+  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
+  if (!volume) return false;
+  SetTarget(out, Kind::Money, *best, volume);
+  return true;
+}
+
+bool AutoPlayer::TryShelf(Goal& out, bool onlyWhenUrgent) {
+  Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory) return false;
+  const engine::Vec3 at = PlayerPosition();
+  MarketShelf* best = nullptr;
+  float bestDistance = 0.f;
+  for (MarketShelf* shelf : shelves_) {
+    if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0) continue;
+    Tillwork::Pools::PickablePoolerSO* kind = shelf->pickableToSend;
+    if (!kind || !inventory->ContainsPickable(kind)) continue;
+    if (onlyWhenUrgent && inventory->_inventoryVisible.CanTakePickable(kind) && shelf->currentCapacityOfShelf > 0)
+      continue;
+    const float d = FlatDistance(at, shelf->GetTransform().Position());
+    if (!best || d < bestDistance) {
+      best = shelf;
+      bestDistance = d;
+    }
+  }
+  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
+  if (!volume) return false;
+  SetTarget(out, Kind::Shelf, *best, volume);
+  return true;
+}
+
+bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
+  Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory) return false;
+  const engine::Vec3 at = PlayerPosition();
+  engine::Component* best = nullptr;
+  int bestPile = -1;
+  float bestDistance = 0.f;
+  float bestTimer = -1.f;
+  auto consider = [&](engine::Component& c, Tillwork::PickableCollectorBase& station, float timer) {
+    Tillwork::Pools::PickablePoolerSO* kind = station.GetPool();
+    if (!kind || CarriesMoney(kind) || !inventory->_inventoryVisible.CanTakePickable(kind)) return;
+    const int pile = station.PileCount();
+    if (ripeOnly && pile == 0) return;
+    const float d = FlatDistance(at, c.GetTransform().Position());
+    // Ripe: the biggest pile, then the nearest. Waiting: the one that ripens first, then the nearest.
+    const bool better = !best || (ripeOnly ? (pile > bestPile || (pile == bestPile && d < bestDistance))
+                                           : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
+    if (!better) return;
+    best = &c;
+    bestPile = pile;
+    bestDistance = d;
+    bestTimer = timer;
+  };
+  for (PickableTreeSpawner* tree : trees_)
+    if (Live(tree) && !OnCooldown(tree)) consider(*tree, *tree, tree->_currentTimer);
+  for (Tillwork::PickableSourceCollector* s : sources_)
+    if (Tillwork::PickableCollectorBase* station = StationOf(*s); Live(s) && station && !OnCooldown(s))
+      consider(*s, *station, 0.f);
+  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
+  if (!volume) return false;
+  SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, *best, volume);
+  return true;
+}
+
+bool AutoPlayer::Done(const Goal& goal) const {
+  engine::Component* target = goal.target.Get();
+  if (!Live(target) || !goal.volume.Get()) return true;
+  Tillwork::InventoryManager* inventory = inventory_.Get();
+  switch (goal.kind) {
+    case Kind::None: return true;
+    case Kind::Counter: return !Waiting(*static_cast<const Cashier*>(target));
+    case Kind::Zone: {
+      const auto* zone = static_cast<const Tillwork::Unlocker*>(target);
+      return zone->hasUnlocked || !zone->_canWork;
+    }
+    case Kind::Money: {
+      const auto* station = StationOf(*static_cast<Tillwork::PickableSourceCollector*>(target));
+      return !station || station->PileCount() == 0;
+    }
+    case Kind::Shelf: {
+      auto* shelf = static_cast<MarketShelf*>(target);
+      return !inventory || !inventory->ContainsPickable(shelf->pickableToSend) || shelf->CountOfAvailableShelf() == 0;
+    }
+    case Kind::Source:
+    case Kind::Wait: {
+      auto* tree = dynamic_cast<PickableTreeSpawner*>(target);
+      Tillwork::PickableCollectorBase* station =
+          tree ? static_cast<Tillwork::PickableCollectorBase*>(tree)
+               : StationOf(*static_cast<Tillwork::PickableSourceCollector*>(target));
+      if (!station || !inventory || !inventory->_inventoryVisible.CanTakePickable(station->GetPool())) return true;
+      return goal.kind == Kind::Source ? station->PileCount() == 0 : station->PileCount() > 0;
+    }
+  }
+  return true;
+}
+
+double AutoPlayer::StandLimit(Kind kind) const {
+  switch (kind) {
+    case Kind::Counter: return 25.0;  // the head may still be walking up
+    case Kind::Zone: return 6.0;      // the count-up takes the zone's spending time
+    case Kind::Money: return 8.0;
+    case Kind::Shelf: return 8.0;
+    case Kind::Source: return 8.0;
+    case Kind::Wait: return 1.0;      // then looks around again
+    case Kind::None: return 0.0;
+  }
+  return 0.0;
+}
+
+void AutoPlayer::Abandon() {
+  if (engine::Component* target = goal_.target.Get())
+    cooldowns_.push_back({engine::Ref<engine::Component>(target), world_.GetTime().time + kCooldownSeconds});
+  goal_.kind = Kind::None;
+  Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking
+
+bool AutoPlayer::Inside(const Goal& goal) const {
+  const engine::Collider* volume = goal.volume.Get();
+  if (!volume) return false;
+  const engine::Vec3 at = PlayerPosition();
+  return InsideFlat(volume->WorldBounds(), at, kInsideMargin) || FlatDistance(at, goal.standPoint) < 0.15f;
+}
+
+void AutoPlayer::Plan() {
+  const engine::Vec3 from = PlayerPosition();
+  engine::NavigationSystem* nav = world_.GetSystem<engine::NavigationSystem>();
+  path_.Clear();
+  corner_ = 1;
+  checkAt_ = from;
+  checkTime_ = world_.GetTime().time;
+  deadline_ = checkTime_ + kTravelSlack;
+  const engine::Collider* volume = goal_.volume.Get();
+  if (nav && volume) {
+    bakeSeen_ = nav->BakeCount();
+    // The nearest point first, then the volume's centre: the first path that ends inside wins.
+    const engine::Bounds b = volume->WorldBounds();
+    const engine::Vec3 candidates[2] = {goal_.standPoint, {b.center.x, from.y, b.center.z}};
+    for (const engine::Vec3& to : candidates) {
+      const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
+      if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
+      if (!InsideFlat(b, scratch_.corners.back(), kInsideMargin * 0.5f)) continue;
+      path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
+      path_.status = status;
+      goal_.standPoint = path_.corners.back();
+      deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
+      return;
+    }
+  }
+  // No mesh, or no path that ends inside: straight at it; the headway check catches a wall.
+  path_.corners.push_back(from);
+  path_.corners.push_back(goal_.standPoint);
+  path_.status = engine::NavMeshPathStatus::Partial;
+  deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
+}
+
+void AutoPlayer::Walk() {
+  const double now = world_.GetTime().time;
+  engine::NavigationSystem* nav = world_.GetSystem<engine::NavigationSystem>();
+  if (nav && nav->BakeCount() != bakeSeen_) Plan();  // an unlock changed the floor
+  if (now - checkTime_ >= kStuckCheckSeconds) {
+    const engine::Vec3 at = PlayerPosition();
+    const bool stuck = pressed_ && FlatDistance(at, checkAt_) < kMinHeadway;
+    checkAt_ = at;
+    checkTime_ = now;
+    if (stuck) {
+      if (++replans_ > kMaxReplans) {
+        Abandon();
+        return;
+      }
+      // Let go and press again: also frees a joystick that missed the press.
+      Release();
+      Plan();
+      return;
+    }
+  }
+  const engine::Vec3 at = PlayerPosition();
+  while (corner_ + 1 < path_.corners.size() && FlatDistance(at, path_.corners[corner_]) < kCornerReach) ++corner_;
+  if (corner_ >= path_.corners.size()) return;
+  const engine::Vec3 to = path_.corners[corner_];
+  engine::Vec2 d{to.x - at.x, to.z - at.z};
+  const float length = glm::length(d);
+  if (length < 1e-4f) return;
+  const bool last = corner_ + 1 == path_.corners.size();
+  const float strength = last ? std::clamp(length / kSlowDown, kMinStrength, 1.f) : 1.f;
+  Press(d / length, strength);
+}
+
+void AutoPlayer::Press(engine::Vec2 direction, float strength) {
+  const engine::Vec2 screen = engine::Screen::Get(world_).Size();
+  if (!pressed_) {
+    // The joystick sits where the finger goes down; the drag starts next frame.
+    pressAt_ = screen * kPressPoint;
+    input_->Push(engine::PointerEvent::Kind::Down, pressAt_);
+    pressed_ = true;
+    return;
+  }
+  const Tillwork::UIJoystick* joystick = joystick_.Get();
+  const float range = joystick ? joystick->_maxRange : 50.f;
+  input_->Push(engine::PointerEvent::Kind::Move, pressAt_ + direction * (range * strength));
+}
+
+void AutoPlayer::Release() {
+  if (!pressed_ || !input_) return;
+  input_->Push(engine::PointerEvent::Kind::Up, pressAt_);
+  pressed_ = false;
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <engine/Math.h>
+#include <engine/Ref.h>
+#include <engine/navigation/NavMeshPath.h>
+#include <engine/physics/Bounds.h>
+
+namespace engine {
+class Collider;
+class Component;
+class Input;
+class Object;
+class World;
+}  // namespace engine
+namespace Tillwork {
+class InventoryManager;
+class PickableSourceCollector;
+class ResourceSpender;
+class UIJoystick;
+}  // namespace Tillwork
+class Cashier;
+class MarketShelf;
+class PickableTreeSpawner;
+
+// Plays the store as a person would, through the pointer alone: looks at the scene, picks where
+// to go next (ripe trees, shelves with room, the counter, the money pile, the next unlock zone),
+// drags the joystick along a path of the navigation mesh and lets go where it must stand still.
+// It only feeds the world's Input; whoever owns the world steps it (headless loop or window).
+// Deterministic: no random draws, and every choice breaks ties by scene order. See AutoPlayer.cpp.
+class AutoPlayer {
+ public:
+  // What the progress and exit lines report.
+  struct Figures {
+    int32_t money = 0;
+    int32_t unlockIndex = 0;
+    int32_t customersServed = 0;  // over every cashier in the scene
+    int32_t itemsOnShelves = 0;   // occupied slots over every market shelf
+  };
+
+  explicit AutoPlayer(engine::World& world);
+
+  // Once per frame, before the world steps: decides and pushes this frame's pointer events.
+  void Tick();
+
+  // The figures of the loaded scenes now.
+  [[nodiscard]] static Figures ReadFigures(engine::World& world);
+
+  static constexpr float kLogPeriod = 60.f;  // game seconds between progress lines
+
+ private:
+  enum class Kind { None, Counter, Zone, Money, Shelf, Source, Wait };
+  struct Goal {
+    Kind kind = Kind::None;
+    engine::Ref<engine::Component> target;  // the station
+    engine::Ref<engine::Collider> volume;   // its trigger: standing inside counts as there
+    engine::Vec3 standPoint{0.f};           // where the path ends (world units)
+    double arrivedAt = -1.0;                // game seconds; negative while walking
+  };
+  struct Cooldown {
+    engine::Ref<engine::Component> target;
+    double until = 0.0;  // game seconds
+  };
+
+  // Finding things.
+  bool FindPlayer();
+  void Refresh();
+  [[nodiscard]] int32_t Money(const engine::Component* zone) const;
+  [[nodiscard]] bool OnCooldown(const engine::Component* target) const;
+
+  // Choosing.
+  [[nodiscard]] Goal Choose();
+  [[nodiscard]] static bool Waiting(const Cashier& cashier);  // a customer to serve at its head
+  [[nodiscard]] bool TryCounter(Goal& out);
+  [[nodiscard]] bool TryZone(Goal& out);
+  [[nodiscard]] bool TryMoney(Goal& out);
+  [[nodiscard]] bool TryShelf(Goal& out, bool onlyWhenUrgent);
+  [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
+  void SetTarget(Goal& goal, Kind kind, engine::Component& target, engine::Collider* volume);
+  [[nodiscard]] bool Done(const Goal& goal) const;
+  [[nodiscard]] double StandLimit(Kind kind) const;
+  void Abandon();
+
+  // Walking.
+  void Plan();
+  void Walk();
+  void Press(engine::Vec2 direction, float strength);
+  void Release();
+  [[nodiscard]] bool Inside(const Goal& goal) const;
+  [[nodiscard]] engine::Vec3 PlayerPosition() const;
+
+  void LogProgress();
+
+  engine::World& world_;
+  engine::Input* input_ = nullptr;
+  engine::Ref<engine::Object> player_;
+  engine::Ref<Tillwork::InventoryManager> inventory_;
+  engine::Ref<Tillwork::ResourceSpender> spender_;
+  engine::Ref<Tillwork::UIJoystick> joystick_;
+
+  // Scene lists, refilled at each decision (capacity kept).
+  std::vector<PickableTreeSpawner*> trees_;
+  std::vector<MarketShelf*> shelves_;
+  std::vector<Tillwork::PickableSourceCollector*> sources_;
+  std::vector<Cashier*> cashiers_;
+  std::vector<Cooldown> cooldowns_;
+
+  Goal goal_;
+  engine::NavMeshPath path_;
+  engine::NavMeshPath scratch_;
+  size_t corner_ = 0;      // the corner walked to
+  int bakeSeen_ = -1;      // the mesh the path was planned on
+  int replans_ = 0;        // for the current goal, after being stuck
+  bool pressed_ = false;   // a Down was pushed and no Up since
+  engine::Vec2 pressAt_{0.f};
+  engine::Vec3 checkAt_{0.f};  // where the player stood at the last progress check
+  double checkTime_ = 0.0;     // game seconds of that check
+  double deadline_ = 0.0;      // game seconds: the walk is given up after this
+  double nextReview_ = 0.0;    // game seconds: next look for a more urgent goal
+  double nextLog_ = kLogPeriod;
+  int32_t minute_ = 0;
+};
