@@ -1,10 +1,11 @@
 // Customers: the spawn routine's limit and pacing, the shelf choice, the take of one item per
 // frame up to the wanted count, a full stack that leaves items on the shelf, a customer created
-// before any shelf opens, and the arrival actions.
+// before any shelf opens, the arrival actions, and the cashier's line as customers meet it.
 #include "game/store/customers/Customer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/cashier/Cashier.h"
+#include "game/store/cashier/CashierManager.h"
 #include "game/store/customers/CustomerManager.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
@@ -122,6 +125,22 @@ class CustomerTest : public ::testing::Test {
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s / kTick)); i < n; ++i) world.Step(kTick);
   }
+
+  // A counter with a line of three running west, found through its manager.
+  Cashier* MakeCashier() {
+    Object* o = world.CreateObject("Counter");
+    o->GetTransform().SetPosition({0, 0, -6});
+    auto* cashier = o->AddComponent<Cashier>();
+    for (int i = 0; i < 3; ++i) {
+      Object* place = world.CreateObject("Line " + std::to_string(i), o);
+      place->GetTransform().SetLocalPosition({-1.2f * static_cast<float>(i), 0, 1});
+      cashier->cashierLineTransforms.emplace_back(place);
+    }
+    world.CreateObject("CashierManager")->AddComponent<CashierManager>()->Cashier = cashier;
+    return cashier;
+  }
+
+  static float Yaw(const Customer* c) { return engine::EulerFromQuat(c->GetTransform().Rotation()).y; }
 
   engine::World world;
   PickablePoolerSO* bars = nullptr;
@@ -273,6 +292,52 @@ TEST_F(CustomerTest, ArrivalActionsAreFixedWhenJoining) {
   Seconds(1.f);
   const Vec3 euler = engine::EulerFromQuat(c->GetTransform().Rotation());
   EXPECT_NEAR(euler.y, 270.f, 0.5f);  // -90 degrees
+}
+
+TEST_F(CustomerTest, JoinsTheLineWhenItHasRoomAndTurnsByWhereItJoined) {
+  (void)MakeShelf(8, 8);
+  Cashier* cashier = MakeCashier();
+  std::vector<Customer*> all;
+  for (int i = 0; i < 4; ++i) {
+    all.push_back(MakeCustomer());
+    all.back()->amountToCollect = 1;
+  }
+  Seconds(4.f);  // items taken, join attempts after 1 to 2 s, turns done
+  ASSERT_EQ(cashier->CustomerLine.size(), 3u);
+  const auto& places = cashier->cashierLineTransforms;
+  Customer* first = cashier->CustomerLine[0].Get();
+  Customer* second = cashier->CustomerLine[1].Get();
+  EXPECT_EQ(first->TransformOfLine.Get(), places[0].Get());
+  EXPECT_EQ(second->TransformOfLine.Get(), places[1].Get());
+  EXPECT_TRUE(first->readyToPay);
+  EXPECT_FALSE(second->readyToPay);
+  EXPECT_NEAR(Yaw(first), 180.f, 0.5f);   // -180 degrees: faces the counter
+  EXPECT_NEAR(Yaw(second), 270.f, 0.5f);  // -90 degrees
+  // The fourth found the line full: it keeps its item and waits at the shelf.
+  const auto waiting = std::find_if(all.begin(), all.end(), [cashier](const Customer* c) {
+    return std::none_of(cashier->CustomerLine.begin(), cashier->CustomerLine.end(),
+                        [c](const engine::Ref<Customer>& r) { return r.Get() == c; });
+  });
+  ASSERT_NE(waiting, all.end());
+  EXPECT_EQ((*waiting)->totalCollectedCount, 1);
+  EXPECT_EQ((*waiting)->TransformOfLine.Get(), nullptr);
+
+  // A customer standing at its place clears the service lock on every frame.
+  cashier->hasCompleted = true;
+  world.Step(kTick);
+  EXPECT_FALSE(cashier->hasCompleted);
+
+  // Moved up to the first place, it is servable at once but keeps the turn fixed at joining.
+  cashier->LeaveFirstLine(first);
+  cashier->CheckPossibleForwardMove();
+  EXPECT_TRUE(second->readyToPay);
+  EXPECT_EQ(second->TransformOfLine.Get(), places[0].Get());
+  Seconds(1.f);
+  EXPECT_NEAR(Yaw(second), 270.f, 0.5f);
+  // The room freed lets the fourth join at the back.
+  Seconds(3.f);
+  EXPECT_EQ(cashier->CustomerLine.size(), 3u);
+  EXPECT_EQ((*waiting)->TransformOfLine.Get(), places[2].Get());
 }
 
 }  // namespace

@@ -53,8 +53,13 @@ void Customer::SetWalkAnimation(float value, float duration) {
   engine::Animator* anim = animator.Get();
   if (!anim) return;
   walkTween_.Kill();  // a newer walk value replaces the one still fading in
-  walkTween_ = GetWorld().Tweens().Float([anim] { return anim->GetFloat("WalkSpeed"); },
-                                         [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration);
+  // Owned by the animator's object: removing the customer ends the tween before it can write
+  // to an animator that is gone.
+  walkTween_ = GetWorld()
+                   .Tweens()
+                   .Float([anim] { return anim->GetFloat("WalkSpeed"); },
+                          [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
+                   .SetTarget(&anim->GetObject());
 }
 
 float Customer::CalculateRemainingDistance() const {
