@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// A GL context with no window (EGL on Mesa's surfaceless platform, else a pbuffer), current on
+// the calling thread, drawing into a w × h colour and depth framebuffer of its own. For tests,
+// benchmarks and tools; a window brings its own context instead.
+class OffscreenContext {
+ public:
+  OffscreenContext();
+  ~OffscreenContext();
+  OffscreenContext(const OffscreenContext&) = delete;
+  OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+  // False with the reason when no context can be had on this machine.
+  [[nodiscard]] bool Create(int width, int height, std::string& error);
+  [[nodiscard]] bool IsGles() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

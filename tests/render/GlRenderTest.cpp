@@ -1,0 +1,166 @@
+// Draws a small scene offscreen and checks the picture's colours where the floor, a box, its
+// shadow and an interface image should be. Skipped, with the reason, when no GL context can
+// be had (EGL on Mesa's surfaceless platform or a pbuffer).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Label.h"
+#include "engine/Project.h"
+#include "engine/World.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderMath.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UIRect.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr int kWidth = 108;   // pixels: a phone's portrait shape, small
+constexpr int kHeight = 192;  // pixels
+
+struct Pixel {
+  int r, g, b;
+  [[nodiscard]] int Sum() const { return r + g + b; }
+};
+
+class GlRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!context.Create(kWidth, kHeight, error)) GTEST_SKIP() << "no GL context: " << error;
+    if (!renderer.Init(error)) GTEST_SKIP() << "the renderer cannot start here: " << error;
+    engine::RegisterEngineTypes(world.Registry());
+    engine::Screen::Install(world).SetSize({kWidth, kHeight});
+    engine::Object* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform().SetPosition({0, 14, -10});
+    cam->GetTransform().LookAt({0, 0, 0});
+    camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 40.f;
+    Mesh("Floor", engine::MeshShape::Plane, {0, 0, 0}, {40, 1, 40}, {0.55f, 0.75f, 0.45f, 1});
+  }
+
+  engine::MeshRenderer* Mesh(const char* name, engine::MeshShape shape, Vec3 at, Vec3 size, Vec4 color) {
+    engine::Object* o = world.CreateObject(name);
+    o->GetTransform().SetPosition(at);
+    auto* m = o->AddComponent<engine::MeshRenderer>();
+    m->shape = shape;
+    m->size = size;
+    m->color = color;
+    return m;
+  }
+
+  void Draw() {
+    world.Step(0.02f);
+    renderer.Render(world, kWidth, kHeight);
+    ASSERT_TRUE(renderer.ReadPixels(kWidth, kHeight, pixels));
+  }
+
+  // The picture's pixel (rows from the top) where a world point shows.
+  Pixel At(Vec3 world) {
+    const engine::ViewParams view = engine::ViewFromCamera(camera, float(kWidth) / kHeight);
+    const Vec3 p = engine::ProjectToPixels(view, world, {kWidth, kHeight});
+    return AtPixel(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+  }
+  Pixel AtPixel(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  engine::OffscreenContext context;
+  engine::Renderer renderer;
+  engine::World world;
+  engine::Camera* camera = nullptr;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
+  engine::Object* sun = world.CreateObject("Sun");
+  sun->GetTransform().LookAt(glm::normalize(Vec3(1, -1, 0)));  // shadows fall toward +x
+  sun->AddComponent<engine::DirectionalLight>();
+  Mesh("Box", engine::MeshShape::Box, {0, 1, 0}, {1, 2, 1}, {0.85f, 0.2f, 0.15f, 1});
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::Object* badge = world.CreateObject("Badge", canvas);
+  auto* rect = badge->AddComponent<engine::UIRect>();
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+  rect->sizeDelta = {100, 100};  // canvas units: 20 pixels at this screen's scale
+  badge->AddComponent<engine::Image>()->color = Vec4(0.15f, 0.3f, 0.9f, 1);
+  Draw();
+
+  const Pixel box = At({0, 1, -0.5f});
+  EXPECT_GT(box.r, box.g + 60) << "the box's front is red";
+  EXPECT_GT(box.r, box.b + 60);
+  const Pixel lit = At({-2, 0, 0}), shade = At({1.5f, 0, 0});
+  EXPECT_GT(lit.g, lit.r) << "the floor is green";
+  EXPECT_GT(lit.g, lit.b);
+  EXPECT_LT(shade.Sum(), lit.Sum() - 40) << "the box's shadow darkens the floor beside it";
+  EXPECT_GT(shade.g, shade.r) << "a shadow is the floor's colour, darker";
+  const Pixel image = AtPixel(5, 5);
+  EXPECT_GT(image.b, image.r + 80) << "the interface image at the top-left corner";
+  EXPECT_LT(renderer.Stats().drawCalls, 8);
+  EXPECT_EQ(renderer.Stats().meshesDrawn, 2);
+  EXPECT_EQ(renderer.Stats().imagesDrawn, 1);
+}
+
+TEST_F(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
+  for (int i = 0; i < 60; ++i)
+    Mesh("Item", static_cast<engine::MeshShape>(i % 5), {float(i % 10) - 5.f, 0.5f, float(i / 10) - 3.f},
+         Vec3(0.6f), {0.5f, 0.3f, 0.2f, 1});
+  Draw();
+  EXPECT_EQ(renderer.Stats().meshesDrawn, 61);
+  // Five shapes and the floor's plane, twice (shadow and colour): a dozen at most.
+  EXPECT_LE(renderer.Stats().drawCalls, 12);
+}
+
+TEST_F(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
+  Draw();
+  const std::vector<uint8_t> plain = pixels;
+  engine::Object* price = world.CreateObject("Price");
+  auto* label = price->AddComponent<engine::Label>();
+  label->text = "150";
+  label->fontSize = 2.f;  // world units
+  label->color = Vec4(0.1f, 0.05f, 0.02f, 1);
+  Draw();
+  // Dark digits over the floor around the label's place, none far from it.
+  const auto darkAround = [&](int cx, int cy) {
+    int dark = 0;
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 15; x <= cx + 15; ++x) dark += AtPixel(x, y).Sum() < 250 ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(darkAround(kWidth / 2, kHeight / 2), 40);
+  EXPECT_EQ(darkAround(kWidth / 2, kHeight - 20), 0);
+  renderer.SetOverlayVisible(true);
+  Draw();
+  Draw();  // the overlay shows the previous frame's figures
+  EXPECT_GT(renderer.Stats().sceneObjects, 2);
+  EXPECT_LT(AtPixel(12, 12).Sum(), AtPixel(12, kHeight / 2).Sum()) << "the overlay's dark panel";
+  EXPECT_NE(pixels, plain);
+}
+
+TEST_F(GlRenderTest, TheFrameBecomesAPngFile) {
+  Draw();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "cs_render_test.png";
+  std::string error;
+  ASSERT_TRUE(engine::WritePng(file.string(), kWidth, kHeight, pixels, error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::filesystem::remove(file);
+  EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels, error)) << "size mismatch";
+}
+
+}  // namespace

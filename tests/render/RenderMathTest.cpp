@@ -1,0 +1,96 @@
+// The matrices a frame is drawn with, checked without GL.
+#include <gtest/gtest.h>
+
+#include "engine/Project.h"
+#include "engine/World.h"
+#include "engine/render/RenderMath.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Screen.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+Vec3 Clip(const glm::mat4& m, Vec3 p) {
+  const glm::vec4 c = m * glm::vec4(p, 1.f);
+  return Vec3(c) / c.w;
+}
+
+TEST(RenderMathTest, TheSceneCameraProjectsLikeTheEngineCamera) {
+  engine::World world;
+  engine::Object* o = world.CreateObject("Camera");
+  o->GetTransform().SetPosition({-8, 14, -22});
+  o->GetTransform().LookAt({-8, 0, -12});
+  auto* camera = o->AddComponent<engine::Camera>();
+  camera->fieldOfView = 40.f;
+  const Vec2 viewport(540, 960);
+  const engine::ViewParams view = engine::ViewFromCamera(camera, viewport.x / viewport.y);
+  for (const Vec3 p : {Vec3(-8, 0, -12), Vec3(-3, 1, -10), Vec3(-12, 0, -4), Vec3(0, 2, 5)}) {
+    const Vec3 ours = engine::ProjectToPixels(view, p, viewport);
+    const Vec3 engines = camera->WorldToScreenPoint(p);
+    EXPECT_NEAR(ours.x, engines.x, 1e-2f);
+    EXPECT_NEAR(ours.y, engines.y, 1e-2f);
+    EXPECT_NEAR(ours.z, engines.z, 1e-3f);
+  }
+  EXPECT_NEAR(engine::ProjectToPixels(view, {-8, 0, -12}, viewport).x, 270.f, 1e-2f);
+  // The viewport's own aspect wins over the screen's: a square window keeps the height.
+  const engine::ViewParams square = engine::ViewFromCamera(camera, 1.f);
+  EXPECT_NEAR(engine::ProjectToPixels(square, {-8, 0, -12}, {960, 960}).y,
+              engine::ProjectToPixels(view, {-8, 0, -12}, viewport).y, 1e-2f);
+  // Where the forward ray meets the floor.
+  const Vec3 focus = engine::GroundFocus(view);
+  EXPECT_NEAR(focus.x, -8.f, 1e-3f);
+  EXPECT_NEAR(focus.y, 0.f, 1e-3f);
+  EXPECT_NEAR(focus.z, -12.f, 1e-3f);
+}
+
+TEST(RenderMathTest, WithoutACameraTheDefaultViewLooksAtTheOrigin) {
+  const engine::ViewParams view = engine::ViewFromCamera(nullptr, 0.5625f);
+  const Vec3 p = engine::ProjectToPixels(view, {0, 0, 0}, {540, 960});
+  EXPECT_NEAR(p.x, 270.f, 1e-2f);
+  EXPECT_NEAR(p.y, 480.f, 1e-2f);
+  EXPECT_NEAR(p.z, glm::length(Vec3(0, 14, -10)), 1e-3f);
+  // Screen right is world +x, screen up is world +z.
+  EXPECT_GT(engine::ProjectToPixels(view, {1, 0, 0}, {540, 960}).x, 270.f);
+  EXPECT_GT(engine::ProjectToPixels(view, {0, 0, 1}, {540, 960}).y, 480.f);
+}
+
+TEST(RenderMathTest, PixelsPerWorldUnitShrinksWithDistance) {
+  engine::ViewParams view;
+  view.fieldOfView = 90.f;  // at depth d the view spans 2d vertically
+  EXPECT_NEAR(engine::PixelsPerWorldUnit(view, 10.f, 960.f), 48.f, 1e-3f);
+  EXPECT_NEAR(engine::PixelsPerWorldUnit(view, 20.f, 960.f), 24.f, 1e-3f);
+  EXPECT_EQ(engine::PixelsPerWorldUnit(view, -1.f, 960.f), 0.f);
+}
+
+TEST(RenderMathTest, TheLightCoversItsSquareAndDepthGrowsAlongTheLight) {
+  const Vec3 dir = glm::normalize(Vec3(0.35f, -1.f, 0.5f));
+  const Vec3 focus(-8, 0, -12);
+  const glm::mat4 m = engine::LightViewProjection(dir, focus, 12.f);
+  const Vec3 c = Clip(m, focus);
+  EXPECT_NEAR(c.x, 0.f, 1e-4f);
+  EXPECT_NEAR(c.y, 0.f, 1e-4f);
+  // Corners of the square on the floor (and a little above) stay inside.
+  const Vec3 side = glm::normalize(glm::cross(dir, Vec3(0, 1, 0)));
+  for (const Vec3 p : {focus + side * 11.f, focus - side * 11.f, focus + Vec3(0, 3, 0)}) {
+    const Vec3 q = Clip(m, p);
+    for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(q[k]), 1.f) << k;
+  }
+  EXPECT_LT(Clip(m, focus - dir).z, Clip(m, focus).z) << "nearer the light is nearer";
+  EXPECT_GT(std::abs(Clip(m, focus + side * 13.f).x), 1.f) << "beyond the radius is outside";
+  // Straight down works too (no degenerate up vector).
+  const Vec3 d = Clip(engine::LightViewProjection({0, -1, 0}, focus, 5.f), focus + Vec3(4, 0, 0));
+  EXPECT_NEAR(std::abs(d.x) + std::abs(d.y), 0.8f, 1e-4f);
+}
+
+TEST(RenderMathTest, PixelProjectionMapsTheViewportCorners) {
+  const glm::mat4 p = engine::PixelProjection({540, 960});
+  const Vec3 lo = Clip(p, {0, 0, 0}), hi = Clip(p, {540, 960, 0});
+  EXPECT_NEAR(lo.x, -1.f, 1e-5f);
+  EXPECT_NEAR(lo.y, -1.f, 1e-5f);
+  EXPECT_NEAR(hi.x, 1.f, 1e-5f);
+  EXPECT_NEAR(hi.y, 1.f, 1e-5f);
+}
+
+}  // namespace
