@@ -189,7 +189,7 @@ void AutoPlayer::Tick() {
     Goal urgent;
     if (goal_.kind != Kind::Counter && goal_.kind != Kind::Zone && (TryCounter(urgent) || TryZone(urgent))) {
       goal_ = urgent;
-      Plan();
+      if (!Plan()) Abandon();
     } else if (goal_.kind == Kind::Wait) {
       goal_.kind = Kind::None;  // looks for something better at once
     }
@@ -203,7 +203,10 @@ void AutoPlayer::Tick() {
       return;
     }
     replans_ = 0;
-    if (!(previous == goal_.target) || !Inside(goal_)) Plan();
+    if ((!(previous == goal_.target) || !Inside(goal_)) && !Plan()) {
+      Abandon();
+      return;
+    }
   }
 
   if (goal_.arrivedAt < 0.0) {
@@ -222,7 +225,7 @@ void AutoPlayer::Tick() {
   // Standing. Pushed out (a customer, an item)? Walk back in.
   if (!Inside(goal_)) {
     goal_.arrivedAt = -1.0;
-    Plan();
+    if (!Plan()) Abandon();
     return;
   }
   Release();
@@ -489,7 +492,7 @@ bool AutoPlayer::Inside(const Goal& goal) const {
   return InsideFlat(volume->WorldBounds(), at, kInsideMargin) || FlatDistance(at, goal.standPoint) < 0.15f;
 }
 
-void AutoPlayer::Plan() {
+bool AutoPlayer::Plan() {
   const engine::Vec3 from = PlayerPosition();
   engine::NavigationSystem* nav = world_.GetSystem<engine::NavigationSystem>();
   path_.Clear();
@@ -498,6 +501,7 @@ void AutoPlayer::Plan() {
   checkTime_ = world_.GetTime().time;
   deadline_ = checkTime_ + kTravelSlack;
   const engine::Collider* volume = goal_.volume.Get();
+  bool meshAnswered = false;  // some path exists, though maybe not into the volume
   if (nav && volume) {
     bakeSeen_ = nav->BakeCount();
     // The nearest point first, then the volume's centre: the first path that ends inside wins.
@@ -506,25 +510,32 @@ void AutoPlayer::Plan() {
     for (const engine::Vec3& to : candidates) {
       const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
       if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
+      meshAnswered = true;
       if (!InsideFlat(b, scratch_.corners.back(), kInsideMargin * 0.5f)) continue;
       path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
       path_.status = status;
       goal_.standPoint = path_.corners.back();
       deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
-      return;
+      return true;
     }
   }
-  // No mesh, or no path that ends inside: straight at it; the headway check catches a wall.
+  // Walled off from where the player stands: not reachable now.
+  if (meshAnswered) return false;
+  // No mesh to ask (a level without walkable floor): straight at it; the headway check catches a wall.
   path_.corners.push_back(from);
   path_.corners.push_back(goal_.standPoint);
   path_.status = engine::NavMeshPathStatus::Partial;
   deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
+  return true;
 }
 
 void AutoPlayer::Walk() {
   const double now = world_.GetTime().time;
   engine::NavigationSystem* nav = world_.GetSystem<engine::NavigationSystem>();
-  if (nav && nav->BakeCount() != bakeSeen_) Plan();  // an unlock changed the floor
+  if (nav && nav->BakeCount() != bakeSeen_ && !Plan()) {  // an unlock changed the floor
+    Abandon();
+    return;
+  }
   if (now - checkTime_ >= kStuckCheckSeconds) {
     const engine::Vec3 at = PlayerPosition();
     const bool stuck = pressed_ && FlatDistance(at, checkAt_) < kMinHeadway;
@@ -537,7 +548,7 @@ void AutoPlayer::Walk() {
       }
       // Let go and press again: also frees a joystick that missed the press.
       Release();
-      Plan();
+      if (!Plan()) Abandon();
       return;
     }
   }

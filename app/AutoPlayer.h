@@ -83,7 +83,7 @@ class AutoPlayer {
   void Abandon();
 
   // Walking.
-  void Plan();
+  [[nodiscard]] bool Plan();  // false: the volume cannot be reached from here
   void Walk();
   void Press(engine::Vec2 direction, float strength);
   void Release();
