@@ -1,0 +1,97 @@
+// The shipped store played by the built-in player, as `chocolate-store --headless --autoplay`
+// runs it: frames of 1/60 s, the player's look at the scene before each. Reported: game seconds
+// simulated per wall second, heap allocations per frame once warm (all, and the player's own),
+// and how far the game got.
+//
+// The benchmark binary links the game library only, so the player's source is compiled in here.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <engine/Project.h>
+#include <engine/World.h>
+#include <engine/physics/PhysicsWorld.h>
+
+#include "../app/AutoPlayer.cpp"  // NOLINT: see above
+#include "game/GameSetup.h"
+
+#include "AllocationCounter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.f / 60.f;    // seconds
+constexpr int kWarmFrames = 60 * 120;   // two game minutes: the first zone is open, customers flow
+
+class PlayedStore {
+ public:
+  PlayedStore() : dataDir_(MakeDataDir()), world_({7, dataDir_, kAssets}) {
+    SetUpGameWorld(world_);
+    std::string error;
+    if (!engine::PhysicsWorld::Of(world_).LoadSettings(kAssets / "physics.json", &error) ||
+        !engine::LoadProject(world_, kAssets, &error) ||
+        !world_.Scenes().LoadScene(world_.Scenes().BuildList().front().name, &error))
+      engine::Log::Error("autoplay bench: " + error);
+    player_ = std::make_unique<AutoPlayer>(world_);
+  }
+  ~PlayedStore() {
+    world_.Scenes().UnloadAll();
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+  PlayedStore(const PlayedStore&) = delete;
+  PlayedStore& operator=(const PlayedStore&) = delete;
+
+  void Frame() {
+    const uint64_t before = AllocationCount();
+    player_->Tick();
+    playerAllocations += AllocationCount() - before;
+    world_.Step(kFrame);
+  }
+  [[nodiscard]] engine::World& World() { return world_; }
+
+  uint64_t playerAllocations = 0;  // made inside the player's look and drag
+
+ private:
+  static inline const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+  static fs::path MakeDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "cs-autoplay-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return fs::temp_directory_path() / "cs-autoplay-bench";
+    return pattern;
+  }
+
+  fs::path dataDir_;
+  engine::World world_;
+  std::unique_ptr<AutoPlayer> player_;
+};
+
+void BM_AutoplayStore(benchmark::State& state) {
+  engine::Log::SetLevel("warning");  // no progress lines in the figures
+  PlayedStore store;
+  for (int i = 0; i < kWarmFrames; ++i) store.Frame();
+  const uint64_t allocationsBefore = AllocationCount();
+  const uint64_t playerBefore = store.playerAllocations;
+  const double gameBefore = store.World().GetTime().time;
+  for (auto _ : state) store.Frame();
+  const uint64_t allocations = AllocationCount() - allocationsBefore;
+  const double played = store.World().GetTime().time - gameBefore;
+  state.counters["game_seconds_per_wall_second"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+  // The game's own (customers come and go, each with its routines) and the player's share.
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["player_allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(store.playerAllocations - playerBefore), benchmark::Counter::kAvgIterations);
+  const AutoPlayer::Figures f = AutoPlayer::ReadFigures(store.World());
+  state.counters["game_seconds_end"] = store.World().GetTime().time;
+  state.counters["unlock_index_end"] = f.unlockIndex;
+  state.counters["customers_served_end"] = f.customersServed;
+  engine::Log::SetLevel("info");
+}
+BENCHMARK(BM_AutoplayStore)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
+
+}  // namespace
