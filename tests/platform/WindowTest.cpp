@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(WindowTest, OpensPortraitWithACoreContext) {
+TEST(PlatformWindowTest, OpensPortraitWithACoreContext) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   auto window = engine::Window::Open(engine::WindowConfig{}, error);

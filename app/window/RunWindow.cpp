@@ -1,0 +1,177 @@
+#include "window/RunWindow.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <engine/Log.h>
+#include <engine/World.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/input/Input.h>
+#include <engine/platform/FrameClock.h>
+#include <engine/platform/SdlMixerAudioBackend.h>
+#include <engine/platform/SoundSettings.h>
+#include <engine/platform/Window.h>
+#include <engine/render/PngWriter.h>
+#include <engine/render/Renderer.h>
+#include <engine/ui/Screen.h>
+
+namespace {
+
+int Fail(int code, const std::string& message) {
+  std::cerr << "chocolate-store: " << message << "\n";
+  return code;
+}
+
+// Everything the loop touches, so that actions can be applied in one place.
+struct Loop {
+  engine::World& world;
+  engine::Window& window;
+  engine::Renderer& renderer;
+  engine::Input& input;
+  engine::SdlMixerAudioBackend* mixer;  // null when silent
+  const WindowRun& run;
+  engine::FrameClock clock;
+  bool paused = false;
+  bool screenshot = false;  // pause and resume are not heard: the picture is of game time
+
+  void FitScreen() { engine::Screen::Install(world).SetSize(window.DrawableSize()); }
+
+  void Pause(bool on) {
+    if (screenshot || on == paused) return;
+    paused = on;
+    // The pause notification: the game saves on it.
+    world.SetPaused(on);
+    if (mixer) mixer->SetPaused(on);
+    clock.Reset();
+  }
+
+  void Apply(const engine::WindowAction& a) {
+    using K = engine::WindowAction::Kind;
+    using P = engine::PointerEvent::Kind;
+    switch (a.kind) {
+      case K::PointerDown: input.Push(P::Down, a.position); break;
+      case K::PointerMove: input.Push(P::Move, a.position); break;
+      case K::PointerUp: input.Push(P::Up, a.position); break;
+      case K::KeyAxes: input.SetKeyAxes(a.axes); break;
+      case K::Quit: world.RequestQuit(); break;
+      case K::Pause: Pause(true); break;
+      case K::Resume: Pause(false); break;
+      case K::Resized: FitScreen(); break;
+      case K::ToggleOverlay: renderer.SetOverlayVisible(!renderer.OverlayVisible()); break;
+      case K::ToggleFullscreen:
+        window.SetFullscreen(!window.IsFullscreen());
+        FitScreen();
+        break;
+      case K::ToggleMute: engine::SoundSettings::ToggleMute(world); break;
+      case K::VolumeDown: engine::SoundSettings::ChangeVolume(world, -engine::SoundSettings::kVolumeStep); break;
+      case K::VolumeUp: engine::SoundSettings::ChangeVolume(world, engine::SoundSettings::kVolumeStep); break;
+    }
+  }
+
+  [[nodiscard]] bool Over() const {
+    if (world.QuitRequested()) return true;
+    if (run.stopRequested && run.stopRequested()) return true;
+    return run.seconds && world.GetTime().time + 1e-9 >= *run.seconds;
+  }
+
+  void StepOnce() {
+    if (run.beforeStep) run.beforeStep();
+    world.Step(static_cast<float>(engine::FrameClock::kFrame));
+  }
+
+  void Draw() { renderer.Render(world, window.DrawableWidth(), window.DrawableHeight()); }
+
+  void Play() {
+    double last = engine::Window::Now();
+    engine::WindowAction action;
+    while (!Over()) {
+      if (paused) {
+        // Nothing moves while away: wait for the way back, redrawing now and then for a
+        // window that is still visible behind another.
+        if (window.Wait(action, 100)) Apply(action);
+        while (window.Poll(action)) Apply(action);
+        Draw();
+        window.Swap();
+        last = engine::Window::Now();
+        continue;
+      }
+      while (window.Poll(action)) Apply(action);
+      if (paused || Over()) continue;
+      const double now = engine::Window::Now();
+      const int frames = clock.Advance(now - last);
+      last = now;
+      for (int i = 0; i < frames && !Over(); ++i) StepOnce();
+      Draw();
+      window.Swap();
+      // Without vsync the swap returns at once: do not spin between frames.
+      if (frames == 0 && !window.HasVsync()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  int Screenshot(const WindowOptions& options) {
+    const auto frames = static_cast<uint64_t>(std::llround(options.at / engine::FrameClock::kFrame));
+    engine::WindowAction action;
+    while (world.GetTime().frameCount < frames && !Over()) {
+      while (window.Poll(action)) Apply(action);
+      StepOnce();
+    }
+    while (window.Poll(action)) Apply(action);  // the last resize, if any
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    Draw();
+    std::vector<uint8_t> rgba;
+    std::string error;
+    const bool read = renderer.ReadPixels(w, h, rgba);
+    window.Swap();
+    if (!read) return Fail(kWindowFailed, "cannot read the frame back for the screenshot");
+    if (!engine::WritePng(options.screenshot, w, h, rgba, error)) return Fail(kWindowFailed, error);
+    engine::Log::Info("screenshot of game second " + std::to_string(world.GetTime().time) + " in " +
+                      options.screenshot);
+    return 0;
+  }
+};
+
+}  // namespace
+
+int RunWindow(engine::World& world, const WindowOptions& options, const WindowRun& run) {
+  const bool screenshot = !options.screenshot.empty();
+  engine::WindowConfig config;
+  config.width = options.width;
+  config.height = options.height;
+  config.fullscreen = options.fullscreen;
+  config.vsync = !screenshot;  // a screenshot steps as fast as it can
+  std::string error;
+  std::unique_ptr<engine::Window> window = engine::Window::Open(config, error);
+  if (!window) return Fail(kWindowUnavailable, error);
+  engine::Renderer renderer;
+  if (!renderer.Init(error)) return Fail(kWindowUnavailable, "the renderer cannot start: " + error);
+  engine::Log::Info("window " + std::to_string(window->DrawableWidth()) + " x " +
+                    std::to_string(window->DrawableHeight()) + " px, OpenGL " + window->GlDescription());
+
+  engine::Input* input = world.GetSystem<engine::Input>();
+  if (!input) input = &world.AddSystem(std::make_unique<engine::Input>(world));
+  // A screenshot is of game time alone and stays silent; a player hears the device.
+  engine::SdlMixerAudioBackend* mixer = nullptr;
+  if (!screenshot) {
+    auto backend = engine::SdlMixerAudioBackend::OpenOrSilent();
+    mixer = dynamic_cast<engine::SdlMixerAudioBackend*>(backend.get());
+    engine::AudioSystem::Of(world).SetBackend(std::move(backend));
+  }
+  engine::SoundSettings::Apply(world);
+
+  Loop loop{world, *window, renderer, *input, mixer, run, {}, false, screenshot};
+  loop.FitScreen();
+  int code = 0;
+  if (screenshot) code = loop.Screenshot(options);
+  else loop.Play();
+  // Quit the normal way while everything still stands: the quit notification saves progress.
+  world.Quit();
+  // The mixer goes with the window; the world's audio goes back to silence.
+  if (mixer) engine::AudioSystem::Of(world).SetBackend(nullptr);
+  return code;
+}

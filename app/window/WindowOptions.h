@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+// The command line of the window front end.
+struct WindowOptions {
+  std::string screenshot;  // render the frame at `at` to this PNG and exit; empty: play
+  double at = 0.0;         // game seconds of the screenshot
+  bool fullscreen = false;
+  int width = 540;   // window points
+  int height = 960;  // window points
+};
+
+// --screenshot FILE, --at SECONDS (needs --screenshot), --fullscreen, --width, --height.
+void AddWindowOptions(CLI::App& cli, WindowOptions& out);
