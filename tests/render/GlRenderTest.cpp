@@ -34,11 +34,11 @@ struct Pixel {
   [[nodiscard]] int Sum() const { return r + g + b; }
 };
 
-class GlRenderTest : public ::testing::Test {
+class GlRenderTest : public ::testing::TestWithParam<engine::OffscreenContext::Api> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!context.Create(kWidth, kHeight, error)) GTEST_SKIP() << "no GL context: " << error;
+    if (!context.Create(kWidth, kHeight, GetParam(), error)) GTEST_SKIP() << "no GL context: " << error;
     if (!renderer.Init(error)) GTEST_SKIP() << "the renderer cannot start here: " << error;
     engine::RegisterEngineTypes(world.Registry());
     engine::Screen::Install(world).SetSize({kWidth, kHeight});
@@ -85,7 +85,7 @@ class GlRenderTest : public ::testing::Test {
   std::vector<uint8_t> pixels;
 };
 
-TEST_F(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
+TEST_P(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
   engine::Object* sun = world.CreateObject("Sun");
   sun->GetTransform().LookAt(glm::normalize(Vec3(1, -1, 0)));  // shadows fall toward +x
   sun->AddComponent<engine::DirectionalLight>();
@@ -114,7 +114,7 @@ TEST_F(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
   EXPECT_EQ(renderer.Stats().imagesDrawn, 1);
 }
 
-TEST_F(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
+TEST_P(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
   for (int i = 0; i < 60; ++i)
     Mesh("Item", static_cast<engine::MeshShape>(i % 5), {float(i % 10) - 5.f, 0.5f, float(i / 10) - 3.f},
          Vec3(0.6f), {0.5f, 0.3f, 0.2f, 1});
@@ -124,7 +124,7 @@ TEST_F(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
   EXPECT_LE(renderer.Stats().drawCalls, 12);
 }
 
-TEST_F(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
+TEST_P(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
   Draw();
   const std::vector<uint8_t> plain = pixels;
   engine::Object* price = world.CreateObject("Price");
@@ -150,7 +150,7 @@ TEST_F(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
   EXPECT_NE(pixels, plain);
 }
 
-TEST_F(GlRenderTest, TheFrameBecomesAPngFile) {
+TEST_P(GlRenderTest, TheFrameBecomesAPngFile) {
   Draw();
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "cs_render_test.png";
   std::string error;
@@ -162,5 +162,13 @@ TEST_F(GlRenderTest, TheFrameBecomesAPngFile) {
   std::filesystem::remove(file);
   EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels, error)) << "size mismatch";
 }
+
+// The same pictures from GL 3.3 core and from GL ES 3.0, where phones will draw them.
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderTest,
+                         ::testing::Values(engine::OffscreenContext::Api::Desktop,
+                                           engine::OffscreenContext::Api::Gles),
+                         [](const auto& info) {
+                           return info.param == engine::OffscreenContext::Api::Gles ? "GlEs30" : "Gl33";
+                         });
 
 }  // namespace

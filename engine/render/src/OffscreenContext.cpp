@@ -49,7 +49,13 @@ struct OffscreenContext::Impl {
       const EGLint surfaceAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
       surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
     }
-    if (!eglMakeCurrent(display, surface, surface, context)) return false;
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+      eglDestroyContext(display, context);
+      context = EGL_NO_CONTEXT;
+      if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+      surface = EGL_NO_SURFACE;
+      return false;
+    }
     gles = api == EGL_OPENGL_ES_API;
     return true;
   }
@@ -61,6 +67,14 @@ OffscreenContext::~OffscreenContext() = default;
 bool OffscreenContext::IsGles() const { return impl_->gles; }
 
 bool OffscreenContext::Create(int width, int height, std::string& error) {
+  return CreateWith(width, height, true, true, error);
+}
+
+bool OffscreenContext::Create(int width, int height, Api only, std::string& error) {
+  return CreateWith(width, height, only == Api::Desktop, only == Api::Gles, error);
+}
+
+bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles, std::string& error) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   // Mesa's surfaceless platform needs no display server; without it, the default display
@@ -78,8 +92,10 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
       return false;
     }
   }
-  if (!m.MakeContext(EGL_OPENGL_API, !surfaceless) && !m.MakeContext(EGL_OPENGL_ES_API, !surfaceless)) {
-    error = "EGL offers neither a GL 3.3 core nor a GL ES 3.0 context (EGL error " +
+  if (!(desktop && m.MakeContext(EGL_OPENGL_API, !surfaceless)) &&
+      !(gles && m.MakeContext(EGL_OPENGL_ES_API, !surfaceless))) {
+    error = std::string("EGL offers no ") + (desktop ? "GL 3.3 core " : "") + (desktop && gles ? "or " : "") +
+            (gles ? "GL ES 3.0 " : "") + "context (EGL error " +
             std::to_string(eglGetError()) + ")";
     return false;
   }

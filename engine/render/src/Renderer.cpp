@@ -419,6 +419,10 @@ const RenderStats& Renderer::Stats() const { return impl_->stats; }
 void Renderer::SetOverlayVisible(bool visible) { impl_->overlay = visible; }
 bool Renderer::OverlayVisible() const { return impl_->overlay; }
 
+void Renderer::Finish() {
+  if (impl_->ready) glFinish();
+}
+
 bool Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) {
   if (!impl_->ready || w <= 0 || h <= 0) return false;
   const size_t row = static_cast<size_t>(w) * 4;

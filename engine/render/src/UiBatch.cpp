@@ -105,7 +105,7 @@ void UiBatch::AddText(const FontAtlas& font, FontFace face, std::string_view tex
   const Vec4 params{1.f, 1.f, 0.f, 1.f};
   if (shadow) {
     const Vec2 offset = Vec2(1.f, -1.f) * std::max(1.f, pixelSize * 0.06f);
-    const Vec4 dark{0.12f, 0.08f, 0.06f, color.w * 0.45f};
+    const Vec4 dark{0.16f, 0.1f, 0.07f, color.w * 0.6f};
     for (const GlyphQuad& g : glyphs_) AddQuad(g.min + offset, g.max + offset, g.uvMin, g.uvMax, dark, params);
   }
   for (const GlyphQuad& g : glyphs_) AddQuad(g.min, g.max, g.uvMin, g.uvMax, color, params);

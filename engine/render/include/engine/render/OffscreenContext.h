@@ -14,11 +14,15 @@ class OffscreenContext {
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-  // False with the reason when no context can be had on this machine.
+  enum class Api { Desktop, Gles };
+  // False with the reason when no context can be had on this machine. Desktop GL 3.3 core is
+  // tried first, then GL ES 3.0; `only` limits it to one of them.
   [[nodiscard]] bool Create(int width, int height, std::string& error);
+  [[nodiscard]] bool Create(int width, int height, Api only, std::string& error);
   [[nodiscard]] bool IsGles() const;
 
  private:
+  [[nodiscard]] bool CreateWith(int width, int height, bool desktop, bool gles, std::string& error);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

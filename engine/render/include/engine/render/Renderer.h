@@ -33,6 +33,8 @@ class Renderer {
   // The frame-time, draw-call and object-count overlay.
   void SetOverlayVisible(bool visible);
   [[nodiscard]] bool OverlayVisible() const;
+  // Waits until the GL has finished drawing (for timing whole frames).
+  void Finish();
   // The bound framebuffer's lower-left w × h pixels as RGBA, rows from the top.
   [[nodiscard]] bool ReadPixels(int w, int h, std::vector<uint8_t>& rgba);
 

@@ -1,0 +1,178 @@
+// Frame time of the renderer at the phone's 540 × 960 under whatever GL the machine offers
+// offscreen (Mesa's software renderer on CI): the median and the worst of 600 frames, each a
+// world step, a render and a wait for the GL to finish, and the draw calls per frame against
+// the objects drawn. Two scenes: the shipped store as the program loads it, and a busy store
+// floor built in code (walls, shelves, trees, item piles, customers with labels). Skipped with
+// the reason when no GL context can be had. With CS_RENDER_BENCH_PNG set to a folder, each
+// scene's last frame is written there as a PNG, to look at what was timed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <engine/Label.h>
+#include <engine/Project.h>
+#include <engine/SceneManager.h>
+#include <engine/TypeRegistry.h>
+#include <engine/World.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/render/MeshRenderer.h>
+#include <engine/render/OffscreenContext.h>
+#include <engine/render/PngWriter.h>
+#include <engine/render/RenderTypes.h>
+#include <engine/render/Renderer.h>
+#include <engine/ui/Camera.h>
+#include <engine/ui/Screen.h>
+
+#include "game/GameSetup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540;   // pixels
+constexpr int kHeight = 960;  // pixels
+constexpr int kFrames = 600;
+constexpr float kFrame = 1.f / 60.f;  // seconds
+
+// Times kFrames frames of `world` and reports the figures on `state`.
+void TimeFrames(benchmark::State& state, engine::World& world, const char* name) {
+  engine::OffscreenContext context;
+  std::string error;
+  if (!context.Create(kWidth, kHeight, error)) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  engine::Renderer renderer;
+  if (!renderer.Init(error)) {
+    state.SkipWithError(("the renderer cannot start: " + error).c_str());
+    return;
+  }
+  engine::Screen::Install(world).SetSize({kWidth, kHeight});
+  std::vector<double> ms(kFrames);
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i) {  // warm: buffers grown, shaders compiled by the driver
+      world.Step(kFrame);
+      renderer.Render(world, kWidth, kHeight);
+    }
+    renderer.Finish();
+    for (int i = 0; i < kFrames; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      world.Step(kFrame);
+      renderer.Render(world, kWidth, kHeight);
+      renderer.Finish();
+      ms[static_cast<size_t>(i)] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  if (const char* folder = std::getenv("CS_RENDER_BENCH_PNG")) {
+    std::vector<uint8_t> rgba;
+    const std::string file = (fs::path(folder) / (std::string(name) + ".png")).string();
+    if (!renderer.ReadPixels(kWidth, kHeight, rgba) || !engine::WritePng(file, kWidth, kHeight, rgba, error))
+      state.SkipWithError(("cannot keep the last frame: " + error).c_str());
+  }
+  std::sort(ms.begin(), ms.end());
+  const engine::RenderStats& s = renderer.Stats();
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["meshes"] = s.meshesDrawn;
+  state.counters["labels"] = s.labelsDrawn;
+  state.counters["images"] = s.imagesDrawn;
+}
+
+void BM_RenderShippedLevel(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("cs-render-bench-" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  const fs::path assets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+  {
+    engine::World world(engine::WorldConfig{1, data, assets});
+    SetUpGameWorld(world);
+    // The game declares the drawing types once it draws; until then the benchmark does.
+    if (!world.Registry().Of<engine::MeshRenderer>()) engine::RegisterRenderTypes(world.Registry());
+    std::string error;
+    if (!engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json", &error) ||
+        !engine::LoadProject(world, assets, &error) ||
+        !world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error)) {
+      state.SkipWithError(("the shipped level does not load: " + error).c_str());
+    } else {
+      for (int i = 0; i < 600 && !world.Scenes().GetSceneByName("Level 1"); ++i) world.Step(kFrame);
+      TimeFrames(state, world, "shipped-level");
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+BENCHMARK(BM_RenderShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+engine::MeshRenderer& Mesh(engine::World& w, engine::Object* parent, engine::MeshShape shape, engine::Vec3 at,
+                           engine::Vec3 size, engine::Vec4 color) {
+  engine::Object* o = w.CreateObject("Mesh", parent);
+  o->GetTransform().SetLocalPosition(at);
+  auto* m = o->AddComponent<engine::MeshRenderer>();
+  m->shape = shape;
+  m->size = size;
+  m->color = color;
+  return *m;
+}
+
+// A store floor as busy as a late game: 8 shelves of 8 items, 10 trees with pods, 20 customers
+// carrying 4 items each with a label, a money pile of 60 bills; about 300 shapes.
+void BM_RenderBusyStore(benchmark::State& state) {
+  using engine::MeshShape;
+  using engine::Vec3;
+  using engine::Vec4;
+  engine::World world;
+  engine::RegisterEngineTypes(world.Registry());
+  engine::Object* cam = world.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->GetTransform().SetPosition({0, 14, -10});
+  cam->GetTransform().LookAt({0, 0, 0});
+  cam->AddComponent<engine::Camera>()->fieldOfView = 40.f;
+  Mesh(world, nullptr, MeshShape::Box, {0, -0.5f, 0}, {32, 1, 40}, {0.87f, 0.8f, 0.7f, 1});
+  for (int s = 0; s < 8; ++s) {
+    engine::Object* shelf = world.CreateObject("Shelf");
+    shelf->GetTransform().SetPosition({-7.f + 2.f * static_cast<float>(s), 0, 5});
+    Mesh(world, shelf, MeshShape::Box, {0, 0.4f, 0}, {1.6f, 0.8f, 0.8f}, {0.55f, 0.36f, 0.24f, 1});
+    for (int i = 0; i < 8; ++i)
+      Mesh(world, shelf, MeshShape::Box, {-0.6f + 0.35f * static_cast<float>(i % 4), 0.85f, -0.15f + 0.3f * static_cast<float>(i / 4)},
+           {0.3f, 0.06f, 0.15f}, {0.36f, 0.2f, 0.12f, 1});
+  }
+  for (int t = 0; t < 10; ++t) {
+    engine::Object* tree = world.CreateObject("Tree");
+    tree->GetTransform().SetPosition({-12.f + 2.5f * static_cast<float>(t % 5), 0, -8.f + 4.f * static_cast<float>(t / 5)});
+    Mesh(world, tree, MeshShape::Cylinder, {0, 1.2f, 0}, {0.4f, 2.4f, 0.4f}, {0.45f, 0.3f, 0.2f, 1});
+    Mesh(world, tree, MeshShape::Sphere, {0, 2.6f, 0}, {2.f, 1.6f, 2.f}, {0.38f, 0.62f, 0.34f, 1});
+    for (int p = 0; p < 3; ++p)
+      Mesh(world, tree, MeshShape::Sphere, {0.6f - 0.5f * static_cast<float>(p), 1.9f, 0.5f}, {0.22f, 0.32f, 0.22f},
+           {0.82f, 0.48f, 0.22f, 1});
+  }
+  for (int c = 0; c < 20; ++c) {
+    engine::Object* customer = world.CreateObject("Customer");
+    customer->GetTransform().SetPosition({-9.f + static_cast<float>(c), 0, -4.f + static_cast<float>(c % 3)});
+    Mesh(world, customer, MeshShape::Capsule, {0, 0.8f, 0}, {0.7f, 1.6f, 0.7f}, {0.35f, 0.55f, 0.8f, 1});
+    Mesh(world, customer, MeshShape::Sphere, {0, 1.75f, 0}, Vec3(0.45f), {0.95f, 0.8f, 0.68f, 1});
+    for (int i = 0; i < 4; ++i)
+      Mesh(world, customer, MeshShape::Box, {0, 0.9f + 0.3f * static_cast<float>(i), -0.45f}, {0.5f, 0.1f, 0.25f},
+           {0.36f, 0.2f, 0.12f, 1});
+    engine::Object* bubble = world.CreateObject("Bubble", customer);
+    bubble->GetTransform().SetLocalPosition({0, 2.5f, 0});
+    auto* l = bubble->AddComponent<engine::Label>();
+    l->text = "3/5";
+    l->fontSize = 0.6f;
+  }
+  for (int b = 0; b < 60; ++b)
+    Mesh(world, nullptr, MeshShape::Box,
+         {8.f + 0.6f * static_cast<float>(b % 3), 0.05f + 0.1f * static_cast<float>(b / 6), -12.f + 0.35f * static_cast<float>((b / 3) % 2)},
+         {0.5f, 0.08f, 0.3f}, {0.42f, 0.72f, 0.4f, 1});
+  TimeFrames(state, world, "busy-store");
+}
+BENCHMARK(BM_RenderBusyStore)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
