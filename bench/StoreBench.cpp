@@ -2,8 +2,8 @@
 // in the cashier's line and three at the pod shelf with their pods, waiting for room in the line
 // (nobody staffs the counter, so the scene holds still). Reported: time per frame, heap
 // allocations per frame once warm, and the customers counted in the line and at the shelf. The
-// frames themselves allocate nothing; the level's save manager writes the save every 30 s of
-// game time (a few dozen allocations each time), which the average includes.
+// level's save manager writes the save file every 30 s of game time; that write is turned off
+// for the timed frames and measured once on its own (allocs_per_save).
 //
 // A second case lets the store trade: the player staffs the counter and the test keeps the shelf
 // stocked, so customers are served, leave and are replaced; its allocations per frame include
@@ -28,6 +28,7 @@
 #include <engine/physics/PhysicsWorld.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/SaveManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/cashier/Cashier.h"
@@ -140,6 +141,15 @@ void BM_StoreFrameSixCustomersWaiting(benchmark::State& state) {
     store.Restock();
     store.Steps(1);
   }
+  auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>();
+  if (!saves) {
+    state.SkipWithError("the level has no save manager");
+    return;
+  }
+  saves->_autoSaveSeconds = 0.f;  // off
+  const uint64_t beforeSave = AllocationCount();
+  saves->Save();
+  state.counters["allocs_per_save"] = static_cast<double>(AllocationCount() - beforeSave);
   const uint64_t allocationsBefore = AllocationCount();
   for (auto _ : state) store.Steps(1);
   const uint64_t allocations = AllocationCount() - allocationsBefore;
