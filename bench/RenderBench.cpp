@@ -1,10 +1,11 @@
 // Frame time of the renderer at the phone's 540 × 960 under whatever GL the machine offers
 // offscreen (Mesa's software renderer on CI): the median and the worst of 600 frames, each a
-// world step, a render and a wait for the GL to finish, and the draw calls per frame against
-// the objects drawn. Two scenes: the shipped store as the program loads it, and a busy store
-// floor built in code (walls, shelves, trees, item piles, customers with labels). Skipped with
-// the reason when no GL context can be had. With CS_RENDER_BENCH_PNG set to a folder, each
-// scene's last frame is written there as a PNG, to look at what was timed.
+// world step, a render and a wait for the GL to finish; the draw calls per frame against the
+// objects drawn; the heap allocations per frame (world step included). Two scenes: the shipped
+// store as the program loads it, and a busy store floor built in code (shelves, trees, item
+// piles, customers with labels). Skipped with the reason when no GL context can be had. With
+// CS_RENDER_BENCH_PNG set to a folder, each scene's last frame is written there as a PNG, to
+// look at what was timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@
 
 #include "game/GameSetup.h"
 
+#include "AllocationCounter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,12 +59,14 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
   }
   engine::Screen::Install(world).SetSize({kWidth, kHeight});
   std::vector<double> ms(kFrames);
+  uint64_t allocations = 0;
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {  // warm: buffers grown, shaders compiled by the driver
       world.Step(kFrame);
       renderer.Render(world, kWidth, kHeight);
     }
     renderer.Finish();
+    allocations = AllocationCount();
     for (int i = 0; i < kFrames; ++i) {
       const auto start = std::chrono::steady_clock::now();
       world.Step(kFrame);
@@ -70,6 +75,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
       ms[static_cast<size_t>(i)] =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    allocations = AllocationCount() - allocations;
   }
   if (const char* folder = std::getenv("CS_RENDER_BENCH_PNG")) {
     std::vector<uint8_t> rgba;
@@ -85,6 +91,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
   state.counters["meshes"] = s.meshesDrawn;
   state.counters["labels"] = s.labelsDrawn;
   state.counters["images"] = s.imagesDrawn;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
 }
 
 void BM_RenderShippedLevel(benchmark::State& state) {

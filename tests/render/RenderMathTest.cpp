@@ -79,6 +79,15 @@ TEST(RenderMathTest, TheLightCoversItsSquareAndDepthGrowsAlongTheLight) {
   }
   EXPECT_LT(Clip(m, focus - dir).z, Clip(m, focus).z) << "nearer the light is nearer";
   EXPECT_GT(std::abs(Clip(m, focus + side * 13.f).x), 1.f) << "beyond the radius is outside";
+  // Snapped to texels: a focus that moves by a fraction of a texel keeps the matrix, so still
+  // shadows stay put; a whole texel's move shifts it by one texel.
+  const float texel = 24.f / 1024.f;
+  const glm::mat4 a = engine::LightViewProjection(dir, focus, 12.f, 1024);
+  const glm::mat4 b = engine::LightViewProjection(dir, focus + side * (texel * 0.2f), 12.f, 1024);
+  const glm::mat4 c2 = engine::LightViewProjection(dir, focus + side * (texel * 1.0f), 12.f, 1024);
+  const Vec3 p = focus + Vec3(1, 0, 1);
+  EXPECT_NEAR(glm::length(Clip(a, p) - Clip(b, p)), 0.f, 1e-5f);
+  EXPECT_NEAR(glm::length(Clip(a, p) - Clip(c2, p)), 2.f / 1024.f, 1e-4f);
   // Straight down works too (no degenerate up vector).
   const Vec3 d = Clip(engine::LightViewProjection({0, -1, 0}, focus, 5.f), focus + Vec3(4, 0, 0));
   EXPECT_NEAR(std::abs(d.x) + std::abs(d.y), 0.8f, 1e-4f);

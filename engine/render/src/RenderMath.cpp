@@ -53,9 +53,19 @@ Vec3 GroundFocus(const ViewParams& view) {
   return view.eye + view.forward * kAhead;
 }
 
-glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focus, float radius) {
+glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focusIn, float radius, int texels) {
   const Vec3 d = glm::normalize(direction);
   const Vec3 up = std::abs(d.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Vec3 focus = focusIn;
+  if (texels > 0) {
+    // The light's own right and up axes; the focus is rounded to whole texels along them.
+    const Vec3 right = glm::normalize(glm::cross(d, up));
+    const Vec3 lightUp = glm::cross(right, d);
+    const float texel = 2.f * radius / static_cast<float>(texels);
+    const float x = std::round(glm::dot(focus, right) / texel) * texel;
+    const float y = std::round(glm::dot(focus, lightUp) / texel) * texel;
+    focus = right * x + lightUp * y + d * glm::dot(focus, d);
+  }
   // Far enough back that tall things beside the square still cast into it.
   const float back = radius * 2.f;
   const glm::mat4 view = glm::lookAt(focus - d * back, focus, up);

@@ -300,7 +300,7 @@ struct Renderer::Impl {
     const DirectionalLight& sun = light ? *light : defaults;
     const Vec3 direction = light ? light->GetTransform().Forward() : kDefaultLightDirection;
     const float radius = std::max(sun.shadowDistance * 0.5f, 1.f);
-    const glm::mat4 lightVp = LightViewProjection(direction, GroundFocus(view), radius);
+    const glm::mat4 lightVp = LightViewProjection(direction, GroundFocus(view), radius, config.shadowMapSize);
 
     Collect(world);
     int meshes = 0;

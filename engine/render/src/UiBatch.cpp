@@ -145,7 +145,8 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport) 
     if (p.z < kWorldNear) return;
     const float alpha = CanvasGroup::Resolve(o).alpha;
     if (alpha <= 0.f) return;
-    worldItems_.push_back({p.z, image, label, {p.x, p.y}, PixelsPerWorldUnit(view, p.z, viewport.y), alpha});
+    worldItems_.push_back({p.z, image, label, {p.x, p.y}, PixelsPerWorldUnit(view, p.z, viewport.y), alpha,
+                           static_cast<int>(worldItems_.size())});
   };
   imageScratch_.clear();
   world.FindObjectsOfType<Image>(imageScratch_);
@@ -155,8 +156,10 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport) 
   world.FindObjectsOfType<Label>(labelScratch_);
   for (const Label* l : labelScratch_)
     if (l->Enabled()) place(l->GetObject(), nullptr, l);
-  std::stable_sort(worldItems_.begin(), worldItems_.end(),
-                   [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
+  // std::sort with the order as a tie-break: stable_sort would allocate every frame.
+  std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+  });
 }
 
 void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font, Vec2 viewport) {
@@ -180,12 +183,16 @@ void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font,
     }
   }
 
+  found_.clear();
+  world.FindObjectsOfType<Canvas>(found_);
   canvases_.clear();
-  world.FindObjectsOfType<Canvas>(canvases_);
-  std::erase_if(canvases_, [](const Canvas* c) { return !c->Enabled() || !c->IsScreenSpace(); });
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (const Canvas* c : canvases_) {
+  for (Canvas* c : found_)
+    if (c->Enabled() && c->IsScreenSpace()) canvases_.emplace_back(static_cast<int>(canvases_.size()), c);
+  std::sort(canvases_.begin(), canvases_.end(), [](const auto& a, const auto& b) {
+    return a.second->sortingOrder != b.second->sortingOrder ? a.second->sortingOrder < b.second->sortingOrder
+                                                            : a.first < b.first;
+  });
+  for (const auto& [order, c] : canvases_) {
     // Nested canvases are drawn by their own entry.
     const Object* parent = c->GetObject().Parent();
     if (parent && parent->GetComponentInParent<Canvas>()) continue;

@@ -24,7 +24,10 @@ struct ViewParams {
 // Where the view's forward ray meets the ground (y = 0), or a point ahead when it never does.
 [[nodiscard]] Vec3 GroundFocus(const ViewParams& view);
 // An orthographic light looking along `direction` at a square of side 2 × radius around focus.
-[[nodiscard]] glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focus, float radius);
+// With `texels` (the shadow map's side) the square moves in whole texels, so that shadows of
+// still things do not shimmer while the camera glides.
+[[nodiscard]] glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focus, float radius,
+                                            int texels = 0);
 // Pixels (origin bottom-left) to clip space.
 [[nodiscard]] glm::mat4 PixelProjection(Vec2 viewport);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -57,6 +58,7 @@ class UiBatch {
     Vec2 pixel;   // projected position
     float scale;  // pixels per world unit there
     float alpha;
+    int order;  // hierarchy order, to keep equal depths stable without a sort buffer
   };
   void AddQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& color, const Vec4& params);
   void AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas& font);
@@ -67,7 +69,8 @@ class UiBatch {
   std::vector<WorldItem> worldItems_;
   std::vector<Image*> imageScratch_;
   std::vector<Label*> labelScratch_;
-  std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> found_;
+  std::vector<std::pair<int, Canvas*>> canvases_;  // hierarchy order, canvas
   int images_ = 0;
   int labels_ = 0;
 };
