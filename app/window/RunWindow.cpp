@@ -144,6 +144,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   config.width = options.width;
   config.height = options.height;
   config.fullscreen = options.fullscreen;
+  config.gles = options.gles;
   config.vsync = !screenshot;  // a screenshot steps as fast as it can
   std::string error;
   std::unique_ptr<engine::Window> window = engine::Window::Open(config, error);
@@ -151,7 +152,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   engine::Renderer renderer;
   if (!renderer.Init(error)) return Fail(kWindowUnavailable, "the renderer cannot start: " + error);
   engine::Log::Info("window " + std::to_string(window->DrawableWidth()) + " x " +
-                    std::to_string(window->DrawableHeight()) + " px, OpenGL " + window->GlDescription());
+                    std::to_string(window->DrawableHeight()) + " px, " + window->GlDescription());
 
   engine::Input* input = world.GetSystem<engine::Input>();
   if (!input) input = &world.AddSystem(std::make_unique<engine::Input>(world));

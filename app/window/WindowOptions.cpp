@@ -9,6 +9,7 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& out) {
       ->check(CLI::NonNegativeNumber)
       ->needs(shot);
   cli.add_flag("--fullscreen", out.fullscreen, "Start fullscreen (F11 toggles)");
+  cli.add_flag("--gles", out.gles, "Draw through OpenGL ES 3.0, as phones do, instead of OpenGL 3.3");
   cli.add_option("--width", out.width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
   cli.add_option("--height", out.height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
 }

@@ -33,6 +33,7 @@ TEST_F(PlatformWindowTest, OpensPortraitWithACoreContextAndOpensAgainAfterClosin
   EXPECT_EQ(window_->DrawableWidth(), 540);
   EXPECT_EQ(window_->DrawableHeight(), 960);
   EXPECT_FALSE(window_->GlDescription().empty());
+  EXPECT_FALSE(window_->IsGles());
   EXPECT_LT(Drain().size(), 100u) << "the event queue drains";
   window_->Swap();
   window_.reset();
@@ -41,6 +42,16 @@ TEST_F(PlatformWindowTest, OpensPortraitWithACoreContextAndOpensAgainAfterClosin
   window_ = engine::Window::Open(engine::WindowConfig{"second", 200, 300}, error);
   ASSERT_TRUE(window_) << error;
   EXPECT_EQ(window_->DrawableWidth(), 200);
+}
+
+TEST_F(PlatformWindowTest, AnEsContextOnRequest) {
+  window_.reset();
+  engine::WindowConfig config;
+  config.gles = true;
+  std::string error;
+  window_ = engine::Window::Open(config, error);
+  if (!window_) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine: " << error;
+  EXPECT_TRUE(window_->IsGles()) << window_->GlDescription();
 }
 
 TEST_F(PlatformWindowTest, QueuedEventsComeOutAsActionsInOrder) {

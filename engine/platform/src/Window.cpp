@@ -53,10 +53,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  // A 3.3 core context; the renderer keeps to what OpenGL ES 3.0 also has.
+  // A 3.3 core context (or ES 3.0); the renderer keeps to what both have.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -73,15 +74,18 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   }
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) {
-    error = std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("cannot get an OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") +
+            " context: " + SDL_GetError();
     return nullptr;
   }
   if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0) {
     error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
     return nullptr;
   }
-  if (epoxy_gl_version() < 33) {
-    error = "the OpenGL context is older than 3.3 (" + std::to_string(epoxy_gl_version()) + ")";
+  const int needed = epoxy_is_desktop_gl() ? 33 : 30;  // major × 10 + minor
+  if (epoxy_gl_version() < needed) {
+    error = "the OpenGL context is older than " + std::to_string(needed / 10) + "." +
+            std::to_string(needed % 10) + " (" + std::to_string(epoxy_gl_version()) + ")";
     return nullptr;
   }
   impl->vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -138,6 +142,8 @@ void Window::SetFullscreen(bool on) {
 
 bool Window::HasVsync() const { return impl_->vsync; }
 
+bool Window::IsGles() const { return !epoxy_is_desktop_gl(); }
+
 void Window::Swap() { SDL_GL_SwapWindow(impl_->window); }
 
 std::string Window::GlDescription() const {
@@ -145,7 +151,8 @@ std::string Window::GlDescription() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return std::string(s ? s : "?");
   };
-  return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+  // An ES version string names itself ("OpenGL ES 3.2 ..."); a desktop one is bare numbers.
+  return (epoxy_is_desktop_gl() ? "OpenGL " : "") + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
 double Window::Now() {

@@ -14,10 +14,11 @@ struct WindowConfig {
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
+  bool gles = false;  // an OpenGL ES 3.0 context instead (what phones have)
 };
 
-// A desktop (or phone) window with an OpenGL 3.3 core context current on the calling thread,
-// and its events as WindowActions. Open one at a time; it closes with its object.
+// A desktop (or phone) window with an OpenGL 3.3 core (or ES 3.0) context current on the
+// calling thread, and its events as WindowActions. Open one at a time; it closes with its object.
 class Window {
  public:
   // Null with the reason in `error` when no window or no GL context of that level can be had.
@@ -39,7 +40,8 @@ class Window {
   void SetFullscreen(bool on);
   [[nodiscard]] bool HasVsync() const;
   void Swap();
-  // "3.3 core (Mesa ... llvmpipe)" and the like, for the log.
+  [[nodiscard]] bool IsGles() const;
+  // "OpenGL 4.5 (Core Profile) Mesa ... (llvmpipe ...)" and the like, for the log.
   [[nodiscard]] std::string GlDescription() const;
   // Seconds since an arbitrary start, from the high-resolution counter.
   [[nodiscard]] static double Now();
