@@ -1,12 +1,13 @@
 // The shipped store played by the built-in player, as `chocolate-store --headless --autoplay`
 // runs it: frames of 1/60 s, the player's look at the scene before each. Reported: game seconds
-// simulated per wall second, heap allocations per frame once warm (all, and the player's own),
-// and how far the game got.
+// simulated per wall second, the player's own time and heap allocations per frame once warm (and
+// the whole frame's), and how far the game got.
 //
 // The benchmark binary links the game library only, so the player's source is compiled in here.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,13 +50,16 @@ class PlayedStore {
 
   void Frame() {
     const uint64_t before = AllocationCount();
+    const auto start = std::chrono::steady_clock::now();
     player_->Tick();
+    playerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     playerAllocations += AllocationCount() - before;
     world_.Step(kFrame);
   }
   [[nodiscard]] engine::World& World() { return world_; }
 
   uint64_t playerAllocations = 0;  // made inside the player's look and drag
+  double playerSeconds = 0.0;      // wall seconds spent there
 
  private:
   static inline const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
@@ -76,6 +80,7 @@ void BM_AutoplayStore(benchmark::State& state) {
   for (int i = 0; i < kWarmFrames; ++i) store.Frame();
   const uint64_t allocationsBefore = AllocationCount();
   const uint64_t playerBefore = store.playerAllocations;
+  const double playerSecondsBefore = store.playerSeconds;
   const double gameBefore = store.World().GetTime().time;
   for (auto _ : state) store.Frame();
   const uint64_t allocations = AllocationCount() - allocationsBefore;
@@ -86,12 +91,14 @@ void BM_AutoplayStore(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["player_allocs_per_frame"] = benchmark::Counter(
       static_cast<double>(store.playerAllocations - playerBefore), benchmark::Counter::kAvgIterations);
+  state.counters["player_us_per_frame"] = benchmark::Counter(
+      (store.playerSeconds - playerSecondsBefore) * 1e6, benchmark::Counter::kAvgIterations);
   const AutoPlayer::Figures f = AutoPlayer::ReadFigures(store.World());
   state.counters["game_seconds_end"] = store.World().GetTime().time;
   state.counters["unlock_index_end"] = f.unlockIndex;
   state.counters["customers_served_end"] = f.customersServed;
   engine::Log::SetLevel("info");
 }
-BENCHMARK(BM_AutoplayStore)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
+BENCHMARK(BM_AutoplayStore)->Unit(benchmark::kMicrosecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
