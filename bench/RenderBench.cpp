@@ -5,7 +5,7 @@
 // store as the program loads it, and a busy store floor built in code (shelves, trees, item
 // piles, customers with labels). Skipped with the reason when no GL context can be had. With
 // CS_RENDER_BENCH_PNG set to a folder, each scene's last frame is written there as a PNG, to
-// look at what was timed.
+// look at what was timed; CS_RENDER_BENCH_ASSETS names another asset folder for the first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -97,7 +97,8 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
 void BM_RenderShippedLevel(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / ("cs-render-bench-" + std::to_string(::getpid()));
   fs::create_directories(data);
-  const fs::path assets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+  const char* other = std::getenv("CS_RENDER_BENCH_ASSETS");
+  const fs::path assets = other ? fs::path(other) : fs::path(__FILE__).parent_path().parent_path() / "assets";
   {
     engine::World world(engine::WorldConfig{1, data, assets});
     SetUpGameWorld(world);
