@@ -38,12 +38,14 @@ struct Loop {
   const WindowRun& run;
   engine::FrameClock clock;
   bool paused = false;
-  bool screenshot = false;  // pause and resume are not heard: the picture is of game time
+  // A screenshot is of game time and the scripted input alone: the window's own pointer,
+  // keys, pause and resume are not heard; closing it still quits.
+  bool screenshot = false;
 
   void FitScreen() { engine::Screen::Install(world).SetSize(window.DrawableSize()); }
 
   void Pause(bool on) {
-    if (screenshot || on == paused) return;
+    if (on == paused) return;
     paused = on;
     // The pause notification: the game saves on it.
     world.SetPaused(on);
@@ -54,6 +56,7 @@ struct Loop {
   void Apply(const engine::WindowAction& a) {
     using K = engine::WindowAction::Kind;
     using P = engine::PointerEvent::Kind;
+    if (screenshot && a.kind != K::Quit && a.kind != K::Resized) return;
     switch (a.kind) {
       case K::PointerDown: input.Push(P::Down, a.position); break;
       case K::PointerMove: input.Push(P::Move, a.position); break;
