@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/AssetDatabase.h"
 #include "engine/Label.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/render/CharacterRig.h"
 #include "engine/Project.h"
 #include "engine/World.h"
 #include "engine/render/DirectionalLight.h"
@@ -148,6 +152,27 @@ TEST_P(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
   EXPECT_GT(renderer.Stats().sceneObjects, 2);
   EXPECT_LT(AtPixel(12, 12).Sum(), AtPixel(12, kHeight / 2).Sum()) << "the overlay's dark panel";
   EXPECT_NE(pixels, plain);
+}
+
+// The renderer poses every rig from its animator before drawing: a walking figure's leg swings.
+TEST_P(GlRenderTest, RigsArePosedFromTheirAnimatorsBeforeDrawing) {
+  auto& controller = world.Assets().Add<engine::AnimatorController>("Walker");
+  controller.parameters = {{"WalkSpeed", engine::AnimatorParameterType::Float, 0.f, 0, false}};
+  controller.states = {{"Idle", 1.f, true, 1.f, {}}};
+  controller.Build();
+  engine::Object* figure = world.CreateObject("Figure");
+  auto* animator = figure->AddComponent<engine::Animator>();
+  animator->controller = &controller;
+  auto* rig = figure->AddComponent<engine::CharacterRig>();
+  engine::MeshRenderer* leg = Mesh("Leg", engine::MeshShape::Capsule, {0, 0.8f, 0}, {0.2f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.6f, 1});
+  leg->GetObject().SetParent(figure);
+  leg->center = {0, -0.4f, 0};  // hangs from its hip
+  rig->leftLeg = &leg->GetObject();
+  Draw();
+  const engine::Quat rest = leg->GetTransform().LocalRotation();
+  animator->SetFloat("WalkSpeed", 4.f);
+  for (int i = 0; i < 5; ++i) Draw();
+  EXPECT_LT(std::abs(glm::dot(rest, leg->GetTransform().LocalRotation())), 0.999f) << "the leg has swung";
 }
 
 TEST_P(GlRenderTest, TheFrameBecomesAPngFile) {
