@@ -13,7 +13,7 @@ class World;
 struct RendererConfig {
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  int shadowMapSize = 2048;  // pixels per side
+  int shadowMapSize = 1024;  // pixels per side
 };
 
 // Draws a world with the GL context current on this thread: the mesh renderers instanced per
