@@ -118,18 +118,18 @@ void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas&
   parent.alpha = parentAlpha;
   const float alpha = CanvasGroup::Apply(parent, o).alpha;
   if (alpha > 0.f) {
+    // Without a rectangle an element is a point at its transform (screen pixels here).
     UIRect* rect = o.GetComponent<UIRect>();
-    if (rect && rect->Enabled()) {
-      const Rect screen = rect->ScreenRect();
-      if (const Image* image = o.GetComponent<Image>(); image && image->Enabled())
-        AddImage(*image, screen, alpha);
-      if (const Label* label = o.GetComponent<Label>(); label && label->Enabled()) {
-        Vec4 color = label->color;
-        color.w *= alpha;
-        const float size = label->fontSize * std::abs(o.GetTransform().LossyScale().y);
-        AddText(font, FontFace::Bold, label->text, size, screen, TextAnchor::MiddleCenter, color,
-                WantsShadow(color));
-      }
+    const Vec3 at = o.GetTransform().Position();
+    const Rect screen = rect && rect->Enabled() ? rect->ScreenRect() : Rect{{at.x, at.y}, {0.f, 0.f}};
+    if (const Image* image = o.GetComponent<Image>(); image && image->Enabled())
+      AddImage(*image, screen, alpha);
+    if (const Label* label = o.GetComponent<Label>(); label && label->Enabled()) {
+      Vec4 color = label->color;
+      color.w *= alpha;
+      const float size = label->fontSize * std::abs(o.GetTransform().LossyScale().y);
+      AddText(font, FontFace::Bold, label->text, size, screen, TextAnchor::MiddleCenter, color,
+              WantsShadow(color));
     }
   }
   // A group at zero alpha hides its whole branch, unless a child group ignores its parents.
