@@ -52,7 +52,7 @@
 //
 // Never stuck: a goal that is not reached in time, or where standing brings nothing in time, is
 // given up and its station left alone for kCooldownSeconds; a walk that stops making headway is
-// planned again, and given up after kMaxReplans plans.
+// planned again after a step aside, and given up after kMaxReplans of them.
 //
 // The pointer: a press at kPressPoint of the screen, then, from the next frame, a move away from
 // the press point in the wanted screen direction (screen right is world +x, screen up world +z),
@@ -68,7 +68,8 @@ constexpr float kReviewSeconds = 0.5f;     // game seconds between looks for urg
 constexpr float kCooldownSeconds = 8.f;    // a given-up station is left alone this long
 constexpr float kStuckCheckSeconds = 1.f;  // headway is measured over this long
 constexpr float kMinHeadway = 0.4f;        // world units per check while walking
-constexpr int kMaxReplans = 3;
+constexpr int kMaxReplans = 3;            // detours for one goal before it is given up
+constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
 constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
 constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
@@ -186,6 +187,7 @@ void AutoPlayer::Tick() {
   if (goal_.kind != Kind::None && Done(goal_)) goal_.kind = Kind::None;
   if (goal_.kind != Kind::None && now >= nextReview_) {
     nextReview_ = now + kReviewSeconds;
+    Refresh();  // the lists hold plain pointers: never kept from one look to the next
     Goal urgent;
     if (goal_.kind != Kind::Counter && goal_.kind != Kind::Zone && (TryCounter(urgent) || TryZone(urgent))) {
       goal_ = urgent;
@@ -195,17 +197,26 @@ void AutoPlayer::Tick() {
     }
   }
   if (goal_.kind == Kind::None) {
-    const engine::Ref<engine::Component> previous = goal_.target;
+    const Goal previous = goal_;
     goal_ = Choose();
     nextReview_ = now + kReviewSeconds;
     if (goal_.kind == Kind::None) {
       Release();
       return;
     }
-    replans_ = 0;
-    if ((!(previous == goal_.target) || !Inside(goal_)) && !Plan()) {
-      Abandon();
-      return;
+    if (previous.target == goal_.target) {
+      // The same station again: a walk there goes on with its path, headway checks and deadline.
+      goal_.standPoint = previous.standPoint;
+      if (previous.arrivedAt >= 0.0 && !Inside(goal_) && !Plan()) {  // it stood there, and was pushed out
+        Abandon();
+        return;
+      }
+    } else {
+      replans_ = 0;
+      if (!Inside(goal_) && !Plan()) {
+        Abandon();
+        return;
+      }
     }
   }
 
@@ -497,6 +508,7 @@ bool AutoPlayer::Plan() {
   engine::NavigationSystem* nav = world_.GetSystem<engine::NavigationSystem>();
   path_.Clear();
   corner_ = 1;
+  detouring_ = false;
   checkAt_ = from;
   checkTime_ = world_.GetTime().time;
   deadline_ = checkTime_ + kTravelSlack;
@@ -546,9 +558,25 @@ void AutoPlayer::Walk() {
         Abandon();
         return;
       }
-      // Let go and press again: also frees a joystick that missed the press.
-      Release();
-      if (!Plan()) Abandon();
+      // Something the mesh does not know (a tree's trunk) is in the way: step aside, right
+      // first, then left, and plan again from there.
+      const engine::Vec3 to = path_.corners[std::min(corner_, path_.corners.size() - 1)];
+      engine::Vec2 d{to.x - at.x, to.z - at.z};
+      d = glm::length(d) > 1e-4f ? d / glm::length(d) : engine::Vec2(0.f, 1.f);
+      detourDir_ = replans_ % 2 == 1 ? engine::Vec2(d.y, -d.x) : engine::Vec2(-d.y, d.x);
+      detourUntil_ = now + kDetourSeconds;
+      detouring_ = true;
+      Release();  // and press afresh: also frees a joystick that missed the press
+    }
+  }
+  if (detouring_) {
+    if (now < detourUntil_) {
+      Press(detourDir_, 1.f);
+      return;
+    }
+    detouring_ = false;
+    if (!Plan()) {
+      Abandon();
       return;
     }
   }

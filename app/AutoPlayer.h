@@ -111,7 +111,10 @@ class AutoPlayer {
   engine::NavMeshPath scratch_;
   size_t corner_ = 0;      // the corner walked to
   int bakeSeen_ = -1;      // the mesh the path was planned on
-  int replans_ = 0;        // for the current goal, after being stuck
+  int replans_ = 0;        // detours for the current goal, after being stuck
+  bool detouring_ = false;
+  engine::Vec2 detourDir_{0.f};  // screen direction of the step aside
+  double detourUntil_ = 0.0;     // game seconds
   bool pressed_ = false;   // a Down was pushed and no Up since
   engine::Vec2 pressAt_{0.f};
   engine::Vec3 checkAt_{0.f};  // where the player stood at the last progress check
