@@ -1,18 +1,18 @@
 #include "AutoPlayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 
+#include <engine/AssetDatabase.h>
 #include <engine/Log.h>
 #include <engine/Object.h>
 #include <engine/Prefs.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
-#include <engine/AssetDatabase.h>
 #include <engine/input/Input.h>
 #include <engine/navigation/NavigationSystem.h>
-#include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/ui/Screen.h>
 
@@ -40,11 +40,13 @@
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
-//   Money    money lies on a pile that hands out money (the cashier's);
+//   Money    a pile that hands out money (the cashier's) holds kMoneyTrip bills, or enough to pay
+//            for the next zone;
 //   Shelf    the player carries a shelf's kind, the shelf has room, and the pile is full or the
 //            shelf is empty (customers are waiting for it);
 //   Source   a tree (or a hand-out zone of products) has ripe items and the pile has room;
 //   Shelf    anything carried that a shelf with room takes;
+//   Money    any money on a pile;
 //   Wait     stand at the tree that ripens first.
 // While walking to or standing at a goal it looks again every kReviewSeconds for a Counter or
 // Zone goal, the two that cannot wait; otherwise a goal runs until it is done (the pile is full,
@@ -68,7 +70,7 @@ constexpr float kReviewSeconds = 0.5f;     // game seconds between looks for urg
 constexpr float kCooldownSeconds = 8.f;    // a given-up station is left alone this long
 constexpr float kStuckCheckSeconds = 1.f;  // headway is measured over this long
 constexpr float kMinHeadway = 0.4f;        // world units per check while walking
-constexpr int kMaxReplans = 3;            // detours for one goal before it is given up
+constexpr int kMaxReplans = 3;             // detours for one goal before it is given up
 constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
 constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
@@ -76,6 +78,7 @@ constexpr float kCornerReach = 0.25f;      // world units: a corner counts as pa
 constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
 constexpr float kMinStrength = 0.3f;       // of the joystick's range
 constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
+constexpr int kMoneyTrip = 10;             // bills on a pile that are worth a walk by themselves
 constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
 const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
 
@@ -328,8 +331,8 @@ void AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component& target, eng
 AutoPlayer::Goal AutoPlayer::Choose() {
   Refresh();
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryMoney(g) || TryShelf(g, true) || TrySource(g, true) ||
-      TryShelf(g, false) || TrySource(g, false))
+  if (TryCounter(g) || TryZone(g) || TryMoney(g, true) || TryShelf(g, true) || TrySource(g, true) ||
+      TryShelf(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
 }
@@ -366,7 +369,17 @@ bool AutoPlayer::TryZone(Goal& out) {
   return true;
 }
 
-bool AutoPlayer::TryMoney(Goal& out) {
+int32_t AutoPlayer::Shortfall() const {
+  const UnlockerManager* manager = UnlockerManager::Instance();
+  if (!manager) return INT32_MAX;
+  const int index = manager->unlockIndex;
+  if (index < 0 || index >= static_cast<int>(manager->Unlockers.size())) return INT32_MAX;
+  const Tillwork::Unlocker* zone = manager->Unlockers[static_cast<size_t>(index)].Get();
+  if (!Live(zone) || zone->hasUnlocked) return INT32_MAX;
+  return zone->_requiredResource - Money(zone);
+}
+
+bool AutoPlayer::TryMoney(Goal& out, bool onlyWhenWorthATrip) {
   Tillwork::PickableSourceCollector* best = nullptr;
   int bestPile = 0;
   for (Tillwork::PickableSourceCollector* s : sources_) {
@@ -377,6 +390,8 @@ bool AutoPlayer::TryMoney(Goal& out) {
       bestPile = station->PileCount();
     }
   }
+  // A few bills wait until the pile is worth the walk or pays for the next zone.
+  if (onlyWhenWorthATrip && bestPile < kMoneyTrip && bestPile < Shortfall()) return false;
   engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
   if (!volume) return false;
   SetTarget(out, Kind::Money, *best, volume);

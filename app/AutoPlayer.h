@@ -74,7 +74,8 @@ class AutoPlayer {
   [[nodiscard]] static bool Waiting(const Cashier& cashier);  // a customer to serve at its head
   [[nodiscard]] bool TryCounter(Goal& out);
   [[nodiscard]] bool TryZone(Goal& out);
-  [[nodiscard]] bool TryMoney(Goal& out);
+  [[nodiscard]] int32_t Shortfall() const;  // money still missing for the next zone
+  [[nodiscard]] bool TryMoney(Goal& out, bool onlyWhenWorthATrip);
   [[nodiscard]] bool TryShelf(Goal& out, bool onlyWhenUrgent);
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
   void SetTarget(Goal& goal, Kind kind, engine::Component& target, engine::Collider* volume);
