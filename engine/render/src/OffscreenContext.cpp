@@ -25,7 +25,8 @@ struct OffscreenContext::Impl {
       eglDestroyContext(display, context);
     }
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-    if (display != EGL_NO_DISPLAY) eglTerminate(display);
+    // The display stays initialised: EGL shares one per platform across the process, and
+    // terminating it would end every other context on it (and unload the driver each time).
   }
 
   // A context of `api` on the display: desktop GL 3.3 core or GL ES 3.0.
