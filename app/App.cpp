@@ -23,6 +23,7 @@
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
 #include "AutoPlayer.h"
+#include "window/RunWindow.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ std::string FindAssetsDir() {
 
 int App::Run() {
   engine::Log::SetLevel(options_.logLevel);
-  if (!options_.headless)
-    return Fail("the window front end is not built yet; run with --headless");
 
   std::filesystem::path dataDir = options_.dataDir.empty()
                                       ? engine::DefaultDataDir("chocolate-store")
@@ -95,11 +94,22 @@ int App::Run() {
 
   std::optional<AutoPlayer> autoPlayer;
   if (options_.autoplay) autoPlayer.emplace(world);
-  const uint64_t frames =
-      options_.seconds ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame)) : UINT64_MAX;
-  while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested()) {
-    if (autoPlayer) autoPlayer->Tick();
-    world.Step(kFrame);
+  if (options_.headless) {
+    const uint64_t frames =
+        options_.seconds ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame)) : UINT64_MAX;
+    while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested()) {
+      if (autoPlayer) autoPlayer->Tick();
+      world.Step(kFrame);
+    }
+  } else {
+    const WindowRun run{options_.seconds, [&autoPlayer] { if (autoPlayer) autoPlayer->Tick(); },
+                        [] { return g_stop.load(); }};
+    if (const int code = RunWindow(world, options_.window, run); code != 0) {
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      world.Scenes().UnloadAll();
+      return code;
+    }
   }
   // Quit the normal way: the quit notification saves progress.
   world.Quit();

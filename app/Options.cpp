@@ -27,6 +27,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   auto* autoplay = cli.add_flag("--autoplay", out.autoplay, "Let the built-in player play: it walks by the joystick to trees, shelves, the counter, the money and the unlock zones, and logs its progress once a game minute");
   auto* input = cli.add_option("--input", out.inputScript, "Replay pointer events from FILE: lines \"TIME down|move|up X Y\" (game seconds, screen pixels from the bottom-left of 540 x 960)");
   autoplay->excludes(input);
+  AddWindowOptions(cli, out.window);
+  if (CLI::Option* shot = cli.get_option_no_throw("--screenshot")) shot->excludes("--headless");
   cli.add_option("--dump-scene", out.dumpScene, "At exit, write every loaded scene as JSON to this file");
   try {
     cli.parse(argc, argv);

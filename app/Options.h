@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "window/WindowOptions.h"
+
 // The command line of chocolate-store.
 struct Options {
   bool headless = false;
@@ -14,6 +16,7 @@ struct Options {
   std::string inputScript;        // pointer events to replay (headless)
   uint32_t seed = 0;
   std::string logLevel = "info";
+  WindowOptions window;  // the window front end (without --headless)
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help, 2 on bad options,

@@ -11,6 +11,7 @@
 #include <engine/physics/CharacterWalker.h>
 #include <engine/physics/PhysicsTypes.h>
 #include <engine/physics/PhysicsWorld.h>
+#include <engine/render/RenderTypes.h>
 #include <engine/ui/Screen.h>
 #include <engine/ui/UiTypes.h>
 
@@ -34,5 +35,6 @@ void SetUpGameWorld(engine::World& world) {
   engine::RegisterAnimationTypes(r);
   engine::RegisterUiTypes(r);
   engine::RegisterAudioTypes(r);
+  engine::RegisterRenderTypes(r);  // drawing data loads headless too
   RegisterGameTypes(r);
 }

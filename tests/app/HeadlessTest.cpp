@@ -302,7 +302,7 @@ TEST_F(HeadlessTest, BadOptionsExitWithStatusTwoAndOneLine) {
       {"--headless", "--seed", "-3"},
       {"--headless", "--log-level", "loud"},
       {"--headless", "stray"},
-      {"--seconds", "1"},  // the window front end does not exist yet
+      {"--headless", "--screenshot", "shot.png"},  // a picture needs the window
       {"--headless", "--seconds", "1", "--data-dir", (dir_ / "plain-file" / "sub").string()},
   };
   for (const auto& args : cases) {
