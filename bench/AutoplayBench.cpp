@@ -2,8 +2,6 @@
 // runs it: frames of 1/60 s, the player's look at the scene before each. Reported: game seconds
 // simulated per wall second, the player's own time and heap allocations per frame once warm (and
 // the whole frame's), and how far the game got.
-//
-// The benchmark binary links the game library only, so the player's source is compiled in here.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,11 +11,12 @@
 #include <memory>
 #include <string>
 
+#include <engine/Log.h>
 #include <engine/Project.h>
 #include <engine/World.h>
 #include <engine/physics/PhysicsWorld.h>
 
-#include "../app/AutoPlayer.cpp"  // NOLINT: see above
+#include "AutoPlayer.h"
 #include "game/GameSetup.h"
 
 #include "AllocationCounter.h"
