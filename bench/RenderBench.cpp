@@ -20,13 +20,11 @@
 #include <engine/Label.h>
 #include <engine/Project.h>
 #include <engine/SceneManager.h>
-#include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/render/MeshRenderer.h>
 #include <engine/render/OffscreenContext.h>
 #include <engine/render/PngWriter.h>
-#include <engine/render/RenderTypes.h>
 #include <engine/render/Renderer.h>
 #include <engine/ui/Camera.h>
 #include <engine/ui/Screen.h>
@@ -102,8 +100,6 @@ void BM_RenderShippedLevel(benchmark::State& state) {
   {
     engine::World world(engine::WorldConfig{1, data, assets});
     SetUpGameWorld(world);
-    // The game declares the drawing types once it draws; until then the benchmark does.
-    if (!world.Registry().Of<engine::MeshRenderer>()) engine::RegisterRenderTypes(world.Registry());
     std::string error;
     if (!engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json", &error) ||
         !engine::LoadProject(world, assets, &error) ||
