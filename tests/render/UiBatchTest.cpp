@@ -167,4 +167,35 @@ TEST_F(UiBatchWorldTest, WorldLabelsFaceTheCameraFarFirstAndShrinkWithDistance) 
   EXPECT_EQ(batch.Vertices()[0].position.y, batch.Vertices()[1].position.y);
 }
 
+TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {
+  RENDER_NEED_FONT(font);
+  // A loose image: 1 × 1 world unit times its scale.
+  engine::Object* bar = world.CreateObject("Bar");
+  bar->GetTransform().SetPosition({0, 0, 0});
+  bar->GetTransform().SetLocalScale({2.f, 0.5f, 1.f});
+  bar->AddComponent<engine::Image>();
+  // Under a world-space canvas scaled 0.01: a 100 × 20 rectangle is 1 × 0.2 world units.
+  engine::Object* panel = world.CreateObject("Panel");
+  panel->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::WorldSpace;
+  panel->GetTransform().SetPosition({0, 0, 4});  // after Awake, which placed it as a screen canvas
+  panel->GetTransform().SetLocalScale(Vec3(0.01f));
+  engine::Object* badge = world.CreateObject("Badge", panel);
+  auto* r = badge->AddComponent<engine::UIRect>();
+  r->sizeDelta = {100, 20};
+  badge->AddComponent<engine::Image>();
+  world.Step(0.02f);
+
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  ASSERT_EQ(batch.Vertices().size(), 12u);
+  const auto ppu = [&](Vec3 at) {
+    return engine::PixelsPerWorldUnit(View(), engine::ProjectToPixels(View(), at, {540, 960}).z, 960.f);
+  };
+  const Rect far = QuadBounds(batch.Vertices(), 0), near = QuadBounds(batch.Vertices(), 1);
+  EXPECT_NEAR(far.size.x, 1.f * ppu(badge->GetTransform().Position()), 0.5f);
+  EXPECT_NEAR(far.size.y, 0.2f * ppu(badge->GetTransform().Position()), 0.5f);
+  EXPECT_NEAR(near.size.x, 2.f * ppu({0, 0, 0}), 0.5f);
+  EXPECT_NEAR(near.size.y, 0.5f * ppu({0, 0, 0}), 0.5f);
+}
+
 }  // namespace

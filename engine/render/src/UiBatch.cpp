@@ -164,15 +164,18 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport) 
 
 void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font, Vec2 viewport) {
   Clear();
-  // World elements: the size is world units (the rectangle's canvas units, or 1 × 1 without
-  // one, times the object's scale; a label's font size is its height in world units).
+  // World elements: sizes are world units times the object's scale (see the guide); a label's
+  // font size is its line height.
   CollectWorld(world, view, viewport);
   for (const WorldItem& w : worldItems_) {
     const Object& o = w.image ? w.image->GetObject() : w.label->GetObject();
     const Vec3 scale = glm::abs(o.GetTransform().LossyScale());
     if (w.image) {
+      // Under a world-space canvas the canvas's scale turns canvas units into world units;
+      // a loose rectangle counts 100 units to the world unit.
       UIRect* r = o.GetComponent<UIRect>();
-      const Vec2 units = (r ? r->Size() * 0.01f : Vec2(1.f)) * Vec2(scale.x, scale.y);
+      const Vec2 size = !r ? Vec2(1.f) : o.GetComponentInParent<Canvas>() ? r->Size() : r->Size() * 0.01f;
+      const Vec2 units = size * Vec2(scale.x, scale.y);
       const Vec2 px = units * w.scale;
       AddImage(*w.image, Rect{w.pixel - px * 0.5f, px}, w.alpha);
     } else {
