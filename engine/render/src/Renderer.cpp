@@ -243,15 +243,10 @@ struct Renderer::Impl {
       const size_t n = s.list.size() + s.casters.size();
       if (n == 0) continue;
       glBindBuffer(GL_ARRAY_BUFFER, s.instances);
-      if (n > s.capacity) {
-        s.capacity = std::max(n, s.capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr,
-                     GL_STREAM_DRAW);
-      } else {
-        // Orphan the old contents so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr,
-                     GL_STREAM_DRAW);
-      }
+      if (n > s.capacity) s.capacity = std::max(n, s.capacity * 2);
+      // A fresh store each frame (orphaning): the driver need not wait for last frame's draws.
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr,
+                   GL_STREAM_DRAW);
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.list.size() * sizeof(Instance)),
                       s.list.data());
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.list.size() * sizeof(Instance)),
