@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/AssetDatabase.h"
 #include "engine/Label.h"
 #include "engine/Project.h"
 #include "engine/World.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/UiBatch.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -34,7 +36,8 @@ TEST(UiBatchTest, SpriteNamesPickShapes) {
     const char* name;
     engine::SpriteShape shape;
   } cases[] = {{"", engine::SpriteShape::Rect},
-               {"zone_bar", engine::SpriteShape::Rect},
+               {"zone_bar", engine::SpriteShape::Rounded},
+               {"thought_bubble", engine::SpriteShape::Disc},
                {"joystick_base", engine::SpriteShape::Ring},
                {"joystick_knob", engine::SpriteShape::Disc},
                {"progress_ring", engine::SpriteShape::Ring},
@@ -165,6 +168,35 @@ TEST_F(UiBatchWorldTest, WorldLabelsFaceTheCameraFarFirstAndShrinkWithDistance) 
   EXPECT_NEAR(both.Center().y, p.y, 0.3f * both.size.y + 2.f);
   // Upright on the screen whatever the camera's tilt: quads are axis-aligned in pixels.
   EXPECT_EQ(batch.Vertices()[0].position.y, batch.Vertices()[1].position.y);
+}
+
+TEST_F(UiBatchWorldTest, SpriteAssetsGiveImagesTheirShapeAndTint) {
+  RENDER_NEED_FONT(font);
+  auto& pod = world.Assets().Add<engine::Sprite>("cocoa_pod");
+  pod.shape = engine::SpriteShape::Disc;
+  pod.color = Vec4(0.8f, 0.5f, 0.2f, 1.f);
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  const auto icon = [&](const char* sprite) {
+    engine::Object* o = Element("Icon", canvas, {100, 100}, {40, 40});
+    auto* image = o->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = Vec4(1.f, 1.f, 1.f, 0.5f);
+  };
+  icon("cocoa_pod");
+  icon("chocolate_bar");  // no asset: the name's own shape, untinted
+  world.Step(0.02f);
+
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  ASSERT_EQ(batch.Vertices().size(), 12u);
+  const UiVertex& a = batch.Vertices()[0];
+  const UiVertex& b = batch.Vertices()[6];
+  EXPECT_FLOAT_EQ(a.params.x, 2.f) << "a disc";
+  EXPECT_FLOAT_EQ(a.color.x, 0.8f);
+  EXPECT_FLOAT_EQ(a.color.w, 0.5f) << "the tint multiplies the image's colour";
+  EXPECT_FLOAT_EQ(b.params.x, 4.f) << "a rounded rectangle";
+  EXPECT_FLOAT_EQ(b.color.x, 1.f);
 }
 
 TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {

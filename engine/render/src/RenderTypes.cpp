@@ -6,6 +6,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -28,6 +29,11 @@ void RegisterRenderTypes(TypeRegistry& r) {
       .Field("color", &MeshRenderer::color)
       .Field("material", &MeshRenderer::material)
       .Field("castShadows", &MeshRenderer::castShadows);
+  r.Enum<SpriteShape>("SpriteShape", {{"Rect", SpriteShape::Rect},
+                                      {"Rounded", SpriteShape::Rounded},
+                                      {"Disc", SpriteShape::Disc},
+                                      {"Ring", SpriteShape::Ring}});
+  r.Asset<Sprite>("Sprite").Field("shape", &Sprite::shape).Field("color", &Sprite::color);
   r.Component<DirectionalLight>("DirectionalLight")
       .Field("color", &DirectionalLight::color)
       .Field("intensity", &DirectionalLight::intensity)

@@ -99,8 +99,8 @@ void main() {}
 )";
 
 // Interface quads in pixels. The kind (params.x) picks the coverage: 0 solid, 1 the font
-// atlas, 2 a disc, 3 a ring; params.y < 1 cuts a radial fill from origin params.z, turning
-// clockwise when params.w > 0. uv (0, 0) is a quad's top-left.
+// atlas, 2 a disc, 3 a ring, 4 a rounded rectangle; params.y < 1 cuts a radial fill from
+// origin params.z, turning clockwise when params.w > 0. uv (0, 0) is a quad's top-left.
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -130,6 +130,14 @@ void main() {
   float a = 1.0;
   if (kind > 0.5 && kind < 1.5) {
     a = texture(uFont, vUv).r;
+  } else if (kind > 3.5) {
+    // A rounded rectangle: the quad's size in pixels from the uv's rate of change, corners of a
+    // quarter of the shorter side.
+    vec2 size = 1.0 / max(fwidth(vUv), vec2(1e-5));
+    vec2 p = abs(vUv - 0.5) * size;
+    float radius = 0.25 * min(size.x, size.y);
+    float d = length(max(p - (0.5 * size - radius), 0.0)) - radius;
+    a = 1.0 - smoothstep(-1.0, 0.0, d);
   } else if (kind > 1.5) {
     float r = length(vUv * 2.0 - 1.0);
     float w = max(fwidth(r), 1e-4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/AssetDatabase.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -21,6 +22,7 @@ float KindOf(SpriteShape shape) {
   switch (shape) {
     case SpriteShape::Disc: return 2.f;
     case SpriteShape::Ring: return 3.f;
+    case SpriteShape::Rounded: return 4.f;
     case SpriteShape::Rect: break;
   }
   return 0.f;
@@ -32,9 +34,11 @@ bool WantsShadow(const Vec4& c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z 
 }  // namespace
 
 SpriteShape ShapeOfSprite(std::string_view sprite) {
+  if (sprite.empty()) return SpriteShape::Rect;
   if (Has(sprite, "ring") || Has(sprite, "joystick_base")) return SpriteShape::Ring;
-  if (Has(sprite, "knob") || Has(sprite, "dot") || Has(sprite, "circle")) return SpriteShape::Disc;
-  return SpriteShape::Rect;
+  if (Has(sprite, "knob") || Has(sprite, "dot") || Has(sprite, "circle") || Has(sprite, "bubble"))
+    return SpriteShape::Disc;
+  return SpriteShape::Rounded;
 }
 
 void UiBatch::Clear() {
@@ -58,9 +62,17 @@ void UiBatch::AddRect(const Rect& rect, const Vec4& color, SpriteShape shape) {
 
 void UiBatch::AddImage(const Image& image, const Rect& rect, float alpha) {
   Vec4 color = image.color;
+  SpriteShape shape = ShapeOfSprite(image.sprite);
+  if (!image.sprite.empty())
+    for (const Sprite* sprite : sprites_)
+      if (sprite->AssetName() == image.sprite) {
+        shape = sprite->shape;
+        color *= sprite->color;
+        break;
+      }
   color.w *= alpha;
   if (color.w <= 0.f || rect.size.x <= 0.f || rect.size.y <= 0.f) return;
-  const float kind = KindOf(ShapeOfSprite(image.sprite));
+  const float kind = KindOf(shape);
   // uv (0, 0) is the rectangle's top-left, (1, 1) its bottom-right, for every kind.
   Vec2 min = rect.min, max = rect.Max();
   Vec2 uvMin{0.f, 0.f}, uvMax{1.f, 1.f};
@@ -164,6 +176,8 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport) 
 
 void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font, Vec2 viewport) {
   Clear();
+  sprites_.clear();
+  world.Assets().FindAll<Sprite>(sprites_);
   // World elements: sizes are world units times the object's scale (see the guide); a label's
   // font size is its line height.
   CollectWorld(world, view, viewport);

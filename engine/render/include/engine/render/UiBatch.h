@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/RenderMath.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -17,13 +18,13 @@ class Label;
 class Object;
 class World;
 
-// How a plain sprite name is drawn: our interface is made of shapes, not pictures. Names with
-// "knob", "dot" or "circle" are discs, with "ring" or "joystick_base" rings, others rectangles.
-enum class SpriteShape : uint8_t { Rect, Disc, Ring };
+// The shape of a sprite name no Sprite asset declares: none is a plain rectangle; names with
+// "ring" or "joystick_base" are rings, with "knob", "dot", "circle" or "bubble" discs; any other
+// is a rounded rectangle.
 [[nodiscard]] SpriteShape ShapeOfSprite(std::string_view sprite);
 
 // One corner of an interface quad, in pixels. params: x the kind (0 solid, 1 text, 2 disc,
-// 3 ring), y the radial fill (1 = whole), z the radial origin (0 bottom, 1 right, 2 top,
+// 3 ring, 4 rounded rectangle), y the radial fill (1 = whole), z the radial origin (0 bottom, 1 right, 2 top,
 // 3 left), w +1 clockwise, −1 counter-clockwise.
 struct UiVertex {
   Vec2 position{0.f};
@@ -42,6 +43,7 @@ class UiBatch {
 
   // Pieces the builder uses, open for the overlay and for tests.
   void AddRect(const Rect& rect, const Vec4& color, SpriteShape shape = SpriteShape::Rect);
+  // The image's sprite is looked up among the Sprite assets of the last Build.
   void AddImage(const Image& image, const Rect& rect, float alpha);
   void AddText(const FontAtlas& font, FontFace face, std::string_view text, float pixelSize,
                const Rect& box, TextAnchor anchor, const Vec4& color, bool shadow);
@@ -70,6 +72,7 @@ class UiBatch {
   std::vector<Image*> imageScratch_;
   std::vector<Label*> labelScratch_;
   std::vector<Canvas*> found_;
+  std::vector<Sprite*> sprites_;
   std::vector<std::pair<int, Canvas*>> canvases_;  // hierarchy order, canvas
   int images_ = 0;
   int labels_ = 0;
