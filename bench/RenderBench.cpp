@@ -1,11 +1,12 @@
 // Frame time of the renderer at the phone's 540 × 960 under whatever GL the machine offers
 // offscreen (Mesa's software renderer on CI): the median and the worst of 600 frames, each a
 // world step, a render and a wait for the GL to finish; the draw calls per frame against the
-// objects drawn; the heap allocations per frame (world step included). Two scenes: the shipped
-// store as the program loads it, and a busy store floor built in code (shelves, trees, item
-// piles, customers with labels). Skipped with the reason when no GL context can be had. With
-// CS_RENDER_BENCH_PNG set to a folder, each scene's last frame is written there as a PNG, to
-// look at what was timed; CS_RENDER_BENCH_ASSETS names another asset folder for the first.
+// objects drawn; the heap allocations per frame, in all and in Render alone (where only buffers
+// growing for new elements allocate). Two scenes: the shipped store as the program loads it,
+// and a busy store floor built in code (shelves, trees, item piles, customers with labels).
+// Skipped with the reason when no GL context can be had. With CS_RENDER_BENCH_PNG set to a
+// folder, each scene's last frame is written there as a PNG, to look at what was timed;
+// CS_RENDER_BENCH_ASSETS names another asset folder for the first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,7 +58,8 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
   }
   engine::Screen::Install(world).SetSize({kWidth, kHeight});
   std::vector<double> ms(kFrames);
-  uint64_t allocations = 0;
+  uint64_t allocations = 0;        // the whole frame
+  uint64_t renderAllocations = 0;  // in Render alone
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {  // warm: buffers grown, shaders compiled by the driver
       world.Step(kFrame);
@@ -68,7 +70,9 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
     for (int i = 0; i < kFrames; ++i) {
       const auto start = std::chrono::steady_clock::now();
       world.Step(kFrame);
+      const uint64_t before = AllocationCount();
       renderer.Render(world, kWidth, kHeight);
+      renderAllocations += AllocationCount() - before;
       renderer.Finish();
       ms[static_cast<size_t>(i)] =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -90,6 +94,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
   state.counters["labels"] = s.labelsDrawn;
   state.counters["images"] = s.imagesDrawn;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
+  state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocations) / kFrames;
 }
 
 void BM_RenderShippedLevel(benchmark::State& state) {
