@@ -8,6 +8,7 @@
 #include "game/kit/JumpOrganizedData.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
+#include "game/kit/pools/PickablePoolerSO.h"
 
 namespace Tillwork {
 
@@ -61,6 +62,16 @@ void PickableCollectorBase::PushToPile(Pickables::Pickable& item, engine::Object
   // The cell is the pile's size before the push: the first item lands on the pivot itself.
   JumpOrganized(item, pivotPoint, PileCount());
   spawnedPickables.emplace_back(&item);
+}
+
+void PickableCollectorBase::SpawnOntoPile(Pools::PickablePoolerSO* pool, engine::Object* pivotPoint) {
+  if (!pool) return;
+  Pickables::Pickable* item = pool->TakeFromPool();
+  if (!item) return;  // a misconfigured pool has logged already
+  engine::Transform& t = item->GetTransform();
+  t.SetPosition(GetTransform().Position());
+  t.SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+  PushToPile(*item, pivotPoint ? *pivotPoint : GetObject());
 }
 
 }  // namespace Tillwork

@@ -1,11 +1,8 @@
 #include "game/kit/stations/PickableSourceSpawner.h"
 
-#include <engine/Transform.h>
 #include <engine/World.h>
 
 #include "game/kit/inventory/InventoryManager.h"
-#include "game/kit/pickables/Pickable.h"
-#include "game/kit/pools/PickablePoolerSO.h"
 
 namespace Tillwork {
 
@@ -45,16 +42,6 @@ void PickableSourceSpawner::Tick(float deltaTime) {
   _currentTimer = 0.f;  // time beyond the threshold is dropped
 }
 
-void PickableSourceSpawner::SpawnOne() {
-  if (!_poolerSO) return;
-  Pickables::Pickable* item = _poolerSO->TakeFromPool();
-  if (!item) return;  // a misconfigured pool has logged already
-  engine::Transform& t = item->GetTransform();
-  t.SetPosition(GetTransform().Position());
-  t.SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
-  // Without a pivot the pile is laid from the spawner itself.
-  engine::Object* pivot = _stackingPoint.Get();
-  PushToPile(*item, pivot ? *pivot : GetObject());
-}
+void PickableSourceSpawner::SpawnOne() { SpawnOntoPile(_poolerSO, _stackingPoint.Get()); }
 
 }  // namespace Tillwork

@@ -52,6 +52,9 @@ class PickableCollectorBase : public engine::Component {
                            const engine::Transform& prepos);
   // Jumps `item` onto spawnedPickables (cell = the pile's size) and pushes it.
   void PushToPile(Pickables::Pickable& item, engine::Object& pivotPoint);
+  // Takes an item from `pool`, sets it at this station with no rotation and pushes it onto the
+  // pile laid from `pivotPoint` (from the station itself when null). Nothing when the pool gives none.
+  void SpawnOntoPile(Pools::PickablePoolerSO* pool, engine::Object* pivotPoint);
 };
 
 }  // namespace Tillwork
