@@ -121,6 +121,13 @@ Tillwork::PickableCollectorBase* StationOf(const Tillwork::PickableSourceCollect
   return s._pickableCollectorBase.Get();
 }
 
+// The next zone of the unlock chain while it is still to be paid, or null.
+Tillwork::Unlocker* NextZone() {
+  const UnlockerManager* manager = UnlockerManager::Instance();
+  Tillwork::Unlocker* zone = manager ? manager->ZoneAt(manager->unlockIndex) : nullptr;
+  return Live(zone) && !zone->hasUnlocked ? zone : nullptr;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
@@ -296,10 +303,9 @@ engine::Vec3 AutoPlayer::PlayerPosition() const {
   return p ? p->GetTransform().Position() : engine::Vec3(0.f);
 }
 
-int32_t AutoPlayer::Money(const engine::Component* zone) const {
-  const auto* unlocker = static_cast<const Tillwork::Unlocker*>(zone);
+int32_t AutoPlayer::Money(const Tillwork::Unlocker& zone) const {
   const Tillwork::ResourceSpender* spender = spender_.Get();
-  return spender && unlocker ? spender->GetRuntimeIntValue(unlocker->_neededResource) : 0;
+  return spender ? spender->GetRuntimeIntValue(zone._neededResource) : 0;
 }
 
 bool AutoPlayer::OnCooldown(const engine::Component* target) const {
@@ -311,21 +317,19 @@ bool AutoPlayer::OnCooldown(const engine::Component* target) const {
 // ---------------------------------------------------------------------------------------------
 // Choosing
 
-void AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component& target, engine::Collider* volume) {
+bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
+  engine::Collider* volume = target ? TriggerOf(target->GetObject()) : nullptr;
+  if (!volume) return false;
   goal.kind = kind;
-  goal.target = &target;
+  goal.target = target;
   goal.volume = volume;
   goal.arrivedAt = -1.0;
   // The point of the volume nearest the player, kStandMargin deep (its centre when too small).
   const engine::Vec3 at = PlayerPosition();
-  if (!volume) {
-    goal.standPoint = target.GetTransform().Position();
-    return;
-  }
-  const engine::Bounds b = volume->WorldBounds();
   engine::Vec2 lo, hi;
-  Shrunk(b, kStandMargin, lo, hi);
+  Shrunk(volume->WorldBounds(), kStandMargin, lo, hi);
   goal.standPoint = {std::clamp(at.x, lo.x, hi.x), at.y, std::clamp(at.z, lo.y, hi.y)};
+  return true;
 }
 
 AutoPlayer::Goal AutoPlayer::Choose() {
@@ -347,36 +351,20 @@ bool AutoPlayer::Waiting(const Cashier& cashier) {
 bool AutoPlayer::TryCounter(Goal& out) {
   for (Cashier* cashier : cashiers_) {
     if (!Live(cashier) || OnCooldown(cashier) || !Waiting(*cashier)) continue;
-    if (engine::Collider* volume = TriggerOf(cashier->GetObject())) {
-      SetTarget(out, Kind::Counter, *cashier, volume);
-      return true;
-    }
+    if (SetTarget(out, Kind::Counter, cashier)) return true;
   }
   return false;
 }
 
 bool AutoPlayer::TryZone(Goal& out) {
-  UnlockerManager* manager = UnlockerManager::Instance();
-  if (!manager) return false;
-  const int index = manager->unlockIndex;
-  if (index < 0 || index >= static_cast<int>(manager->Unlockers.size())) return false;
-  Tillwork::Unlocker* zone = manager->Unlockers[static_cast<size_t>(index)].Get();
-  if (!Live(zone) || zone->hasUnlocked || !zone->_canWork || OnCooldown(zone)) return false;
-  if (Money(zone) < zone->_requiredResource) return false;
-  engine::Collider* volume = TriggerOf(zone->GetObject());
-  if (!volume) return false;
-  SetTarget(out, Kind::Zone, *zone, volume);
-  return true;
+  Tillwork::Unlocker* zone = NextZone();
+  if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource) return false;
+  return SetTarget(out, Kind::Zone, zone);
 }
 
 int32_t AutoPlayer::Shortfall() const {
-  const UnlockerManager* manager = UnlockerManager::Instance();
-  if (!manager) return INT32_MAX;
-  const int index = manager->unlockIndex;
-  if (index < 0 || index >= static_cast<int>(manager->Unlockers.size())) return INT32_MAX;
-  const Tillwork::Unlocker* zone = manager->Unlockers[static_cast<size_t>(index)].Get();
-  if (!Live(zone) || zone->hasUnlocked) return INT32_MAX;
-  return zone->_requiredResource - Money(zone);
+  const Tillwork::Unlocker* zone = NextZone();
+  return zone ? zone->_requiredResource - Money(*zone) : INT32_MAX;
 }
 
 bool AutoPlayer::TryMoney(Goal& out, bool onlyWhenWorthATrip) {
@@ -392,10 +380,7 @@ bool AutoPlayer::TryMoney(Goal& out, bool onlyWhenWorthATrip) {
   }
   // A few bills wait until the pile is worth the walk or pays for the next zone.
   if (onlyWhenWorthATrip && bestPile < kMoneyTrip && bestPile < Shortfall()) return false;
-  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
-  if (!volume) return false;
-  SetTarget(out, Kind::Money, *best, volume);
-  return true;
+  return SetTarget(out, Kind::Money, best);
 }
 
 bool AutoPlayer::TryShelf(Goal& out, bool onlyWhenUrgent) {
@@ -416,10 +401,7 @@ bool AutoPlayer::TryShelf(Goal& out, bool onlyWhenUrgent) {
       bestDistance = d;
     }
   }
-  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
-  if (!volume) return false;
-  SetTarget(out, Kind::Shelf, *best, volume);
-  return true;
+  return SetTarget(out, Kind::Shelf, best);
 }
 
 bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
@@ -450,10 +432,7 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   for (Tillwork::PickableSourceCollector* s : sources_)
     if (Tillwork::PickableCollectorBase* station = StationOf(*s); Live(s) && station && !OnCooldown(s))
       consider(*s, *station, 0.f);
-  engine::Collider* volume = best ? TriggerOf(best->GetObject()) : nullptr;
-  if (!volume) return false;
-  SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, *best, volume);
-  return true;
+  return SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, best);
 }
 
 bool AutoPlayer::Done(const Goal& goal) const {

@@ -19,6 +19,7 @@ class InventoryManager;
 class PickableSourceCollector;
 class ResourceSpender;
 class UIJoystick;
+class Unlocker;
 }  // namespace Tillwork
 class Cashier;
 class MarketShelf;
@@ -66,7 +67,7 @@ class AutoPlayer {
   // Finding things.
   bool FindPlayer();
   void Refresh();
-  [[nodiscard]] int32_t Money(const engine::Component* zone) const;
+  [[nodiscard]] int32_t Money(const Tillwork::Unlocker& zone) const;
   [[nodiscard]] bool OnCooldown(const engine::Component* target) const;
 
   // Choosing.
@@ -78,7 +79,8 @@ class AutoPlayer {
   [[nodiscard]] bool TryMoney(Goal& out, bool onlyWhenWorthATrip);
   [[nodiscard]] bool TryShelf(Goal& out, bool onlyWhenUrgent);
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
-  void SetTarget(Goal& goal, Kind kind, engine::Component& target, engine::Collider* volume);
+  // Aims `goal` at the trigger volume of `target`; false when there is no target or no volume.
+  [[nodiscard]] bool SetTarget(Goal& goal, Kind kind, engine::Component* target);
   [[nodiscard]] bool Done(const Goal& goal) const;
   [[nodiscard]] double StandLimit(Kind kind) const;
   void Abandon();

@@ -33,9 +33,10 @@ class UnlockerManager : public Singleton<UnlockerManager> {
   void UnlockTillUnlockIndex();
   void SavePlayerPref();
   void DebugKey();
+  // The zone at `index` of the chain, or null outside it.
+  [[nodiscard]] Tillwork::Unlocker* ZoneAt(int index) const;
 
  private:
-  [[nodiscard]] Tillwork::Unlocker* ZoneAt(int index) const;
   [[nodiscard]] int ZoneCount() const { return static_cast<int>(Unlockers.size()); }
   void ShowGuide(Tillwork::Unlocker& zone);
   void HideGuide();
