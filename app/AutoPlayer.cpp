@@ -195,9 +195,12 @@ void AutoPlayer::Tick() {
   }
 
   if (goal_.kind != Kind::None && Done(goal_)) goal_.kind = Kind::None;
-  if (goal_.kind != Kind::None && now >= nextReview_) {
+  const bool review = goal_.kind != Kind::None && now >= nextReview_;
+  // Once per look, however it ends (a review that drops its goal chooses anew with these lists);
+  // the lists hold plain pointers: never kept from one look to the next.
+  if (review || goal_.kind == Kind::None) Refresh();
+  if (review) {
     nextReview_ = now + kReviewSeconds;
-    Refresh();  // the lists hold plain pointers: never kept from one look to the next
     Goal urgent;
     if (goal_.kind != Kind::Counter && goal_.kind != Kind::Zone && (TryCounter(urgent) || TryZone(urgent))) {
       goal_ = urgent;
@@ -333,7 +336,6 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 }
 
 AutoPlayer::Goal AutoPlayer::Choose() {
-  Refresh();
   Goal g;
   if (TryCounter(g) || TryZone(g) || TryMoney(g, true) || TryShelf(g, true) || TrySource(g, true) ||
       TryShelf(g, false) || TryMoney(g, false) || TrySource(g, false))

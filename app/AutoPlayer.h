@@ -71,7 +71,7 @@ class AutoPlayer {
   [[nodiscard]] bool OnCooldown(const engine::Component* target) const;
 
   // Choosing.
-  [[nodiscard]] Goal Choose();
+  [[nodiscard]] Goal Choose();  // from the lists of the last Refresh
   [[nodiscard]] static bool Waiting(const Cashier& cashier);  // a customer to serve at its head
   [[nodiscard]] bool TryCounter(Goal& out);
   [[nodiscard]] bool TryZone(Goal& out);
