@@ -239,19 +239,17 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   int owed = 0;
 
   // 2. Each item is paid for and jumps into the box, one every 0.25 s. The box uses the slot list
-  // of the first item's kind for all of them.
+  // of the first item's kind for all of them: chosen once, here.
+  if (Cardboard* box = cardboard.Get(); box && !items.empty()) {
+    const Tillwork::Pickables::Pickable* first = items.front().Get();
+    const Cardboard::SlotList* slots = first ? box->SlotToUse(*first) : nullptr;
+    if (slots) box->slotsInBox.assign(slots->begin(), slots->end());
+    else box->slotsInBox.clear();
+  }
   for (const auto& ref : items) {
-    Tillwork::Pickables::Pickable* item = ref.Get();
-    Cardboard* box = cardboard.Get();
-    if (item) {
+    if (Tillwork::Pickables::Pickable* item = ref.Get()) {
       owed += item->GetSellValue();
-      Tillwork::Pickables::Pickable* first = items.front().Get();
-      if (box) {
-        const Cardboard::SlotList* slots = first ? box->SlotToUse(*first) : nullptr;
-        if (slots) box->slotsInBox.assign(slots->begin(), slots->end());
-        else box->slotsInBox.clear();
-        box->MoveToSlot(*item);
-      }
+      if (Cardboard* box = cardboard.Get()) box->MoveToSlot(*item);
     }
     co_await engine::Wait{kPackItemSeconds};
     if (!self.Get()) co_return;
