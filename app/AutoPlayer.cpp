@@ -21,7 +21,6 @@
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/UIJoystick.h"
 #include "game/kit/inventory/InventoryManager.h"
-#include "game/kit/pickables/PickableData.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/kit/spender/ResourceSpender.h"
 #include "game/kit/spender/Unlocker.h"
@@ -113,8 +112,7 @@ engine::Collider* TriggerOf(const engine::Object& o) {
 bool Live(const engine::Component* c) { return c && c->IsActiveAndEnabled(); }
 
 bool CarriesMoney(Tillwork::Pools::PickablePoolerSO* pool) {
-  const Tillwork::Pickables::PickableData* data = pool ? pool->PeekData() : nullptr;
-  return data && !data->IsVisible;
+  return !Tillwork::InventoryManager::IsVisibleKind(pool);
 }
 
 Tillwork::PickableCollectorBase* StationOf(const Tillwork::PickableSourceCollector& s) {

@@ -23,7 +23,7 @@ bool InventoryManager::IsInteractable() const {
   return mover && mover->IsStopped();
 }
 
-bool InventoryManager::IsVisibleKind(Pools::PickablePoolerSO* pool) const {
+bool InventoryManager::IsVisibleKind(Pools::PickablePoolerSO* pool) {
   const Pickables::PickableData* data = pool ? pool->PeekData() : nullptr;
   return !data || data->IsVisible;
 }

@@ -133,9 +133,8 @@ static Tillwork::Pickables::Pickable* NextShelfItem(const MarketShelf& shelf) {
 // The stack's own room: the inventory's CanTakePickable answers no to every carrier without a
 // mover, which keeps stations away from customers but says nothing about their room.
 static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::PickablePoolerSO* pool) {
-  const Tillwork::Pickables::PickableData* data = pool ? pool->PeekData() : nullptr;
-  return (!data || data->IsVisible) ? inv._inventoryVisible.CanTakePickable(pool)
-                                    : inv._inventoryInvisible.CanTakePickable(pool);
+  return Tillwork::InventoryManager::IsVisibleKind(pool) ? inv._inventoryVisible.CanTakePickable(pool)
+                                                         : inv._inventoryInvisible.CanTakePickable(pool);
 }
 
 void Customer::WaitForPickUp() {

@@ -37,12 +37,12 @@ class InventoryManager : public engine::Component {
   [[nodiscard]] bool TakeRandomInvisiblePickable(Pickables::Pickable*& pickable);
   [[nodiscard]] bool TakeRandomVisiblePickable(Pickables::Pickable*& pickable);
   [[nodiscard]] bool TakeRandomPickable(Pickables::Pickable*& pickable);
+  // Items of `pool` go on the visible pile (a kind without data counts as visible); money and the
+  // other invisible kinds are only counted.
+  [[nodiscard]] static bool IsVisibleKind(Pools::PickablePoolerSO* pool);
 
   void Awake() override;
   void Update() override;
-
- private:
-  [[nodiscard]] bool IsVisibleKind(Pools::PickablePoolerSO* pool) const;
 };
 
 }  // namespace Tillwork
