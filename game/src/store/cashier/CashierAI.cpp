@@ -10,8 +10,7 @@
 Cashier* CashierAI::FindCashier() const {
   // The employee stands inside its counter; the manager's cashier serves a level laid out otherwise.
   if (Cashier* own = GetObject().GetComponentInParent<Cashier>(true)) return own;
-  CashierManager* manager = CashierManager::Instance();
-  return manager ? manager->Cashier.Get() : nullptr;
+  return CashierManager::StoreCashier();
 }
 
 void CashierAI::OnEnable() {

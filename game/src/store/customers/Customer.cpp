@@ -41,12 +41,6 @@ constexpr float kBoxJumpSeconds = 0.5f;
 constexpr float kBoxYaw = 90.f;  // degrees, in the hand
 constexpr float kAfterHandOverSeconds = 1.f;
 constexpr float kBeforeRemovalSeconds = 4.f;
-
-// The store's cashier, or null while the level has none.
-Cashier* StoreCashier() {
-  CashierManager* manager = CashierManager::Instance();
-  return manager ? manager->Cashier.Get() : nullptr;
-}
 }  // namespace
 
 void Customer::SetWalkAnimation(float value, float duration) {
@@ -205,22 +199,22 @@ void Customer::RotateTo(float yDegrees) {
 
 // The cashier's line. Until the store has a cashier there is no line: no room, no position.
 bool Customer::LineHasRoom() const {
-  const Cashier* cashier = StoreCashier();
+  const Cashier* cashier = CashierManager::StoreCashier();
   return cashier && cashier->IsCapacityEmpty();
 }
 
 bool Customer::IsFirstLinePosition(engine::Object* linePos) const {
-  const Cashier* cashier = StoreCashier();
+  const Cashier* cashier = CashierManager::StoreCashier();
   return cashier && cashier->IsFirstOnLine(linePos);
 }
 
 engine::Object* Customer::JoinLine() {
-  Cashier* cashier = StoreCashier();
+  Cashier* cashier = CashierManager::StoreCashier();
   return cashier ? cashier->AddCustomer(this) : nullptr;
 }
 
 void Customer::ClearCashierServiceLock() {
-  if (Cashier* cashier = StoreCashier()) cashier->hasCompleted = false;
+  if (Cashier* cashier = CashierManager::StoreCashier()) cashier->hasCompleted = false;
 }
 
 engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
@@ -262,7 +256,7 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (Cardboard* box = cardboard.Get())
     if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>()) anim->SetBool("CloseBox", true);
   if (CashierMoneySpawner* spawner = cashierMoneySpawner.Get()) spawner->SpawnXAmount(owed);
-  if (Cashier* cashier = StoreCashier()) ++cashier->servedCustomers;
+  if (Cashier* cashier = CashierManager::StoreCashier()) ++cashier->servedCustomers;
   RotateTo(kPaidTurnYaw);
   co_await engine::Wait{kAfterCloseSeconds};
   if (!self.Get()) co_return;
@@ -287,7 +281,7 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (const engine::Object* exit = manager ? manager->customerExitPosition.Get() : nullptr; exit && a)
     (void)a->SetDestination(exit->GetTransform().Position());
   SetWalkAnimation(1.f, 1.f);
-  if (Cashier* cashier = StoreCashier()) {
+  if (Cashier* cashier = CashierManager::StoreCashier()) {
     cashier->LeaveFirstLine(this);
     cashier->CheckPossibleForwardMove();
   }

@@ -13,4 +13,7 @@ class CashierManager : public Singleton<CashierManager> {
  public:
   engine::Ref<::Cashier> Cashier;
   engine::Ref<engine::Object> customerExitPosition;
+
+  // The store's cashier, or null while the level has none (or no manager).
+  [[nodiscard]] static ::Cashier* StoreCashier();
 };
