@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <engine/platform/Window.h>
+
+// Private to the platform module; the tests reach it from the source tree.
+#include "../engine/platform/src/ModulePin.h"
 
 namespace {
 
@@ -42,6 +47,16 @@ TEST_F(PlatformWindowTest, OpensPortraitWithACoreContextAndOpensAgainAfterClosin
   window_ = engine::Window::Open(engine::WindowConfig{"second", 200, 300}, error);
   ASSERT_TRUE(window_) << error;
   EXPECT_EQ(window_->DrawableWidth(), 200);
+}
+
+TEST_F(PlatformWindowTest, ClosingLeavesTheGlLibraryAndDriverLoaded) {
+  // Unloaded, the driver would strand its one-time state at every close and make it again at
+  // every open.
+  const std::vector<std::string> whileOpen = engine::ModulePin::Loaded();
+  window_.reset();
+  const std::vector<std::string> closed = engine::ModulePin::Loaded();
+  for (const std::string& path : whileOpen)
+    EXPECT_NE(std::find(closed.begin(), closed.end(), path), closed.end()) << path << " was unloaded";
 }
 
 TEST_F(PlatformWindowTest, AnEsContextOnRequest) {

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "EventTranslator.h"
+#include "ModulePin.h"
 
 namespace engine {
 
@@ -63,6 +64,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // The GL library and its driver, loaded with the window, stay loaded when it closes (see
+  // ModulePin.cpp): the driver is set up once per process, not once per window.
+  const ModulePin pin;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -73,6 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   impl->context = SDL_GL_CreateContext(impl->window);
+  pin.KeepNewModules();
   if (!impl->context) {
     error = std::string("cannot get an OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") +
             " context: " + SDL_GetError();
