@@ -1,5 +1,5 @@
-// The animator: event timing, transitions, triggers, faults reported, tweened parameters and a
-// controller read from the data files.
+// The animator: event timing, transitions, triggers, faults reported, tweened parameters, tracks
+// that move parts of the object, and a controller read from the data files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/AssetDatabase.h"
+#include "engine/DataError.h"
 #include "engine/Log.h"
 #include "engine/Project.h"
 #include "engine/TypeRegistry.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using engine::AnimationEvent;
+using engine::AnimationProperty;
+using engine::AnimationTrack;
 using engine::Animator;
 using engine::AnimatorConditionMode;
 using engine::AnimatorController;
@@ -325,6 +328,162 @@ TEST(AnimatorDataTest, ControllerFromDataCallsWithItsArgument) {
   EXPECT_EQ(a->CurrentStateName(), "Produce") << "waits for 3/4 of the cycle";
   world.Step(kDt);
   EXPECT_EQ(a->CurrentStateName(), "Off");
+}
+
+// ---- tracks ----
+
+AnimationTrack MakeTrack(std::string path, AnimationProperty property,
+                         std::vector<engine::AnimationKey> keys) {
+  return AnimationTrack{std::move(path), property, std::move(keys)};
+}
+
+struct TrackCase {
+  const char* state;
+  int frames;  // of kDt after the state is entered
+  const char* path;
+  engine::Vec3 position;  // expected local position; for rotations the Euler degrees
+  bool rotation;
+};
+
+// "Slide" holds before its first key and after its last, and past its length; "Cycle" wraps;
+// "Turn" slerps, the short way round when the keys are more than half a turn apart.
+TEST_F(AnimatorTest, TracksSampleTheStateTime) {
+  using engine::Vec3;
+  AnimatorController& c = NewController();
+  AnimatorState slide{"Slide", 2.f, false, 1.f, {}, {}};
+  slide.tracks.push_back(MakeTrack("Arm", AnimationProperty::LocalPosition,
+                                   {{0.5f, Vec3(2, 0, 0)}, {1.5f, Vec3(10, 0, 0)}}));
+  AnimatorState cycle{"Cycle", 1.f, true, 1.f, {}, {}};
+  cycle.tracks.push_back(MakeTrack("Arm", AnimationProperty::LocalPosition,
+                                   {{0.f, Vec3(0, 0, 0)}, {1.f, Vec3(8, 0, -8)}}));
+  AnimatorState turn{"Turn", 1.f, false, 1.f, {}, {}};
+  turn.tracks.push_back(MakeTrack("Arm", AnimationProperty::LocalRotation,
+                                  {{0.f, Vec3(0, 0, 0)}, {1.f, Vec3(0, 90, 0)}}));
+  turn.tracks.push_back(MakeTrack("Arm/Hand", AnimationProperty::LocalRotation,
+                                  {{0.f, Vec3(0, 0, 0)}, {1.f, Vec3(0, 270, 0)}}));
+  c.states = {slide, cycle, turn};
+  Animator& a = Spawn(c);
+  engine::Object* arm = world.CreateObject("Arm");
+  arm->SetParent(&a.GetObject(), false);
+  world.CreateObject("Hand")->SetParent(arm, false);
+
+  const TrackCase cases[] = {
+      {"Slide", 2, "Arm", Vec3(2, 0, 0), false},     // 0.25 s: before the first key
+      {"Slide", 8, "Arm", Vec3(6, 0, 0), false},     // 1 s: halfway between the keys
+      {"Slide", 14, "Arm", Vec3(10, 0, 0), false},   // 1.75 s: after the last key
+      {"Slide", 24, "Arm", Vec3(10, 0, 0), false},   // 3 s: past the length
+      {"Cycle", 10, "Arm", Vec3(2, 0, -2), false},   // 1.25 s: a quarter into the second loop
+      {"Turn", 4, "Arm", Vec3(0, 45, 0), true},
+      {"Turn", 4, "Arm/Hand", Vec3(0, -45, 0), true},
+  };
+  for (const TrackCase& tc : cases) {
+    SCOPED_TRACE(std::string(tc.state) + " after " + std::to_string(tc.frames) + " frames, " +
+                 tc.path);
+    a.Play(tc.state);
+    Frames(tc.frames);
+    const engine::Transform& t = a.GetObject().FindChild(tc.path)->GetTransform();
+    if (tc.rotation) {
+      EXPECT_NEAR(std::abs(glm::dot(t.LocalRotation(), engine::QuatFromEuler(tc.position))), 1.f,
+                  1e-5f);
+    } else {
+      EXPECT_NEAR(glm::distance(t.LocalPosition(), tc.position), 0.f, 1e-5f);
+    }
+  }
+}
+
+// The box's case: a transition's new state poses its parts in the frame it is entered.
+TEST_F(AnimatorTest, TracksOfANewStateApplyFromItsFirstFrame) {
+  AnimatorController& c = NewController();
+  c.parameters.push_back({"Close", AnimatorParameterType::Bool});
+  AnimatorState closed{"Closed", 1.f, true, 1.f, {}, {}};
+  closed.tracks.push_back(
+      MakeTrack("Lid", AnimationProperty::LocalScale, {{0.f, engine::Vec3(1, 0.5f, 1)}}));
+  c.states = {AnimatorState{"Open", 1.f, true, 1.f, {}, {}}, closed};
+  c.transitions = {When("Open", "Closed", "Close", AnimatorConditionMode::If)};
+  Animator& a = Spawn(c);
+  engine::Object* lid = world.CreateObject("Lid");
+  lid->SetParent(&a.GetObject(), false);
+  Frames(2);
+  EXPECT_EQ(lid->GetTransform().LocalScale(), engine::Vec3(1, 1, 1)) << "Open moves nothing";
+  a.SetBool("Close", true);
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Closed");
+  EXPECT_EQ(lid->GetTransform().LocalScale(), engine::Vec3(1, 0.5f, 1));
+}
+
+TEST_F(AnimatorTest, MissingTrackTargetWarnsOnceAndTheOtherTracksPlay) {
+  AnimatorController& c = NewController();
+  AnimatorState wave{"Wave", 1.f, true, 1.f, {}, {}};
+  wave.tracks.push_back(
+      MakeTrack("Gone/Hand", AnimationProperty::LocalPosition, {{0.f, engine::Vec3(1, 1, 1)}}));
+  wave.tracks.push_back(
+      MakeTrack("Arm", AnimationProperty::LocalPosition, {{0.f, engine::Vec3(3, 0, 0)}}));
+  c.states = {wave};
+  Animator& a = Spawn(c);
+  engine::Object* arm = world.CreateObject("Arm");
+  arm->SetParent(&a.GetObject(), false);
+  engine::LogCapture log;
+  Frames(3);
+  a.Play("Wave");  // entered again: looked up again, not reported again
+  Frames(3);
+  EXPECT_EQ(log.Count("no object at \"Gone/Hand\""), 1u);
+  EXPECT_TRUE(log.Contains("animator controller \"Ctl\"", engine::LogLevel::Warning));
+  EXPECT_EQ(arm->GetTransform().LocalPosition(), engine::Vec3(3, 0, 0));
+}
+
+// Faulty tracks in a data file stop the load with the file and the place; made by code, the
+// faulty track is left out with an error and the rest of the controller works.
+TEST(AnimatorDataTest, BadTrackKeysAreErrorsNamingThePlace) {
+  struct BadCase {
+    const char* keys;
+    const char* expected;
+  };
+  const BadCase cases[] = {
+      {R"([{"time": 0, "value": [1, 2]}])",
+       "/assets/0/states/0/tracks/0/keys/0/value: expected an array of 3 numbers"},
+      {R"([{"time": 0.5, "value": [0, 0, 0]}, {"time": 0.25, "value": [0, 0, 0]}])",
+       "/assets/0/states/0/tracks/0/keys/1/time: keys go in time order"},
+      {R"([{"time": -1, "value": [0, 0, 0]}])", "/assets/0/states/0/tracks/0/keys/0/time"},
+      {"[]", "/assets/0/states/0/tracks/0/keys: a track needs at least one key"},
+  };
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("cs-anim-track-" + std::to_string(::getpid()));
+  for (const BadCase& bc : cases) {
+    SCOPED_TRACE(bc.keys);
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "anims.json")
+        << R"({"assets": [{"type": "AnimatorController", "name": "Box",
+              "states": [{"name": "Closing", "length": 1, "tracks": [
+                {"path": "Flaps/Front", "property": "localRotation", "keys": )"
+        << bc.keys << "}]}]}]}";
+    engine::World world;
+    engine::RegisterEngineTypes(world.Registry());
+    engine::RegisterAnimationTypes(world.Registry());
+    try {
+      world.Assets().LoadFolder(dir, world);
+      ADD_FAILURE() << "no error";
+    } catch (const engine::DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("anims.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(bc.expected), std::string::npos) << what;
+    }
+    std::filesystem::remove_all(dir);
+  }
+
+  engine::World world;
+  engine::RegisterEngineTypes(world.Registry());
+  engine::RegisterAnimationTypes(world.Registry());
+  AnimatorController& c = world.Assets().Add<AnimatorController>("Coded");
+  AnimatorState s{"S", 1.f, false, 1.f, {}, {}};
+  s.tracks.push_back(MakeTrack("A", AnimationProperty::LocalPosition,
+                               {{0.5f, engine::Vec3(0)}, {0.25f, engine::Vec3(0)}}));
+  s.tracks.push_back(MakeTrack("B", AnimationProperty::LocalPosition, {{0.f, engine::Vec3(0)}}));
+  c.states = {s};
+  engine::LogCapture log;
+  c.Build();
+  EXPECT_TRUE(log.Contains("animator controller \"Coded\": state \"S\", track 0 (\"A\"): key 1",
+                           engine::LogLevel::Error));
+  EXPECT_EQ(c.TrackCount(), 1u);
 }
 
 }  // namespace

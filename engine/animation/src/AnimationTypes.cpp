@@ -14,7 +14,10 @@ namespace engine {
 //    "states": [{"name": "Idle", "length": 1, "loop": true},
 //               {"name": "Work", "length": 0.8, "loop": true, "speed": 1,
 //                "events": [{"time": 0.4, "call": "Factory.ModifyItem"},
-//                           {"time": 0.6, "call": "Probe.Amount", "arg": 2}]}],
+//                           {"time": 0.6, "call": "Probe.Amount", "arg": 2}],
+//                "tracks": [{"path": "Arm/Hand", "property": "localRotation",
+//                            "keys": [{"time": 0, "value": [0, 0, 0]},
+//                                     {"time": 0.4, "value": [-90, 0, 0]}]}]}],
 //    "defaultState": "Idle",
 //    "transitions": [
 //      {"from": "Idle", "to": "Work",
@@ -27,7 +30,9 @@ namespace engine {
 //   {"type": "Animator", "controller": "MachineAnim", "speed": 1}
 //
 // "from": "" (or no "from") is a transition from any state. An event's "arg" is true/false, an
-// integer, a number or a text, as the operation takes it (an integer also feeds a number).
+// integer, a number or a text, as the operation takes it (an integer also feeds a number). A
+// track's "property" is localPosition, localRotation (keys in Euler degrees) or localScale; its
+// keys go in time order from 0.
 void RegisterAnimationTypes(TypeRegistry& r) {
   r.Enum<AnimatorParameterType>("AnimatorParameterType",
                                 {{"Float", AnimatorParameterType::Float},
@@ -52,12 +57,24 @@ void RegisterAnimationTypes(TypeRegistry& r) {
       .Field("time", &AnimationEvent::time)  // seconds
       .Field("call", &AnimationEvent::call)
       .Field("arg", &AnimationEvent::arg);
+  r.Enum<AnimationProperty>("AnimationProperty",
+                            {{"localPosition", AnimationProperty::LocalPosition},
+                             {"localRotation", AnimationProperty::LocalRotation},
+                             {"localScale", AnimationProperty::LocalScale}});
+  r.Struct<AnimationKey>("AnimationKey")
+      .Field("time", &AnimationKey::time)  // seconds
+      .Field("value", &AnimationKey::value);
+  r.Struct<AnimationTrack>("AnimationTrack")
+      .Field("path", &AnimationTrack::path)
+      .Field("property", &AnimationTrack::property)
+      .Field("keys", &AnimationTrack::keys);
   r.Struct<AnimatorState>("AnimatorState")
       .Field("name", &AnimatorState::name)
       .Field("length", &AnimatorState::length)  // seconds
       .Field("loop", &AnimatorState::loop)
       .Field("speed", &AnimatorState::speed)
-      .Field("events", &AnimatorState::events);
+      .Field("events", &AnimatorState::events)
+      .Field("tracks", &AnimatorState::tracks);
   r.Struct<AnimatorCondition>("AnimatorCondition")
       .Field("parameter", &AnimatorCondition::parameter)
       .Field("mode", &AnimatorCondition::mode)

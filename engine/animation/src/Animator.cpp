@@ -45,6 +45,7 @@ void Animator::Bind() {
       const AnimatorParameter& p = controller->parameters[i];
       values_[i] = Value{p.defaultFloat, p.defaultInt, p.defaultBool};
     }
+    trackWarned_.assign(controller->TrackCount(), 0);
     Enter(controller->DefaultStateIndex());
   }
   if (hasStarted_ && (eventsBound_ != controller || eventsVersion_ != controller->Version()))
@@ -298,7 +299,51 @@ float Animator::NormalizedTime() const {
   return length > 0.f ? static_cast<float>(stateTime_ / length) : 0.f;
 }
 
-void Animator::LateUpdate() { Advance(GetWorld().GetTime().deltaTime); }
+void Animator::LateUpdate() {
+  Advance(GetWorld().GetTime().deltaTime);
+  ApplyTracks();
+}
+
+// ---- tracks ----
+
+// Looked up when the state is first sampled rather than at Enter, so that an animator bound
+// before its object's children were built still finds them.
+void Animator::FindTargets() {
+  targetsSerial_ = stateSerial_;
+  const size_t s = static_cast<size_t>(state_);
+  const uint32_t begin = controller->stateTrackBegin_[s];
+  const uint32_t end = controller->stateTrackBegin_[s + 1];
+  targets_.resize(end - begin);
+  for (uint32_t k = begin; k < end; ++k) {
+    const AnimatorController::Track& tr = controller->tracks_[k];
+    const std::string& path = controller->states[s].tracks[tr.track].path;
+    Object* target = GetObject().FindChild(path);
+    targets_[k - begin] = target;
+    if (!target && k < trackWarned_.size() && !trackWarned_[k]) {
+      trackWarned_[k] = 1;
+      Log::Warning("animator on \"" + GetObject().Path() + "\" (" + controller->Describe() +
+                   "): state \"" + controller->states[s].name + "\": no object at \"" + path +
+                   "\" for a track; the track is skipped");
+    }
+  }
+}
+
+void Animator::ApplyTracks() {
+  if (!IsBound() || state_ < 0 || !IsActiveAndEnabled()) return;
+  const size_t s = static_cast<size_t>(state_);
+  const uint32_t begin = controller->stateTrackBegin_[s];
+  const uint32_t end = controller->stateTrackBegin_[s + 1];
+  if (begin == end) return;
+  if (targetsSerial_ != stateSerial_) FindTargets();
+  const AnimatorState& st = controller->states[s];
+  double t = stateTime_;
+  if (st.length <= 0.f) t = 0.0;
+  else if (st.loop) t = std::fmod(t, static_cast<double>(st.length));
+  else t = std::min(t, static_cast<double>(st.length));
+  for (uint32_t k = begin; k < end; ++k)
+    if (Object* target = targets_[k - begin].Get())
+      controller->Sample(k, static_cast<float>(t), target->GetTransform());
+}
 
 void Animator::Advance(float seconds) {
   Bind();

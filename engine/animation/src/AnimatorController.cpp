@@ -1,8 +1,10 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Transform.h"
 
 namespace engine {
 
@@ -89,6 +91,8 @@ void AnimatorController::Build() {
   }
   stateEventBegin_[states.size()] = static_cast<uint32_t>(eventOrder_.size());
 
+  BuildTracks(who);
+
   defaultIndex_ = states.empty() ? -1 : 0;
   if (!defaultState.empty()) {
     const int d = StateIndex(defaultState);
@@ -163,6 +167,80 @@ void AnimatorController::Build() {
       stateTransitionBegin_[s] = stateTransitionBegin_[s + 1];
 
   version_ = ++g_nextVersion;
+}
+
+// Tracks from the data files were checked as they were read; a controller made by code gets
+// the same checks here, and a track that fails them is left out. Keys are copied into flat
+// arrays (rotations turned into quaternions once) so that sampling touches no strings.
+void AnimatorController::BuildTracks(const std::string& who) {
+  tracks_.clear();
+  keyTimes_.clear();
+  keyValues_.clear();
+  keyRotations_.clear();
+  stateTrackBegin_.assign(states.size() + 1, 0);
+  for (size_t s = 0; s < states.size(); ++s) {
+    const AnimatorState& st = states[s];
+    stateTrackBegin_[s] = static_cast<uint32_t>(tracks_.size());
+    for (size_t k = 0; k < st.tracks.size(); ++k) {
+      const AnimationTrack& tr = st.tracks[k];
+      const std::string where =
+          who + ": state \"" + st.name + "\", track " + std::to_string(k) + " (\"" + tr.path + "\")";
+      std::string fault;
+      if (tr.path.empty()) fault = "no path to the object it moves";
+      else if (tr.keys.empty()) fault = "no keys";
+      for (size_t i = 0; fault.empty() && i < tr.keys.size(); ++i) {
+        const float t = tr.keys[i].time;
+        const Vec3& v = tr.keys[i].value;
+        if (!(t >= 0.f) || !std::isfinite(t))
+          fault = "key " + std::to_string(i) + " has the time " + std::to_string(t) + " s";
+        else if (i > 0 && t < tr.keys[i - 1].time)
+          fault = "key " + std::to_string(i) + " comes before the key ahead of it";
+        else if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+          fault = "key " + std::to_string(i) + " has a value that is not a finite number";
+      }
+      if (!fault.empty()) {
+        Log::Error(where + ": " + fault + "; the track is left out");
+        continue;
+      }
+      tracks_.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(k), tr.property,
+                         static_cast<uint32_t>(keyTimes_.size()),
+                         static_cast<uint32_t>(tr.keys.size())});
+      for (const AnimationKey& key : tr.keys) {
+        keyTimes_.push_back(key.time);
+        keyValues_.push_back(key.value);
+        keyRotations_.push_back(QuatFromEuler(key.value));
+      }
+    }
+  }
+  stateTrackBegin_[states.size()] = static_cast<uint32_t>(tracks_.size());
+}
+
+void AnimatorController::Sample(uint32_t k, float time, Transform& transform) const {
+  const Track& tr = tracks_[k];
+  const float* times = keyTimes_.data() + tr.firstKey;
+  // The key at or before `time` (the first one if `time` is earlier), and the one after it.
+  uint32_t a = 0;
+  while (a + 1 < tr.keyCount && times[a + 1] <= time) ++a;
+  const uint32_t b = a + 1 < tr.keyCount ? a + 1 : a;
+  const float span = times[b] - times[a];
+  const float f = span > 0.f ? std::clamp((time - times[a]) / span, 0.f, 1.f) : 0.f;
+  const uint32_t ia = tr.firstKey + a;
+  const uint32_t ib = tr.firstKey + b;
+  switch (tr.property) {
+    case AnimationProperty::LocalPosition:
+      transform.SetLocalPosition(glm::mix(keyValues_[ia], keyValues_[ib], f));
+      break;
+    case AnimationProperty::LocalScale:
+      transform.SetLocalScale(glm::mix(keyValues_[ia], keyValues_[ib], f));
+      break;
+    case AnimationProperty::LocalRotation: {
+      const Quat& qa = keyRotations_[ia];
+      Quat qb = keyRotations_[ib];
+      if (glm::dot(qa, qb) < 0.f) qb = -qb;  // the short way round
+      transform.SetLocalRotation(glm::slerp(qa, qb, f));
+      break;
+    }
+  }
 }
 
 }  // namespace engine

@@ -30,6 +30,11 @@ struct OperationInfo;
 // logs one warning per name and is otherwise ignored. Event calls are looked up when the
 // animator starts (or gets another controller): an operation that cannot be called is reported
 // once as an error naming the state and the event, and that event stays silent.
+//
+// After advancing, the current state's tracks set the local transforms of the descendants they
+// name, sampled at the state's time (wrapped on a loop, held at the length otherwise); a state
+// entered by a transition applies from that frame. The targets are found once per state entry;
+// a path with no object is skipped, with one warning per track.
 class Animator : public Component {
  public:
   AnimatorController* controller = nullptr;
@@ -86,6 +91,8 @@ class Animator : public Component {
   void BindEvents();
   [[nodiscard]] bool BindCall(const AnimationEvent& event, BoundCall& out, std::string* fault);
   void Invoke(const BoundCall& call) const;
+  void ApplyTracks();
+  void FindTargets();
   void Enter(int state);
   void Advance(float seconds);
   void FireEvents(double from, double to, bool includeFrom);
@@ -101,6 +108,9 @@ class Animator : public Component {
   std::vector<Value> values_;
   std::vector<BoundCall> calls_;  // one per controller event, in the controller's event order
   mutable std::vector<std::string> warned_;
+  std::vector<Ref<Object>> targets_;  // one per track of the current state
+  std::vector<uint8_t> trackWarned_;  // per controller track: its missing target was reported
+  uint32_t targetsSerial_ = 0;        // the state entry the targets were found for
   const AnimatorController* bound_ = nullptr;
   uint32_t boundVersion_ = 0;
   const AnimatorController* eventsBound_ = nullptr;

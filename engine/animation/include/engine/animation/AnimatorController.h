@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/DataAsset.h"
+#include "engine/Math.h"
 #include "engine/animation/AnimatorParameter.h"
 #include "engine/animation/AnimatorState.h"
 #include "engine/animation/AnimatorTransition.h"
 
 namespace engine {
+
+class Transform;
 
 // A state machine shared by the animators that use it: parameters, states with their events,
 // transitions between states and a default state. Loaded from the data files or made by code;
@@ -37,6 +40,8 @@ class AnimatorController : public DataAsset {
   [[nodiscard]] int DefaultStateIndex() const { return defaultIndex_; }  // -1: no states
   // Events of every state, numbered state by state in time order.
   [[nodiscard]] size_t EventCount() const { return eventOrder_.size(); }
+  // Tracks of every state that passed their checks, numbered state by state.
+  [[nodiscard]] size_t TrackCount() const { return tracks_.size(); }
 
  private:
   friend class Animator;
@@ -58,7 +63,17 @@ class AnimatorController : public DataAsset {
     uint32_t state;
     uint32_t event;  // index in states[state].events
   };
+  struct Track {
+    uint32_t state;
+    uint32_t track;  // index in states[state].tracks
+    AnimationProperty property;
+    uint32_t firstKey;  // range in keyTimes_ / keyValues_ / keyRotations_
+    uint32_t keyCount;
+  };
   [[nodiscard]] std::string Describe() const;
+  void BuildTracks(const std::string& who);
+  // The value of track `k` at `time` seconds, written to `transform`.
+  void Sample(uint32_t k, float time, Transform& transform) const;
 
   std::vector<Condition> conditions_;
   std::vector<Transition> anyTransitions_;    // from any state, in file order
@@ -66,6 +81,11 @@ class AnimatorController : public DataAsset {
   std::vector<uint32_t> stateTransitionBegin_;  // per state + 1: range in stateTransitions_
   std::vector<EventRef> eventOrder_;
   std::vector<uint32_t> stateEventBegin_;  // per state + 1: range in eventOrder_
+  std::vector<Track> tracks_;
+  std::vector<uint32_t> stateTrackBegin_;  // per state + 1: range in tracks_
+  std::vector<float> keyTimes_;            // seconds
+  std::vector<Vec3> keyValues_;            // positions and scales
+  std::vector<Quat> keyRotations_;         // rotation keys, from their Euler degrees
   int defaultIndex_ = -1;
   uint32_t version_ = 0;
 };
