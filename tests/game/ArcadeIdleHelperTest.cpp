@@ -14,6 +14,7 @@
 #include "game/GameSetup.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ using Tillwork::JumpOrganizedData;
 using Tillwork::Pickables::Pickable;
 using Tillwork::Pools::PickablePoolerSO;
 constexpr float kFrame = 1.f / 60.f;  // seconds
-
-void ExpectVec(const Vec3& actual, const Vec3& expected, float tolerance, const char* what = "") {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // A pod pool, and a pile pivot at (2, 0, 1) turned 90° about y with a 2 × 3 grid.
 class ArcadeIdleHelperTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ using engine::Vec3;
 using Tillwork::ArcadeIdleMover;
 using Tillwork::ArcadeIdleMoverType;
 constexpr float kFrame = 1.f / 60.f;  // seconds
-
-void ExpectVec(const Vec3& actual, const Vec3& expected, float tolerance, const char* what = "") {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // A floating character (no gravity, upright) whose mover listens to a channel; sideways speed 4
 // and forward speed 2 world units per second, so that the two axes can be told apart.

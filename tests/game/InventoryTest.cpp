@@ -29,6 +29,7 @@
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/Sounds.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ using Tillwork::Pools::PickablePoolerSO;
 constexpr float kFrame = 1.f / 60.f;   // seconds
 constexpr float kArrived = 0.55f;      // seconds: past the 0.5 s arrival motion
 constexpr float kLayer = 0.25f;        // world units between the pile's layers
-
-void ExpectVec(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what = "") {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // A level with the sound board, pods and bars (visible), money (invisible, tagged "Money", sold
 // for 7) and gems (invisible, not money), and a standing carrier made from a template: a pile of

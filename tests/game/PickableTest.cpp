@@ -19,6 +19,7 @@
 #include "game/kit/pickables/PickableProduct.h"
 #include "game/kit/pickables/SeedSlot.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ using Tillwork::Pickables::Pickable;
 using Tillwork::Pickables::PickableProduct;
 using Tillwork::Pools::PickablePoolerSO;
 constexpr float kFrame = 1.f / 60.f;  // seconds
-
-void ExpectVec(const Vec3& actual, const Vec3& expected, float tolerance, const char* what = "") {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // A half-size pod and a 2 kg floating chocolate bar turned 90° about y, each with its pool.
 class PickableTest : public ::testing::Test {
