@@ -180,7 +180,9 @@ void AutoPlayer::WatchPurchases(double now) {
 }
 
 void AutoPlayer::WatchZones(double now) {
-  UnlockerManager* manager = UnlockerManager::Instance();
+  // The chain watched so far while it lives (a reference clears when its object goes).
+  UnlockerManager* manager = chain_.Get();
+  if (!manager) manager = UnlockerManager::Instance();
   if (!manager) return;
   if (chain_.Get() != manager) {
     // A level came up: what the preference holds was paid in an earlier run (the manager may not
