@@ -60,8 +60,15 @@
 // as far as the joystick's range for full speed; released to stand still. While the joystick is
 // hidden (the camera visiting an unlocked place) it lets go and waits.
 //
+// Purchases: every frame it compares the unlock chain's position with the zones it has accounted
+// for, and logs each zone the chain moved past ("autoplay purchase t=… kind=zone name=… price=…").
+// The chain's stored position counts as accounted for when a level's manager first shows up: the
+// manager restores those zones at its start by replaying their unlock events, which are not
+// purchases, and from then on only a paid zone moves the position. Another kind of purchase gets
+// its own watch in WatchPurchases and logs through LogPurchase.
+//
 // Steady state allocates nothing: the scene lists, the path corners and the cooldowns keep their
-// capacity; the progress line is formatted into a local buffer.
+// capacity; the progress and purchase lines are formatted into local buffers.
 
 namespace {
 
@@ -160,6 +167,40 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
   return f;
 }
 
+void AutoPlayer::LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price) {
+  const char* kindName = kind == PurchaseKind::Zone ? "zone" : "upgrade";
+  char line[256];
+  std::snprintf(line, sizeof line, "autoplay purchase t=%.1f kind=%s name=%.*s price=%d", now, kindName,
+                static_cast<int>(std::min<size_t>(name.size(), 160)), name.data(), price);
+  engine::Log::Info(line);
+}
+
+void AutoPlayer::WatchPurchases(double now) {
+  WatchZones(now);
+}
+
+void AutoPlayer::WatchZones(double now) {
+  // The chain watched so far while it lives (a reference clears when its object goes).
+  UnlockerManager* manager = chain_.Get();
+  if (!manager) manager = UnlockerManager::Instance();
+  if (!manager) return;
+  if (chain_.Get() != manager) {
+    // A level came up: what the preference holds was paid in an earlier run (the manager may not
+    // have restored it yet); only what goes beyond it is bought now.
+    chain_ = manager;
+    zonesSeen_ = world_.GetPrefs().GetInt(UnlockerManager::kIndexKey, 0);
+    char line[96];
+    std::snprintf(line, sizeof line, "autoplay chain zones=%zu paid=%d", manager->Unlockers.size(), zonesSeen_);
+    engine::Log::Info(line);
+  }
+  // Normally one step at a time; two zones paid in one frame are two purchases.
+  while (zonesSeen_ < manager->unlockIndex) {
+    const Tillwork::Unlocker* zone = manager->ZoneAt(zonesSeen_);
+    ++zonesSeen_;
+    if (zone) LogPurchase(now, PurchaseKind::Zone, zone->GetObject().Name(), zone->_requiredResource);
+  }
+}
+
 void AutoPlayer::LogProgress() {
   const Figures f = ReadFigures(world_);
   char line[160];
@@ -178,6 +219,7 @@ void AutoPlayer::Tick() {
     nextLog_ += kLogPeriod;
     LogProgress();
   }
+  WatchPurchases(now);
   if (!input_) return;
   if (!FindPlayer()) {
     Release();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <engine/Math.h>
@@ -24,6 +25,7 @@ class Unlocker;
 class Cashier;
 class MarketShelf;
 class PickableTreeSpawner;
+class UnlockerManager;
 
 // Plays the store as a person would, through the pointer alone: looks at the scene, picks where
 // to go next (ripe trees, shelves with room, the counter, the money pile, the next unlock zone),
@@ -49,6 +51,9 @@ class AutoPlayer {
   [[nodiscard]] static Figures ReadFigures(engine::World& world);
 
   static constexpr float kLogPeriod = 60.f;  // game seconds between progress lines
+
+  // What a purchase bought, as its log line names it ("zone", "upgrade").
+  enum class PurchaseKind { Zone, Upgrade };
 
  private:
   enum class Kind { None, Counter, Zone, Money, Shelf, Source, Wait };
@@ -94,6 +99,10 @@ class AutoPlayer {
   [[nodiscard]] engine::Vec3 PlayerPosition() const;
 
   void LogProgress();
+  // Logs what was bought since the last frame; every kind of purchase is watched from here.
+  void WatchPurchases(double now);
+  void WatchZones(double now);
+  static void LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price);
 
   engine::World& world_;
   engine::Input* input_ = nullptr;
@@ -126,4 +135,9 @@ class AutoPlayer {
   double nextReview_ = 0.0;    // game seconds: next look for a more urgent goal
   double nextLog_ = kLogPeriod;
   int32_t minute_ = 0;
+
+  // Purchases: the chain whose position is watched, and how many of its zones are accounted for
+  // (restored at its start, or paid and logged).
+  engine::Ref<UnlockerManager> chain_;
+  int32_t zonesSeen_ = 0;
 };

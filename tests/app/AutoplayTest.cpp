@@ -1,15 +1,17 @@
 // The built-in player on the shipped store, through the built program: from a fresh data folder
-// it earns money and opens the first zone of the chain within a bounded game time, the progress
-// it made comes back after a restart, and one seed plays the same game twice.
+// it earns money and opens the first zone of the chain within a bounded game time, logs each zone
+// it pays, the progress it made comes back after a restart, and one seed plays the same game twice.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -105,6 +107,92 @@ TEST_F(AutoplayTest, EarnsAndOpensTheFirstZoneThenARestartRestoresMoneyAndChain)
   const Outcome third = Play("data", "--autoplay --seconds 30 --seed 11");
   ASSERT_EQ(third.status, 0) << third.err;
   EXPECT_GE(third.exit["unlockIndex"].get<int>(), first.exit["unlockIndex"].get<int>());
+}
+
+struct Purchase {
+  double t = 0.0;
+  std::string kind, name;
+  int price = 0;
+};
+
+std::vector<Purchase> Purchases(const std::string& log) {
+  static const std::regex line(R"(autoplay purchase t=(\d+\.\d) kind=(zone|upgrade) name=(.+) price=(\d+)\s*$)");
+  std::vector<Purchase> out;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_search(l, m, line)) out.push_back({std::stod(m[1].str()), m[2].str(), m[3].str(), std::stoi(m[4].str())});
+  }
+  return out;
+}
+
+// The shipped level's unlock chain, in order: each zone's object name and price.
+std::vector<std::pair<std::string, int>> ShippedChain() {
+  const Json scene = Json::parse(Slurp(fs::path(CS_SOURCE_DIR) / "assets" / "scenes" / "Level 1.json"));
+  auto find = [&](const std::string& path) -> const Json* {
+    const Json* objects = &scene["objects"];
+    const Json* found = nullptr;
+    std::istringstream parts(path);
+    for (std::string part; std::getline(parts, part, '/');) {
+      found = nullptr;
+      for (const Json& o : *objects)
+        if (o.value("name", "") == part) found = &o;
+      if (!found) return nullptr;
+      static const Json kNoChildren = Json::array();
+      objects = found->contains("children") ? &(*found)["children"] : &kNoChildren;
+    }
+    return found;
+  };
+  std::vector<std::pair<std::string, int>> chain;
+  for (const Json& o : scene["objects"])
+    for (const Json& c : o.value("components", Json::array()))
+      if (c["type"] == "UnlockerManager")
+        for (const Json& path : c["Unlockers"]) {
+          const Json* zone = find(path.get<std::string>());
+          if (!zone) continue;
+          for (const Json& zc : (*zone)["components"])
+            if (zc["type"] == "Unlocker") chain.emplace_back((*zone)["name"], zc["_requiredResource"].get<int>());
+        }
+  return chain;
+}
+
+// Every zone the chain moves past is one purchase line, with the zone's name and full price, at the
+// game second it was paid; the zones a restart restores were bought before and are not logged again.
+TEST_F(AutoplayTest, EachPaidZoneIsLoggedAsAPurchaseOnceAndARestoreBuysNothing) {
+  const auto chain = ShippedChain();
+  ASSERT_GE(chain.size(), 2u);
+  const Outcome first = Play("data", "--autoplay --seconds 330 --seed 11 --log-level info");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const int paid = first.exit["unlockIndex"].get<int>();
+  ASSERT_GE(paid, 2) << first.err;
+  EXPECT_NE(first.err.find("autoplay chain zones=" + std::to_string(chain.size()) + " paid=0"), std::string::npos)
+      << first.err;
+
+  const auto bought = Purchases(first.err);
+  ASSERT_EQ(bought.size(), static_cast<size_t>(paid)) << first.err;
+  for (size_t i = 0; i < bought.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bought[i].kind, "zone");
+    EXPECT_EQ(bought[i].name, chain[i].first);
+    EXPECT_EQ(bought[i].price, chain[i].second);
+    EXPECT_GT(bought[i].t, i > 0 ? bought[i - 1].t : 0.0);
+  }
+  // Timed where the chain moved: each minute's line counts exactly the purchases made by then.
+  const auto progress = ProgressLines(first.err);
+  ASSERT_FALSE(progress.empty());
+  for (const auto& row : progress) {
+    const double by = 60.0 * row[0];
+    const auto made = std::count_if(bought.begin(), bought.end(), [by](const Purchase& p) { return p.t <= by; });
+    EXPECT_EQ(made, row[2]) << "minute " << row[0];
+  }
+
+  // Playing on from the same folder: the restored zones are no purchases.
+  const Outcome second = Play("data", "--autoplay --seconds 20 --seed 11 --log-level info");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.err.find("autoplay chain zones=" + std::to_string(chain.size()) + " paid=" + std::to_string(paid)),
+            std::string::npos)
+      << second.err;
+  EXPECT_TRUE(Purchases(second.err).empty()) << second.err;
 }
 
 TEST_F(AutoplayTest, OneSeedPlaysTheSameGameTwice) {
