@@ -103,17 +103,37 @@ void ReadCalls(ReadContext& ctx, const Json& v, std::vector<PersistentCall>& cal
     const Json& c = v[i];
     if (!c.is_object()) ctx.Fail("expected a call object, got " + JsonTypeName(c));
     for (auto it = c.begin(); it != c.end(); ++it)
-      if (it.key() != "target" && it.key() != "type" && it.key() != "call" && it.key() != "arg") {
+      if (it.key() != "target" && it.key() != "type" && it.key() != "call" && it.key() != "arg" &&
+          it.key() != "instanceOf" && it.key() != "afterListeners") {
         ReadContext::At k(ctx, it.key());
-        ctx.Fail("unknown member \"" + it.key() + "\" of a call (target, type, call, arg)");
+        ctx.Fail("unknown member \"" + it.key() +
+                 "\" of a call (target, type, instanceOf, call, arg, afterListeners)");
       }
     PersistentCall call;
-    {
-      ReadContext::At k(ctx, "target");
-      if (!c.contains("target")) ctx.Fail("a call needs a target object");
-      call.target = ResolveObject(ctx, c["target"]);
+    if (c.contains("afterListeners")) {
+      ReadContext::At k(ctx, "afterListeners");
+      if (!c["afterListeners"].is_boolean())
+        ctx.Fail("expected true or false, got " + JsonTypeName(c["afterListeners"]));
+      call.afterListeners = c["afterListeners"].get<bool>();
     }
-    {
+    if (c.contains("instanceOf")) {
+      // No target: the live instance of the type, in whichever scene holds it when the call runs.
+      ReadContext::At k(ctx, "instanceOf");
+      if (c.contains("target") || c.contains("type"))
+        ctx.Fail("a call names either a target (and its type) or instanceOf, not both");
+      if (!c["instanceOf"].is_string())
+        ctx.Fail("expected a component type name, got " + JsonTypeName(c["instanceOf"]));
+      const std::string typeName = c["instanceOf"].get<std::string>();
+      call.type = ctx.registry.Find(typeName);
+      if (!call.type || call.type->kind != TypeKind::Component)
+        ctx.Fail("unknown component type \"" + typeName + "\"");
+      call.byType = true;
+    } else {
+      {
+        ReadContext::At k(ctx, "target");
+        if (!c.contains("target")) ctx.Fail("a call needs a target object");
+        call.target = ResolveObject(ctx, c["target"]);
+      }
       ReadContext::At k(ctx, "type");
       if (c.contains("type") && !c["type"].is_string())
         ctx.Fail("expected a component type name, got " + JsonTypeName(c["type"]));
@@ -167,9 +187,14 @@ Json WriteCalls(WriteContext& ctx, const std::vector<PersistentCall>& calls) {
   Json a = Json::array();
   for (const PersistentCall& c : calls) {
     Json j;
-    j["target"] = ctx.ObjectRef(c.target.Get());
-    j["type"] = c.type ? c.type->name : "Object";
+    if (c.byType) {
+      j["instanceOf"] = c.type ? c.type->name : "";
+    } else {
+      j["target"] = ctx.ObjectRef(c.target.Get());
+      j["type"] = c.type ? c.type->name : "Object";
+    }
     j["call"] = c.operation ? c.operation->name : "";
+    if (c.afterListeners) j["afterListeners"] = true;
     switch (c.arg.kind) {
       case CallArg::Kind::None: break;
       case CallArg::Kind::Bool: j["arg"] = c.arg.b; break;
@@ -184,26 +209,3 @@ Json WriteCalls(WriteContext& ctx, const std::vector<PersistentCall>& calls) {
 }
 
 }  // namespace engine::codec
-
-namespace engine {
-
-void PersistentCall::Invoke() const {
-  Object* o = target.Get();
-  if (!o || !type || !operation) return;  // the target is gone: nothing to call
-  if (type->kind == TypeKind::Object) {
-    operation->invoke(o, arg);
-    return;
-  }
-  for (const auto& c : o->Components()) {
-    if (void* instance = type->fromComponent(c.get())) {
-      // The operation may be declared on a base type: adjust the pointer along the chain.
-      const TypeInfo* owner = nullptr;
-      (void)type->FindOperation(operation->name, &owner);
-      for (const TypeInfo* t = type; t && t != owner; t = t->base) instance = t->toBase(instance);
-      operation->invoke(instance, arg);
-      return;
-    }
-  }
-}
-
-}  // namespace engine

@@ -22,17 +22,23 @@
 #include <engine/SceneManager.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
+#include <engine/Label.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
 #include <engine/input/Input.h>
 #include <engine/navigation/NavMeshPath.h>
 #include <engine/navigation/NavigationSystem.h>
 #include <engine/physics/Bounds.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/PhysicsWorld.h>
+#include <engine/ui/FollowCamera.h>
 
 #include "game/GameSetup.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/Sounds.h"
 #include "game/store/cashier/Cashier.h"
 #include "game/store/cashier/CashierManager.h"
 #include "game/store/cashier/CashierMoneySpawner.h"
@@ -40,6 +46,9 @@
 #include "game/store/customers/CustomerManager.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
+#include "game/store/progression/CacaoTutorial.h"
+#include "game/store/progression/TutorialCamera.h"
+#include "game/store/progression/UnlockerManager.h"
 
 namespace {
 
@@ -257,6 +266,92 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
   EXPECT_TRUE(cashiers->Cashier.Get()->cashierAIHasUnlocked);
   EXPECT_EQ(world_->GetPrefs().GetInt("Cashier", 0), 1);
+}
+
+// A camera visit flies: from the player standing in zone 0 to zone 1, across the store, the
+// camera comes within 0.1 units of its place over the zone in 0.6 to 1.0 s, and its first frame
+// neither jumps nor turns the view. (An unlock's second visit lasts only 0.5 s before the first
+// visit's end calls the camera back, so it turns back before it gets there.)
+TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto* camera = Find("Main Camera")->GetComponent<engine::FollowCamera>();
+  auto* visits = Find("Main Camera")->GetComponent<TutorialCamera>();
+  engine::Object* player = Find("Player");
+  engine::Object* next = Find("Unlock Zones/Zone 1");
+  ASSERT_TRUE(camera && visits && player && next);
+  player->GetTransform().SetPosition(Find("Unlock Zones/Zone 0")->GetTransform().Position());
+  Seconds(3.f);  // the camera settles over the player
+  engine::Transform& view = camera->GetTransform();
+  const Vec3 from = view.Position();
+  const Vec3 forward = view.Forward();
+  const Vec3 goal = next->GetTransform().Position() + camera->offset;
+  ASSERT_GT(glm::distance(from, goal), 14.f);
+
+  visits->MoveTowardsTargetAndBack(next);
+  world_->Step(kFrame);
+  EXPECT_LT(glm::distance(view.Position(), from), 0.1f * glm::distance(from, goal)) << "no cut";
+  EXPECT_GT(glm::dot(view.Forward(), forward), std::cos(glm::radians(1.f))) << "the view pans, it does not turn";
+  float seconds = kFrame;
+  while (glm::distance(view.Position(), goal) > 0.1f && seconds < 2.f) {
+    world_->Step(kFrame);
+    seconds += kFrame;
+  }
+  EXPECT_GE(seconds, 0.6f);
+  EXPECT_LE(seconds, 1.0f);
+}
+
+// Every unlock of the shipped chain ends on the unlock chime: the zone's own StopSound (which
+// cuts what the sound board plays, here a pick-up just landed) comes first, the chime after it,
+// although the sound board lives in the start-up scene.
+TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto* money = world_->Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
+  auto* chime = world_->Assets().Find<engine::AudioClip>("Unlock");
+  UnlockerManager* chain = UnlockerManager::Instance();
+  Sounds* board = Sounds::Instance();
+  ASSERT_TRUE(money && chime && chain && board);
+  const auto& voices =
+      static_cast<engine::SilentAudioBackend&>(world_->GetSystem<engine::AudioSystem>()->Backend()).Voices();
+  auto chiming = [&] {
+    for (const auto& v : voices)
+      if (v.clip == chime) return true;
+    return false;
+  };
+  engine::Object* player = Find("Player");
+  ASSERT_EQ(chain->Unlockers.size(), 3u);
+  money->SetRuntimeValue(10000);
+  for (int zone = 0; zone < 3; ++zone) {
+    SCOPED_TRACE(testing::Message() << "zone " << zone);
+    ASSERT_EQ(chain->unlockIndex, zone);
+    Seconds(4.f);  // the last visit is over: the player may move again
+    EXPECT_FALSE(chiming());
+    player->GetTransform().SetPosition(chain->ZoneAt(zone)->GetTransform().Position());
+    int frames = 0;
+    while (chain->unlockIndex == zone && ++frames < 600) {
+      board->PlayPickup();  // money landing on the player
+      world_->Step(kFrame);
+    }
+    ASSERT_EQ(chain->unlockIndex, zone + 1);
+    EXPECT_TRUE(chiming());
+    EXPECT_EQ(voices.back().clip, chime);
+  }
+}
+
+// The cocoa hint stands over the first trees for its 3 s at start, then goes.
+TEST_F(StoreLevelTest, TheCocoaHintShowsForThreeSecondsAtStart) {
+  ASSERT_NO_FATAL_FAILURE(Load());  // the level has run 0.5 s
+  auto* tutorial = world_->FindObjectOfType<CacaoTutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  engine::Object* hint = tutorial->pickupcacaotext.Get();
+  ASSERT_NE(hint, nullptr);
+  const auto* label = hint->GetComponent<engine::Label>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->Text().empty());
+  EXPECT_TRUE(hint->ActiveInHierarchy());
+  Seconds(2.f);
+  EXPECT_TRUE(hint->ActiveInHierarchy());
+  Seconds(1.f);
+  EXPECT_FALSE(hint->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/Log.h"
 #include "engine/SceneBuilder.h"
 
 namespace enginetest {
@@ -145,6 +146,84 @@ TEST_F(EventTest, ACallWhoseTargetIsGoneIsSkipped) {
   world.Step(0.01f);
   roots[0]->GetComponent<Holder>()->Fire();
   EXPECT_EQ(roots[2]->GetComponent<Probe>()->pings, 1);
+}
+
+// A data call that switches off the object of a code listener does not keep that listener from
+// hearing the raise it is part of; calls marked afterListeners run once the code listeners have.
+TEST_F(EventTest, CodeListenersAreThoseOfTheRaisesStartAndLateCallsRunAfterThem) {
+  const auto roots = Build(R"([
+    {"name": "Button", "components": [{"type": "Holder", "onFire": [
+      {"target": "Chime", "type": "Probe", "call": "Ping", "afterListeners": true},
+      {"target": "Zone", "call": "SetActive", "arg": false},
+      {"target": "Lamp", "type": "Probe", "call": "Ping"}
+    ]}]},
+    {"name": "Zone", "components": [{"type": "Probe"}]},
+    {"name": "Lamp", "components": [{"type": "Probe"}]},
+    {"name": "Chime", "components": [{"type": "Probe"}]}
+  ])");
+  auto* button = roots[0]->GetComponent<Holder>();
+  auto* zone = roots[1]->GetComponent<Probe>();
+  // The zone listens while enabled, as components subscribe in OnEnable and leave in OnDisable.
+  const uint64_t id = button->onFire.Add([] { Journal().push_back("Zone.Heard"); });
+  zone->react = [&](Probe&, std::string_view hook) {
+    if (hook == "OnDisable") button->onFire.Remove(id);
+  };
+  Journal().clear();
+  button->Fire();
+  EXPECT_EQ(JournalOf({"OnDisable", "Ping", "Heard"}),
+            (std::vector<std::string>{"Zone.OnDisable", "Lamp.Ping", "Zone.Heard", "Chime.Ping"}));
+  Journal().clear();
+  button->Fire();  // unsubscribed since the last raise
+  EXPECT_EQ(JournalOf({"Ping", "Heard"}), (std::vector<std::string>{"Lamp.Ping", "Chime.Ping"}));
+}
+
+// A call naming only a type reaches the live instance of it in whichever loaded scene holds it;
+// without exactly one such instance it does nothing and says so once.
+TEST_F(EventTest, ACallByTypeReachesTheLiveInstanceOfAnotherScene) {
+  const auto roots = Build(R"([
+    {"name": "Button", "components": [{"type": "Holder", "onFire": [
+      {"instanceOf": "SpecialHolder", "call": "SetCount", "arg": 3},
+      {"instanceOf": "Probe", "call": "Ping", "afterListeners": true}
+    ]}]}
+  ])");
+  auto* button = roots[0]->GetComponent<Holder>();
+  ASSERT_EQ(button->onFire.PersistentCalls().size(), 2u);
+  EXPECT_TRUE(button->onFire.PersistentCalls()[0].byType);
+  EXPECT_FALSE(button->onFire.PersistentCalls()[0].target);
+
+  engine::LogCapture log;
+  button->Fire();  // nothing of either type is loaded yet
+  EXPECT_EQ(log.Count("no live SpecialHolder in the loaded scenes"), 1u);
+  EXPECT_EQ(log.Count("no live Probe in the loaded scenes"), 1u);
+
+  engine::Scene& other = world.Scenes().CreateScene("Board");
+  engine::SceneBuilder builder(world);
+  const auto board = builder.Build(engine::Json::parse(R"([
+    {"name": "Off", "active": false, "components": [{"type": "Probe"}]},
+    {"name": "Sound Board", "children": [{"name": "Speaker", "components": [{"type": "Probe"}]}]},
+    {"name": "Fancy", "components": [{"type": "SpecialHolder"}]}
+  ])"),
+                                   "board.json", "objects", other, nullptr);
+  world.Activate(board);
+  button->Fire();
+  auto* speaker = other.Find("Sound Board/Speaker")->GetComponent<Probe>();
+  EXPECT_EQ(speaker->pings, 1) << "an inactive one does not count";
+  EXPECT_EQ(other.Find("Off")->GetComponent<Probe>()->pings, 0);
+  EXPECT_EQ(other.Find("Fancy")->GetComponent<SpecialHolder>()->count, 3) << "through its base's operation";
+
+  // A copy of the button keeps its calls by type (a copy's calls warn for themselves).
+  Object* copy = world.Instantiate(*roots[0]);
+  world.Step(0.01f);
+  other.Find("Off")->SetActive(true);  // two live Probes: which one is meant is unclear
+  copy->GetComponent<Holder>()->Fire();
+  copy->GetComponent<Holder>()->Fire();
+  button->Fire();
+  EXPECT_EQ(speaker->pings, 1);
+  EXPECT_EQ(other.Find("Off")->GetComponent<Probe>()->pings, 0);
+  EXPECT_EQ(log.Count("more than one live Probe"), 1u) << "once for the copy; the button warned already";
+  other.Find("Off")->SetActive(false);
+  copy->GetComponent<Holder>()->Fire();
+  EXPECT_EQ(speaker->pings, 2);
 }
 
 TEST_F(EventTest, AnEventWithoutListenersIsStillAnEvent) {

@@ -192,6 +192,16 @@ TEST_F(UnlockerTest, PaymentCases) {
   }
 }
 
+// The scene's label and bar may say anything (a designer changed the price and not the label):
+// the zone shows its own price and an empty bar from its first frame, before anyone pays.
+TEST_F(UnlockerTest, TheLabelAndTheBarShowThePriceFromTheFirstFrame) {
+  label->SetText("15");
+  bar->SetFillAmount(0.6f);
+  world.Step(kFrame);
+  EXPECT_EQ(label->Text(), std::to_string(kPrice));
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 0.f);
+}
+
 TEST_F(UnlockerTest, LeavingMidPaymentKeepsThePaidPartAndTheRestTakesTheFullSpendingTime) {
   money->SetRuntimeValue(250);
   Enter(player);

@@ -103,16 +103,21 @@ TEST_F(CameraTest, FollowCameraSwitchesTargetsRigidOrSmooth) {
   ExpectNear(cameraObject->GetTransform().Position(), {10, 14, -5});
   looksAt(b);
 
-  // Smoothed: it travels back over several frames, always looking at the target.
+  // Smoothed: it travels back over several frames, looking along its offset all the way (the
+  // view pans, it does not turn towards the new target at once), and at the target once there.
   follow->smoothTime = 0.3f;
   follow->SetFollowTarget(a);
   world.Step(1.f / 60);
   const Vec3 first = cameraObject->GetTransform().Position();
   EXPECT_GT(first.x, 0.5f);
   EXPECT_LT(first.x, 10.f);
-  looksAt(a);
+  const Vec3 heading = camera->WorldToScreenPoint(first - follow->offset);
+  EXPECT_NEAR(heading.x, 270, 1e-2f);
+  EXPECT_NEAR(heading.y, 480, 1e-2f);
+  EXPECT_LT(camera->WorldToScreenPoint(a->GetTransform().Position()).x, 270 - 1.f) << "a is still off centre, left";
   for (int i = 0; i < 180; ++i) world.Step(1.f / 60);
   ExpectNear(cameraObject->GetTransform().Position(), {0, 14, -10}, 0.01f);
+  looksAt(a);
 
   follow->SetFollowTarget(nullptr);  // stays put
   world.Step(1.f / 60);

@@ -28,12 +28,23 @@ struct CallArg {
 
 // A listener bound in a data file: a named operation of a component (or of the object itself)
 // on a named object, with a constant argument, e.g. "Door" Object.SetActive true.
+//
+// Instead of a target the call may name only a component type (`byType`): it then calls the
+// live instance of that type, whichever loaded scene holds it, found when the call runs. That is
+// how data reaches a one-of-a-kind component of another scene (a sound board in the start-up
+// scene), which no object path can name. With no such instance, or more than one, the call does
+// nothing and warns, once for the life of the call.
 struct PersistentCall {
-  Ref<Object> target;
+  Ref<Object> target;              // none when byType
   const TypeInfo* type = nullptr;  // the component type, or the object pseudo-type
   const OperationInfo* operation = nullptr;
   CallArg arg;
+  bool byType = false;          // the callee is the live instance of `type`, not on `target`
+  bool afterListeners = false;  // runs after the listeners added by code, not before them
   void Invoke() const;
+
+ private:
+  mutable bool warned_ = false;  // a byType call without its instance has said so
 };
 
 // A plain multicast callback. Listeners run synchronously in the order they were added; adding
@@ -117,13 +128,20 @@ class Action {
 };
 
 // An engine-style event: exists with its owner (never empty) and may also carry calls bound in
-// the data files, which run before the listeners added by code.
+// the data files, which run before the listeners added by code (those marked afterListeners run
+// after them). The listeners that run are the ones subscribed when the raise begins: a data call
+// that switches a listener's object off does not keep that listener from hearing this raise.
 template <class... Args>
 class Event : public Action<Args...> {
  public:
   void Invoke(Args... args) const {
-    for (const PersistentCall& c : persistent_) c.Invoke();
-    Action<Args...>::Invoke(args...);
+    const auto listeners = this->list_;  // as they stand when the raise begins
+    for (const PersistentCall& c : persistent_)
+      if (!c.afterListeners) c.Invoke();
+    if (listeners)
+      for (const auto& l : *listeners) (*l.fn)(args...);
+    for (const PersistentCall& c : persistent_)
+      if (c.afterListeners) c.Invoke();
   }
   [[nodiscard]] bool HasListeners() const {
     return !persistent_.empty() || Action<Args...>::HasListeners();

@@ -46,7 +46,9 @@ void FollowCamera::LateUpdate() {
                    SmoothDamp(now.y, goal.y, velocity_.y, smoothTime, dt),
                    SmoothDamp(now.z, goal.z, velocity_.z, smoothTime, dt)});
   }
-  t.LookAt(focus);
+  // The point the camera is on its way to follow, which is the target once it is there. Looking
+  // at the target itself while still far from it would turn the view in one frame at a switch.
+  t.LookAt(t.Position() - offset);
 }
 
 }  // namespace engine

@@ -39,6 +39,10 @@ void StopBoardSound() {
 
 void Unlocker::OnEnable() { _onUnlocked.Add(this, &Unlocker::StopSound); }
 
+// The label and the bar say what the zone holds from its first frame, so that a price changed in
+// the data never ships under a stale label.
+void Unlocker::Start() { ShowProgress(); }
+
 void Unlocker::OnDisable() {
   _onUnlocked.Remove(this, &Unlocker::StopSound);
   // Its routines end with the object; the count-up must not pay on for an inactive zone.
@@ -124,11 +128,8 @@ void Unlocker::SpendMoney(int x) {
 
   spender->Spend(_neededResource, delta, GetTransform());
   _collectedResource += delta;
-  if (engine::Label* label = _resourceCountText.Get())
-    label->SetText(std::to_string(_requiredResource - _collectedResource));
   _lastSpentResourceAmount = _collectedResource;
-  if (engine::Image* bar = _progressBar.Get())
-    bar->SetFillAmount(static_cast<float>(_collectedResource) / static_cast<float>(_requiredResource));
+  ShowProgress();
 
   if (_collectedResource >= _requiredResource) {
     Unlock();
@@ -136,6 +137,13 @@ void Unlocker::SpendMoney(int x) {
     _spendingTween.Kill(false);
     StopBoardSound();
   }
+}
+
+void Unlocker::ShowProgress() {
+  if (engine::Label* label = _resourceCountText.Get())
+    label->SetText(std::to_string(_requiredResource - _collectedResource));
+  if (engine::Image* bar = _progressBar.Get(); bar && _requiredResource > 0)
+    bar->SetFillAmount(static_cast<float>(_collectedResource) / static_cast<float>(_requiredResource));
 }
 
 void Unlocker::Unlock() {

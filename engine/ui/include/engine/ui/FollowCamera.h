@@ -7,9 +7,11 @@ namespace engine {
 
 // Keeps its object at the follow target's position + offset (world units) and looking at the
 // target, in LateUpdate, after the frame has moved everything. With smoothTime 0 it sticks to
-// its place; otherwise it glides there, taking about smoothTime seconds (critically damped), so
-// switching targets makes it travel. At its first frame it starts on its place. Without a
-// target it stays where it is.
+// its place; otherwise it glides there (critically damped: at a switch of targets it covers
+// 90 % of the way in about 1.9 × smoothTime seconds and comes within 1 % in about
+// 3.3 × smoothTime), so switching targets makes it travel. While it glides it looks at the
+// point it is heading to follow (its position − offset), so the view pans and never turns in
+// one frame. At its first frame it starts on its place. Without a target it stays where it is.
 class FollowCamera : public Component {
  public:
   Ref<Object> followTarget;

@@ -42,6 +42,8 @@ class Unlocker : public engine::Component {
   std::string UnlockerTutorialDescription;  // the guide's hint while this zone is next
 
   void OnEnable() override;
+  // Shows the zone's own price and paid share, whatever the scene stored in its label and bar.
+  void Start() override;
   void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
@@ -53,6 +55,7 @@ class Unlocker : public engine::Component {
   engine::Routine CheckInventory(engine::Ref<engine::Object> body);
   void StartPayment(int available);
   void SpendMoney(int x);
+  void ShowProgress();
   void Unlock();
   void StopPayment();
 };
