@@ -18,8 +18,11 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
   r.Component<ResourceSpender>("ResourceSpender")
       .Field("_resourceSpenderDatas", &ResourceSpender::_resourceSpenderDatas)
       .Field("_visualFeedbackSpawnRate", &ResourceSpender::_visualFeedbackSpawnRate)
+      .Range(0, 100)
       .Field("_jumpHeight", &ResourceSpender::_jumpHeight)
-      .Field("_jumpDuration", &ResourceSpender::_jumpDuration);
+      .Range(0, 10)
+      .Field("_jumpDuration", &ResourceSpender::_jumpDuration)
+      .Range(0, 3);
   r.Struct<UnlockerTutorial>("UnlockerTutorial").Field("TutorialDescription", &UnlockerTutorial::TutorialDescription);
   // The paid amount and the flags live in memory only: no data fields.
   r.Component<Unlocker>("Unlocker")
@@ -29,7 +32,10 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
       .Field("_neededResource", &Unlocker::_neededResource)
       .Field("_spendingEase", &Unlocker::_spendingEase)
       .Field("_spendingSpeed", &Unlocker::_spendingSpeed)
+      .Range(0, 100)
       .Field("_requiredResource", &Unlocker::_requiredResource)
+      .GreaterThan(0)
+      .Max(99999)
       .Field("UnlockerTutorialDescription", &Unlocker::UnlockerTutorialDescription)
       .Operation("StopSound", &Unlocker::StopSound);
 }
