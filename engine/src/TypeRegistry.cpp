@@ -137,7 +137,7 @@ void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
     chain.emplace_back(t, p);
     if (t->base) p = t->toBase(const_cast<void*>(p));
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const FieldInfo& f : it->first->fields) {
       if (f.limits.empty()) continue;
       const std::string fault = f.Check(it->second);
@@ -145,6 +145,13 @@ void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
       ReadContext::At at(ctx, f.name);
       ctx.Fail(fault);
     }
+    for (const TypeCheck& c : it->first->checks) {
+      const std::string fault = c.fault(it->second);
+      if (fault.empty()) continue;
+      ReadContext::At at(ctx, c.field);
+      ctx.Fail(fault);
+    }
+  }
 }
 
 void TypeRegistry::WriteFields(const TypeInfo& type, const void* instance, Json& out,

@@ -60,7 +60,11 @@ void RegisterLimitedTypes(engine::TypeRegistry& r) {
       .Max(99.5)
       .Field("steps", &Gauge::steps)
       .NotEmpty()
-      .Field("span", &Gauge::span);
+      .Field("span", &Gauge::span)
+      .Check("floor", [](const Gauge& g) -> std::string {
+        if (g.floor <= g.level) return {};
+        return "must not be above level " + std::to_string(g.level) + ", got " + std::to_string(g.floor);
+      });
   r.Component<Priced>("Priced")
       .Field("price", &Priced::price)
       .GreaterThan(0)
@@ -289,6 +293,10 @@ std::vector<BadCase> BadCases() {
        {{"scenes/Shop.json",
          Scene(R"({"name": "G", "components": [{"type": "Gauge", "span": {"low": 0}}]})")}},
        "scenes/Shop.json: G: Gauge.span.low: must be at least 1, got 0", true},
+      {"a rule across fields",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 2, "floor": 3}]})")}},
+       "scenes/Shop.json: G: Gauge.floor: must not be above level 2, got 3", true},
       {"a left-out field keeps a value outside its limit",
        {{"scenes/Shop.json",
          Scene(R"({"name": "P", "components": [{"type": "Priced", "anchor": "Door"}]})")}},

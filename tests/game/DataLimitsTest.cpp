@@ -12,6 +12,7 @@
 #include <engine/World.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/pools/PickableResourcePoolerSO.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -46,11 +47,24 @@ TEST(DataLimitsTest, ValuesOutsideTheirRangesAreRefusedWithTheObjectsPathOfNames
        R"({"name": "Money", "components": [{"type": "CashierMoneySpawner", "JumpDuration": 0.001}]})",
        "level.json: Store/Money: CashierMoneySpawner.JumpDuration: must be between 0.01 and 2, got "
        "0.001"},
+      // Rules across fields.
+      {"a line longer than its positions",
+       R"({"name": "Cashier", "children": [{"name": "Line 0"}, {"name": "Line 1"}],
+           "components": [{"type": "Cashier", "maximumCountOfLine": 3,
+                           "cashierLineTransforms": ["Store/Cashier/Line 0", "Store/Cashier/Line 1"]}]})",
+       "level.json: Store/Cashier: Cashier.cashierLineTransforms: must list a position for each of the "
+       "3 places of the line (maximumCountOfLine), got 2"},
+      {"a resource listed twice",
+       R"({"name": "Player", "components": [{"type": "ResourceSpender", "_resourceSpenderDatas": [
+           {"SpendingResourcePool": "Coins"}, {"SpendingResourcePool": "Coins"}]}]})",
+       "level.json: Store/Player: ResourceSpender._resourceSpenderDatas: lists the resource \"Coins\" "
+       "twice (entries 0 and 1)"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.what);
     engine::World world;
     SetUpGameWorld(world);
+    world.Assets().Add<Tillwork::Pools::PickableResourcePoolerSO>("Coins");
     engine::Scene& scene = world.Scenes().CreateScene("Level");
     engine::SceneBuilder builder(world);
     const engine::Json objects = engine::Json::array(

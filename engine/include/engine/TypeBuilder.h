@@ -110,6 +110,15 @@ class TypeBuilder {
   TypeBuilder& GreaterThan(double low) {
     return Limit({FieldLimit::Kind::GreaterThan, low, 0}, true);
   }
+  // A rule across fields, checked like the limits, after them: `fault(const T&)` returns what is
+  // wrong (reported at `field`), or an empty text when the values fit together.
+  template <class F>
+  TypeBuilder& Check(std::string field, F fault) {
+    info_.checks.push_back({std::move(field), [fault](const void* instance) -> std::string {
+                              return fault(*static_cast<const T*>(instance));
+                            }});
+    return *this;
+  }
   TypeBuilder& NotEmpty() {
     ENGINE_ASSERT(!info_.fields.empty() && info_.fields.back().list, "NotEmpty bounds a list");
     return Limit({FieldLimit::Kind::NotEmpty, 0, 0}, false);

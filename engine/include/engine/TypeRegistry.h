@@ -43,6 +43,12 @@ struct FieldInfo {
   [[nodiscard]] std::string Check(const void* instance) const;
 };
 
+// A rule across a type's fields (TypeBuilder::Check), reported at `field`.
+struct TypeCheck {
+  std::string field;
+  std::function<std::string(const void* instance)> fault;  // what is wrong; empty when fine
+};
+
 struct OperationInfo {
   std::string name;
   CallArg::Kind arg = CallArg::Kind::None;
@@ -59,6 +65,7 @@ struct TypeInfo {
   std::function<void*(void*)> toBase;  // this type's pointer -> the base's pointer
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  std::vector<TypeCheck> checks;
   std::function<Component*(Object&)> addTo;            // components
   std::function<void*(Component*)> fromComponent;      // components: null when not this type
   std::function<std::unique_ptr<DataAsset>()> create;  // assets
