@@ -96,7 +96,8 @@ std::string Segment(const Json& desc, size_t index, const AssetDatabase& assets)
 // Names the object being read for the lifetime of the guard.
 class Naming {
  public:
-  Naming(ReadContext& c, std::string object) : c_(c), object_(std::move(c.object)), place_(std::move(c.place)) {
+  Naming(ReadContext& c, std::string object)
+      : c_(c), object_(std::move(c.object)), place_(std::move(c.place)) {
     c_.object = std::move(object);
     c_.place.clear();
   }
