@@ -93,8 +93,8 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
         const std::string name = a["name"].get<std::string>();
         const TypeInfo* type = registry_.Find(typeName);
         if (!type || type->kind != TypeKind::Asset || !type->create) {
-          ReadContext::At k(ctx, "type");
-          ctx.Fail("unknown asset type \"" + typeName + "\"");
+          ReadContext named{registry_, this, shown, {"type"}, {}, name};
+          named.Fail("unknown asset type \"" + typeName + "\"");
         }
         if (Find(name)) {
           ReadContext::At k(ctx, "name");
@@ -120,8 +120,9 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
       AddTemplate(name, std::move(desc), shown);
     }
     // Then the assets' fields, which may name any asset or template.
+    // An asset is named by its name in errors: "Money: SaveableRuntimeIntVariable._initialValue".
     for (const Read& r : reads) {
-      ReadContext ctx{registry_, this, r.file, {"assets", std::to_string(r.entry)}, {}};
+      ReadContext ctx{registry_, this, r.file, {r.type->name}, {}, r.asset->AssetName()};
       const Json& desc = docs[r.index]["assets"][r.entry];
       registry_.ReadFields(*r.type, r.type->fromAsset(r.asset), desc, ctx, {"type", "name"});
     }

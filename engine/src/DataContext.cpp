@@ -1,14 +1,29 @@
 #include "engine/DataContext.h"
 
+#include <algorithm>
+
 #include "engine/Handle.h"
 #include "engine/Object.h"
 
 namespace engine {
 
+namespace {
+bool IsIndex(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
 std::string ReadContext::Place() const {
   std::string p;
-  for (const auto& s : place) p += "/" + s;
-  return p.empty() ? "/" : p;
+  if (object.empty()) {
+    for (const auto& s : place) p += "/" + s;
+    return p.empty() ? "/" : p;
+  }
+  for (const auto& s : place) {
+    if (IsIndex(s)) p += "[" + s + "]";
+    else p += (p.empty() ? "" : ".") + s;
+  }
+  return p.empty() ? object : object + ": " + p;
 }
 
 void ReadContext::Fail(const std::string& what) const {

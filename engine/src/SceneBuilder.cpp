@@ -27,7 +27,7 @@ struct SceneBuilder::Pending {
   const TypeInfo* type;
   const Json* desc;
   Scope* scope;
-  std::vector<std::string> place;
+  std::string object;  // the object's path of names, for errors
 };
 
 namespace {
@@ -74,6 +74,45 @@ Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bo
   if (!base || slash == std::string::npos) return base;
   return base->FindChild(path.substr(slash + 1));
 }
+
+// How an object is named in errors: its own name, a template copy's name, or, for an object the
+// file leaves unnamed, its position among its siblings ("#1").
+std::string Segment(const Json& desc, size_t index, const AssetDatabase& assets) {
+  auto named = [](const Json& d) -> std::string {
+    if (!d.is_object()) return {};
+    auto n = d.find("name");
+    if (n == d.end() || !n->is_string()) return {};
+    std::string s = n->get<std::string>();
+    return s.find('/') == std::string::npos ? s : std::string();
+  };
+  std::string name = named(desc);
+  if (name.empty() && desc.is_object())
+    if (auto t = desc.find("template"); t != desc.end() && t->is_string())
+      if (const Template* templ = assets.FindTemplate(t->get<std::string>()))
+        name = named(templ->description);
+  return name.empty() ? "#" + std::to_string(index) : name;
+}
+
+// Names the object being read for the lifetime of the guard.
+class Naming {
+ public:
+  Naming(ReadContext& c, std::string object)
+      : c_(c), object_(std::move(c.object)), place_(std::move(c.place)) {
+    c_.object = std::move(object);
+    c_.place.clear();
+  }
+  ~Naming() {
+    c_.object = std::move(object_);
+    c_.place = std::move(place_);
+  }
+  Naming(const Naming&) = delete;
+  Naming& operator=(const Naming&) = delete;
+
+ private:
+  ReadContext& c_;
+  std::string object_;
+  std::vector<std::string> place_;
+};
 
 void CheckKeys(const Json& desc, ReadContext& ctx) {
   static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",
@@ -142,7 +181,11 @@ void SceneBuilder::ApplyObjectFields(Object& o, const Json& desc, ReadContext& c
 }
 
 Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
-                                 ReadContext& ctx, std::vector<Pending>& pending) {
+                                 const std::string& parentPath, size_t index, ReadContext& ctx,
+                                 std::vector<Pending>& pending) {
+  const std::string segment = Segment(desc, index, world_.Assets());
+  const std::string path = parentPath.empty() ? segment : parentPath + "/" + segment;
+  Naming naming(ctx, path);
   if (!desc.is_object()) ctx.Fail("expected an object description, got " + JsonTypeName(desc));
   CheckKeys(desc, ctx);
   Object* o = nullptr;
@@ -188,7 +231,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
         if (!type->addTo) ctx.Fail(typeName + " cannot be added from data");
         c = type->addTo(*o);
       }
-      pending.push_back({c, type, &entry, &scope, ctx.place});
+      pending.push_back({c, type, &entry, &scope, path});
     }
   }
 
@@ -196,8 +239,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
     ReadContext::At at(ctx, "children");
     if (!chit->is_array()) ctx.Fail("expected an array of children, got " + JsonTypeName(*chit));
     for (size_t i = 0; i < chit->size(); ++i) {
-      ReadContext::At ai(ctx, i);
-      CreateNode((*chit)[i], scope, scene, o, ctx, pending);
+      CreateNode((*chit)[i], scope, scene, o, path, i, ctx, pending);
     }
   }
   return o;
@@ -206,10 +248,11 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
 void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
   // Every object of the set exists by now, so references resolve in any order.
   for (Pending& p : pending) {
-    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, p.place,
+    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name},
                   [s = p.scope](const Json& ref) {
                     return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
-                  }};
+                  },
+                  p.object, checkLimits_};
     void* instance = p.type->fromComponent(p.component);
     world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
     if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
@@ -236,10 +279,9 @@ std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string&
   const size_t before = holder.size();
   try {
     if (!objects.is_array()) ctx.Fail("expected an array of objects, got " + JsonTypeName(objects));
-    for (size_t i = 0; i < objects.size(); ++i) {
-      ReadContext::At at(ctx, i);
-      built.push_back(CreateNode(objects[i], scope, scene, parent, ctx, pending));
-    }
+    const std::string parentPath = parent ? parent->Path() : std::string();
+    for (size_t i = 0; i < objects.size(); ++i)
+      built.push_back(CreateNode(objects[i], scope, scene, parent, parentPath, i, ctx, pending));
     ReadFields(pending);
   } catch (...) {
     // Nothing half-built stays behind.
@@ -252,7 +294,8 @@ std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string&
 Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* parent) {
   // A template's own fields resolve inside the template; it is built in full, fields included.
   if (depth_ >= kMaxTemplateDepth)
-    throw DataError(t.file + ": /: templates nest too deep (does a template contain itself?)");
+    throw DataError(t.file + ": " + t.name +
+                    ": templates nest too deep (does a template contain itself?)");
   struct Depth {
     int& d;
     explicit Depth(int& x) : d(x) { ++d; }
@@ -271,7 +314,7 @@ Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* par
   auto& holder = parent ? parent->children_ : scene.roots_;
   const size_t before = holder.size();
   try {
-    root = CreateNode(t.description, scope, scene, parent, ctx, pending);
+    root = CreateNode(t.description, scope, scene, parent, std::string(), 0, ctx, pending);
     scope.root = root;
     ReadFields(pending);
   } catch (...) {
@@ -283,8 +326,19 @@ Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* par
 
 Object* SceneBuilder::BuildClone(const Json& description, const std::string& rootName,
                                  Scene& scene, Object* parent) {
+  // A live object's values are what play made of them, not data: the limits of the data files
+  // do not apply to a copy.
   Template t{rootName, "<copy of " + rootName + ">", description};
-  return BuildTemplate(t, scene, parent);
+  const bool check = checkLimits_;
+  checkLimits_ = false;
+  try {
+    Object* o = BuildTemplate(t, scene, parent);
+    checkLimits_ = check;
+    return o;
+  } catch (...) {
+    checkLimits_ = check;
+    throw;
+  }
 }
 
 Json SceneBuilder::Write(const Object& o, WriteContext& ctx) {

@@ -1,6 +1,7 @@
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/Assert.h"
 #include "engine/Object.h"
@@ -62,6 +63,47 @@ const FieldInfo* TypeInfo::FindField(std::string_view field, void*& instance) co
   return nullptr;
 }
 
+namespace {
+// Limits are written in code as plain numbers: the shortest form that reads back the same.
+std::string ShowLimit(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string FieldInfo::Check(const void* instance) const {
+  for (const FieldLimit& l : limits) {
+    if (l.kind == FieldLimit::Kind::NotEmpty || l.kind == FieldLimit::Kind::Required) {
+      if (count && count(instance) == 0)
+        return l.kind == FieldLimit::Kind::NotEmpty ? "must list at least one entry"
+                                                    : "must be set";
+      continue;
+    }
+    if (!number) continue;
+    const double v = number(instance);
+    const double low = narrow(l.low), high = narrow(l.high);
+    const std::string got = ", got " + show(v);
+    switch (l.kind) {
+      case FieldLimit::Kind::AtLeast:
+        if (!(v >= low)) return "must be at least " + ShowLimit(l.low) + got;
+        break;
+      case FieldLimit::Kind::AtMost:
+        if (!(v <= high)) return "must be at most " + ShowLimit(l.high) + got;
+        break;
+      case FieldLimit::Kind::Between:
+        if (!(v >= low && v <= high))
+          return "must be between " + ShowLimit(l.low) + " and " + ShowLimit(l.high) + got;
+        break;
+      case FieldLimit::Kind::GreaterThan:
+        if (!(v > low)) return "must be greater than " + ShowLimit(l.low) + got;
+        break;
+      default: break;
+    }
+  }
+  return {};
+}
+
 const OperationInfo* TypeInfo::FindOperation(std::string_view op, const TypeInfo** owner) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const OperationInfo& o : t->operations)
@@ -83,6 +125,32 @@ void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& 
     ReadContext::At at(ctx, key);
     if (!f) ctx.Fail("unknown field \"" + key + "\" of " + type.name);
     f->read(target, it.value(), ctx);
+  }
+  if (ctx.checkLimits) CheckLimits(type, instance, ctx);
+}
+
+void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
+                               ReadContext& ctx) const {
+  std::vector<std::pair<const TypeInfo*, const void*>> chain;
+  const void* p = instance;
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    chain.emplace_back(t, p);
+    if (t->base) p = t->toBase(const_cast<void*>(p));
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const FieldInfo& f : it->first->fields) {
+      if (f.limits.empty()) continue;
+      const std::string fault = f.Check(it->second);
+      if (fault.empty()) continue;
+      ReadContext::At at(ctx, f.name);
+      ctx.Fail(fault);
+    }
+    for (const TypeCheck& c : it->first->checks) {
+      const std::string fault = c.fault(it->second);
+      if (fault.empty()) continue;
+      ReadContext::At at(ctx, c.field);
+      ctx.Fail(fault);
+    }
   }
 }
 

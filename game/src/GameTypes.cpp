@@ -52,7 +52,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Operation("CompleteStage", &GameManager::CompleteStage);
   r.Enum<LevelType>("LevelType", {{"Default", LevelType::Default}});
   r.Struct<Level>("Level").Field("LevelTypes", &Level::LevelTypes).Field("LoadLevelID", &Level::LoadLevelID);
-  r.Asset<LevelData>("LevelData").Field("Levels", &LevelData::Levels);
+  r.Asset<LevelData>("LevelData").Field("Levels", &LevelData::Levels).NotEmpty();
   r.Component<LevelManager>("LevelManager")
       .Field("LevelData", &LevelManager::levelData)
       .Operation("StartLevel", &LevelManager::StartLevel)
@@ -97,7 +97,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("_background", &UIJoystick::_background)
       .Field("_inputChannelSO", &UIJoystick::_inputChannelSO)
       .Field("_pressedOpacity", &UIJoystick::_pressedOpacity)
+      .Range(0, 1)
       .Field("_maxRange", &UIJoystick::_maxRange)
+      .Range(10, 500)
       .Field("_horizontalAxisEnabled", &UIJoystick::_horizontalAxisEnabled)
       .Field("_verticalAxisEnabled", &UIJoystick::_verticalAxisEnabled)
       .Field("_isCenterDynamic", &UIJoystick::_isCenterDynamic);

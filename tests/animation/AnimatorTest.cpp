@@ -440,11 +440,11 @@ TEST(AnimatorDataTest, BadTrackKeysAreErrorsNamingThePlace) {
   };
   const BadCase cases[] = {
       {R"([{"time": 0, "value": [1, 2]}])",
-       "/assets/0/states/0/tracks/0/keys/0/value: expected an array of 3 numbers"},
+       "Box: AnimatorController.states[0].tracks[0].keys[0].value: expected an array of 3 numbers"},
       {R"([{"time": 0.5, "value": [0, 0, 0]}, {"time": 0.25, "value": [0, 0, 0]}])",
-       "/assets/0/states/0/tracks/0/keys/1/time: keys go in time order"},
-      {R"([{"time": -1, "value": [0, 0, 0]}])", "/assets/0/states/0/tracks/0/keys/0/time"},
-      {"[]", "/assets/0/states/0/tracks/0/keys: a track needs at least one key"},
+       "Box: AnimatorController.states[0].tracks[0].keys[1].time: keys go in time order"},
+      {R"([{"time": -1, "value": [0, 0, 0]}])", "Box: AnimatorController.states[0].tracks[0].keys[0].time"},
+      {"[]", "Box: AnimatorController.states[0].tracks[0].keys: a track needs at least one key"},
   };
   const auto dir = std::filesystem::temp_directory_path() /
                    ("cs-anim-track-" + std::to_string(::getpid()));

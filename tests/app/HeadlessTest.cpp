@@ -325,6 +325,7 @@ struct Breakage {
   std::function<void(Json&)> change;    // applied to the parsed file; null: `text` replaces it
   const char* text;
   const char* mentions;                 // part of the one line
+  bool whole = false;                   // `mentions` is the whole line after the program's name
 };
 
 void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
@@ -352,6 +353,9 @@ TEST_P(BrokenDataTest, ExitsWithStatusTwoAndOneLineNamingTheFile) {
   EXPECT_EQ(lines[0].rfind("chocolate-store: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(b.file), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(b.mentions), std::string::npos) << lines[0];
+  if (b.whole) {
+    EXPECT_EQ(lines[0], std::string("chocolate-store: ") + b.mentions);
+  }
   EXPECT_FALSE(fs::exists(SaveFile())) << "nothing is played, so nothing is saved";
 }
 
@@ -375,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Breakage{"LevelSceneSyntax", "scenes/Level 1.json", nullptr, "{\"objects\": [", "JSON"},
         Breakage{"UnknownAssetField", "data/variables.json",
-                 [](Json& j) { j["assets"][0]["_initalValue"] = 3; }, nullptr, "/assets/0"},
+                 [](Json& j) { j["assets"][0]["_initalValue"] = 3; }, nullptr,
+                 "data/variables.json: Money: SaveableRuntimeIntVariable._initalValue: unknown field"},
         Breakage{"WrongFieldKind", "scenes/Level 1.json",
                  [](Json& j) { FirstComponent(j, "SaveManager")["_autoSaveSeconds"] = "often"; },
                  nullptr, "_autoSaveSeconds"},
@@ -385,7 +390,33 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"UnknownComponentType", "scenes/UI.json",
                  [](Json& j) { j["objects"][0]["components"] = Json::parse(R"([{"type":"Nope"}])"); },
                  nullptr, "Nope"},
-        Breakage{"MissingBuildList", "build.json", nullptr, nullptr, "build.json"}),
+        Breakage{"MissingBuildList", "build.json", nullptr, nullptr, "build.json"},
+        // Values outside what a designer may set, named by the object's path of names.
+        Breakage{"NegativeUnlockPrice", "scenes/Level 1.json",
+                 [](Json& j) {
+                   for (Json& o : j["objects"])
+                     if (o["name"] == "Unlock Zones")
+                       for (Json& c : o["children"][0]["components"])
+                         if (c["type"] == "Unlocker") c["_requiredResource"] = -5;
+                 },
+                 nullptr,
+                 "scenes/Level 1.json: Unlock Zones/Zone 0: Unlocker._requiredResource: must be "
+                 "greater than 0, got -5",
+                 true},
+        Breakage{"PileOfZeroRows", "templates/CashierCounter.json",
+                 [](Json& j) {
+                   for (Json& ch : j["children"])
+                     if (ch["name"] == "Money") ch["components"][0]["RowColumnHeight"]["RowCount"] = 0;
+                 },
+                 nullptr,
+                 "templates/CashierCounter.json: CashierCounter/Money: "
+                 "CashierMoneySpawner.RowColumnHeight.RowCount: must be between 1 and 30, got 0",
+                 true},
+        Breakage{"JoystickRangeTooSmall", "scenes/UI.json",
+                 [](Json& j) { FirstComponent(j, "UIJoystick")["_maxRange"] = 5; }, nullptr,
+                 "scenes/UI.json: Canvas/Joystick: UIJoystick._maxRange: must be between 10 and 500, "
+                 "got 5",
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {

@@ -20,10 +20,64 @@ namespace {
 using engine::Object;
 using Files = std::map<std::string, std::string>;
 
+// Fields with declared limits, each default within them.
+struct Span {
+  int low = 1;  // at least 1
+};
+class Gauge : public engine::Component {
+ public:
+  int level = 5;             // 1 to 10
+  float ratio = 0.5f;        // 0.01 to 1: the low end is not exact in a float
+  float rate = 1.f;          // above 0
+  int floor = 0;             // at least -3
+  double cap = 0;            // at most 99.5
+  std::vector<int> steps{1};  // not empty
+  Span span;
+};
+// A price the code leaves at 0, which data must raise.
+class Priced : public engine::Component {
+ public:
+  int price = 0;  // above 0
+  engine::Ref<engine::Object> anchor;  // must be set
+};
+class LimitedAsset : public engine::DataAsset {
+ public:
+  int size = 1;  // 1 to 30
+};
+
+void RegisterLimitedTypes(engine::TypeRegistry& r) {
+  r.Struct<Span>("Span").Field("low", &Span::low).Min(1);
+  r.Component<Gauge>("Gauge")
+      .Field("level", &Gauge::level)
+      .Range(1, 10)
+      .Field("ratio", &Gauge::ratio)
+      .Range(0.01, 1)
+      .Field("rate", &Gauge::rate)
+      .GreaterThan(0)
+      .Field("floor", &Gauge::floor)
+      .Min(-3)
+      .Field("cap", &Gauge::cap)
+      .Max(99.5)
+      .Field("steps", &Gauge::steps)
+      .NotEmpty()
+      .Field("span", &Gauge::span)
+      .Check("floor", [](const Gauge& g) -> std::string {
+        if (g.floor <= g.level) return {};
+        return "must not be above level " + std::to_string(g.level) + ", got " + std::to_string(g.floor);
+      });
+  r.Component<Priced>("Priced")
+      .Field("price", &Priced::price)
+      .GreaterThan(0)
+      .Field("anchor", &Priced::anchor)
+      .Required();
+  r.Asset<LimitedAsset>("LimitedAsset").Field("size", &LimitedAsset::size).Range(1, 30);
+}
+
 std::unique_ptr<engine::World> MakeWorld() {
   auto w = std::make_unique<engine::World>();
   engine::RegisterEngineTypes(w->Registry());
   RegisterTestTypes(w->Registry());
+  RegisterLimitedTypes(w->Registry());
   return w;
 }
 
@@ -50,12 +104,13 @@ std::string HolderWith(const std::string& fields) {
 struct BadCase {
   const char* what;
   Files files;  // replacing or adding to the good base (an empty build list is left out)
-  // Part of the error line; one starting with '/' is the whole line after the place of the
-  // Holder on "H" in scenes/Shop.json.
+  // Part of the error line; one starting with '.' is the whole line after the Holder on "H" in
+  // scenes/Shop.json.
   std::string message;
+  bool whole = false;  // `message` is the whole line
 };
 
-const std::string kHolderPlace = "scenes/Shop.json: /objects/0/components/0";
+const std::string kHolderPlace = "scenes/Shop.json: H: Holder";
 
 std::vector<BadCase> BadCases() {
   return {
@@ -101,182 +156,242 @@ std::vector<BadCase> BadCases() {
       // Objects.
       {"object misspelt member",
        {{"scenes/Shop.json", Scene(R"({"name": "A", "postion": [0, 0, 0]})")}},
-       "scenes/Shop.json: /objects/0/postion: unknown member \"postion\" of an object"},
+       "scenes/Shop.json: A: postion: unknown member \"postion\" of an object"},
       {"object not an object",
        {{"scenes/Shop.json", Scene("3")}},
-       "scenes/Shop.json: /objects/0: expected an object description, got an integer"},
+       "scenes/Shop.json: #0: expected an object description, got an integer"},
       {"slash in a name",
        {{"scenes/Shop.json", Scene(R"({"name": "A/B"})")}},
-       "scenes/Shop.json: /objects/0/name: an object name cannot contain '/'"},
+       "scenes/Shop.json: #0: name: an object name cannot contain '/'"},
       {"layer out of range",
        {{"scenes/Shop.json", Scene(R"({"layer": 32})")}},
-       "scenes/Shop.json: /objects/0/layer: a layer is 0 to 31"},
+       "scenes/Shop.json: #0: layer: a layer is 0 to 31"},
       {"active not a bool",
        {{"scenes/Shop.json", Scene(R"({"active": "yes"})")}},
-       "scenes/Shop.json: /objects/0/active: expected true or false, got a text"},
+       "scenes/Shop.json: #0: active: expected true or false, got a text"},
       {"short position",
        {{"scenes/Shop.json", Scene(R"({"position": [1, 2]})")}},
-       "scenes/Shop.json: /objects/0/position: expected an array of 3 numbers, got an array"},
+       "scenes/Shop.json: #0: position: expected an array of 3 numbers, got an array"},
       {"position element",
        {{"scenes/Shop.json", Scene(R"({"position": [1, "up", 3]})")}},
-       "scenes/Shop.json: /objects/0/position/1: expected a number, got a text"},
+       "scenes/Shop.json: #0: position[1]: expected a number, got a text"},
       {"rotation not a list",
        {{"scenes/Shop.json", Scene(R"({"rotation": 90})")}},
-       "scenes/Shop.json: /objects/0/rotation: expected an array of 3 numbers, got an integer"},
+       "scenes/Shop.json: #0: rotation: expected an array of 3 numbers, got an integer"},
       {"children not a list",
        {{"scenes/Shop.json", Scene(R"({"children": {"name": "C"}})")}},
-       "scenes/Shop.json: /objects/0/children: expected an array of children, got an object"},
+       "scenes/Shop.json: #0: children: expected an array of children, got an object"},
       {"deep child field",
        {{"scenes/Shop.json",
          Scene(R"({"children": [{}, {"components": [{"type": "Holder", "count": true}]}]})")}},
-       "scenes/Shop.json: /objects/0/children/1/components/0/count: expected an integer, got a "
-       "boolean"},
+       "scenes/Shop.json: #0/#1: Holder.count: expected an integer, got a boolean"},
       // Components.
       {"unknown component",
        {{"scenes/Shop.json", Scene(R"({"components": [{"type": "Prob"}]})")}},
-       "scenes/Shop.json: /objects/0/components/0/type: unknown component type \"Prob\""},
+       "scenes/Shop.json: #0: components[0].type: unknown component type \"Prob\""},
       {"an asset type as a component",
        {{"scenes/Shop.json", Scene(R"({"components": [{"type": "TestAsset"}]})")}},
-       "scenes/Shop.json: /objects/0/components/0/type: unknown component type \"TestAsset\""},
+       "scenes/Shop.json: #0: components[0].type: unknown component type \"TestAsset\""},
       {"component without type",
        {{"scenes/Shop.json", Scene(R"({"components": [{"count": 1}]})")}},
-       "scenes/Shop.json: /objects/0/components/0: a component needs a \"type\""},
+       "scenes/Shop.json: #0: components[0]: a component needs a \"type\""},
       {"components not a list",
        {{"scenes/Shop.json", Scene(R"({"components": {"type": "Holder"}})")}},
-       "scenes/Shop.json: /objects/0/components: expected an array of components, got an object"},
+       "scenes/Shop.json: #0: components: expected an array of components, got an object"},
       {"unknown field",
        {{"scenes/Shop.json", HolderWith(R"("cout": 1)")}},
-       "/cout: unknown field \"cout\" of Holder"},
+       ".cout: unknown field \"cout\" of Holder"},
       {"unknown field of a subtype",
        {{"scenes/Shop.json",
          Scene(
              R"({"name": "H", "components": [{"type": "SpecialHolder", "extra": 1, "bogus": 2}]})")}},
-       "/bogus: unknown field \"bogus\" of SpecialHolder"},
+       "scenes/Shop.json: H: SpecialHolder.bogus: unknown field \"bogus\" of SpecialHolder"},
       {"integer given text",
        {{"scenes/Shop.json", HolderWith(R"("count": "3")")}},
-       "/count: expected an integer, got a text"},
+       ".count: expected an integer, got a text"},
       {"integer given fraction",
        {{"scenes/Shop.json", HolderWith(R"("count": 1.5)")}},
-       "/count: expected an integer, got a number"},
+       ".count: expected an integer, got a number"},
       {"integer too large",
        {{"scenes/Shop.json", HolderWith(R"("small": 300)")}},
-       "/small: integer 300 is out of range"},
+       ".small: integer 300 is out of range"},
       {"integer too small",
        {{"scenes/Shop.json", HolderWith(R"("small": -1)")}},
-       "/small: integer -1 is out of range"},
+       ".small: integer -1 is out of range"},
       {"number given bool",
        {{"scenes/Shop.json", HolderWith(R"("speed": false)")}},
-       "/speed: expected a number, got a boolean"},
+       ".speed: expected a number, got a boolean"},
       {"text given number",
        {{"scenes/Shop.json", HolderWith(R"("text": 5)")}},
-       "/text: expected a text, got an integer"},
+       ".text: expected a text, got an integer"},
       {"unknown enum name",
        {{"scenes/Shop.json", HolderWith(R"("flavour": "Sweet")")}},
-       "/flavour: \"Sweet\" is no value of Flavour (Milk, Dark, White)"},
+       ".flavour: \"Sweet\" is no value of Flavour (Milk, Dark, White)"},
       {"unknown enum number",
        {{"scenes/Shop.json", HolderWith(R"("flavour": 3)")}},
-       "/flavour: integer 3 is no value of Flavour"},
+       ".flavour: integer 3 is no value of Flavour"},
       {"record field",
        {{"scenes/Shop.json", HolderWith(R"("grid": {"rows": 2, "depth": 3})")}},
-       "/grid/depth: unknown field \"depth\" of Grid"},
+       ".grid.depth: unknown field \"depth\" of Grid"},
       {"record not an object",
        {{"scenes/Shop.json", HolderWith(R"("grid": [2, 3])")}},
-       "/grid: expected an object, got an array"},
+       ".grid: expected an object, got an array"},
       {"list element",
        {{"scenes/Shop.json", HolderWith(R"("numbers": [1, 2, "three"])")}},
-       "/numbers/2: expected an integer, got a text"},
+       ".numbers[2]: expected an integer, got a text"},
       {"missing asset",
        {{"scenes/Shop.json", HolderWith(R"("asset": "Nope")")}},
-       "/asset: no asset named \"Nope\""},
+       ".asset: no asset named \"Nope\""},
       {"asset of another type",
        {{"scenes/Shop.json", HolderWith(R"("asset": "Other")")}},
-       "/asset: asset \"Other\" is a OtherAsset, not the kind this field takes"},
+       ".asset: asset \"Other\" is a OtherAsset, not the kind this field takes"},
       {"missing template",
        {{"scenes/Shop.json", HolderWith(R"("prefab": "Crate")")}},
-       "/prefab: no template named \"Crate\""},
+       ".prefab: no template named \"Crate\""},
       {"dangling object reference",
        {{"scenes/Shop.json", HolderWith(R"("target": "Door/Knob")")}},
-       "/target: no object at \"Door/Knob\""},
+       ".target: no object at \"Door/Knob\""},
       {"reference given number",
        {{"scenes/Shop.json", HolderWith(R"("target": 4)")}},
-       "/target: expected an object path, got an integer"},
+       ".target: expected an object path, got an integer"},
       {"reference of an unknown form",
        {{"scenes/Shop.json", HolderWith(R"("target": {"$id": ["a", 1]})")}},
-       "/target: no object at \"{\"$id\":[\"a\",1]}\""},
+       ".target: no object at \"{\"$id\":[\"a\",1]}\""},
       {"dangling list reference",
        {{"scenes/Shop.json", HolderWith(R"("points": ["Door", "Window"])")}},
-       "/points/1: no object at \"Window\""},
+       ".points[1]: no object at \"Window\""},
       {"component reference to the wrong object",
        {{"scenes/Shop.json", HolderWith(R"("probe": "Door")")}},
-       "/probe: object \"Door\" has no Probe component"},
+       ".probe: object \"Door\" has no Probe component"},
       {"enabled not a bool",
        {{"scenes/Shop.json", HolderWith(R"("enabled": 1)")}},
-       "/enabled: expected true or false, got an integer"},
+       ".enabled: expected true or false, got an integer"},
+      // Declared limits: the value got, whichever end it breaks, in the field's own type.
+      {"below a range",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 0}]})")}},
+       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 0", true},
+      {"above a range",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 11}]})")}},
+       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 11", true},
+      {"below a fractional range",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "ratio": 0.005}]})")}},
+       "scenes/Shop.json: G: Gauge.ratio: must be between 0.01 and 1, got 0.005", true},
+      {"zero where above zero",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "rate": 0}]})")}},
+       "scenes/Shop.json: G: Gauge.rate: must be greater than 0, got 0", true},
+      {"below a minimum",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "floor": -4}]})")}},
+       "scenes/Shop.json: G: Gauge.floor: must be at least -3, got -4", true},
+      {"above a maximum",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "cap": 99.75}]})")}},
+       "scenes/Shop.json: G: Gauge.cap: must be at most 99.5, got 99.75", true},
+      {"an empty list",
+       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "steps": []}]})")}},
+       "scenes/Shop.json: G: Gauge.steps: must list at least one entry", true},
+      {"a record's limit",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "span": {"low": 0}}]})")}},
+       "scenes/Shop.json: G: Gauge.span.low: must be at least 1, got 0", true},
+      {"a rule across fields",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 2, "floor": 3}]})")}},
+       "scenes/Shop.json: G: Gauge.floor: must not be above level 2, got 3", true},
+      {"a left-out field keeps a value outside its limit",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "P", "components": [{"type": "Priced", "anchor": "Door"}]})")}},
+       "scenes/Shop.json: P: Priced.price: must be greater than 0, got 0", true},
+      {"a reference left unset",
+       {{"scenes/Shop.json", Scene(R"({"name": "P", "components": [{"type": "Priced", "price": 5}]})")}},
+       "scenes/Shop.json: P: Priced.anchor: must be set", true},
+      {"an asset's limit",
+       {{"data/more.json", R"({"assets": [{"type": "LimitedAsset", "name": "Crates", "size": 31}]})"}},
+       "data/more.json: Crates: LimitedAsset.size: must be between 1 and 30, got 31", true},
+      {"a nested object's path of names",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "Zones", "children": [{"name": "Zone 0", "children": [
+           {"position": [0, 0, 0]},
+           {"name": "Pad", "components": [{"type": "Gauge", "level": 12}]}]}]})")}},
+       "scenes/Shop.json: Zones/Zone 0/Pad: Gauge.level: must be between 1 and 10, got 12", true},
+      {"an unnamed object by its place among its siblings",
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "Zones", "children": [{"name": "Zone 0"},
+           {"children": [{"name": "Pad", "components": [{"type": "Gauge", "rate": -0.5}]}]}]})")}},
+       "scenes/Shop.json: Zones/#1/Pad: Gauge.rate: must be greater than 0, got -0.5", true},
+      {"a template's limit",
+       {{"templates/Box.json",
+         R"({"name": "Box", "children": [{"name": "Lid", "components": [{"type": "Gauge", "level": -2}]}]})"}},
+       "templates/Box.json: Box/Lid: Gauge.level: must be between 1 and 10, got -2", true},
+      {"a template copy's override",
+       {{"templates/Box.json", R"({"name": "Box", "components": [{"type": "Gauge"}]})"},
+        {"scenes/Shop.json",
+         Scene(R"({"template": "Box", "name": "Crate 2", "components": [{"type": "Gauge", "rate": -1}]})")}},
+       "scenes/Shop.json: Crate 2: Gauge.rate: must be greater than 0, got -1", true},
       // Calls bound to events.
       {"unknown operation",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "Explode"}])")}},
-       "/onFire/0/call: Holder has no operation \"Explode\" for data to call"},
+       ".onFire[0].call: Holder has no operation \"Explode\" for data to call"},
       {"wrong argument",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "Door", "call": "SetActive", "arg": 1}])")}},
-       "/onFire/0/arg: SetActive takes true or false"},
+       ".onFire[0].arg: SetActive takes true or false"},
       {"argument for none",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "Fire", "arg": 1}])")}},
-       "/onFire/0/arg: Fire takes no argument"},
+       ".onFire[0].arg: Fire takes no argument"},
       {"missing argument",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "H", "type": "Holder", "call": "SetText"}])")}},
-       "/onFire/0/arg: SetText takes a text"},
+       ".onFire[0].arg: SetText takes a text"},
       {"call without target",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"call": "SetActive", "arg": true}])")}},
-       "/onFire/0/target: a call needs a target object"},
+       ".onFire[0].target: a call needs a target object"},
       {"call to nobody",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "Nobody", "call": "SetActive", "arg": true}])")}},
-       "/onFire/0/target: no object at \"Nobody\""},
+       ".onFire[0].target: no object at \"Nobody\""},
       {"call to a missing component",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "Door", "type": "Probe", "call": "Ping"}])")}},
-       "/onFire/0/type: object \"Door\" has no Probe component"},
+       ".onFire[0].type: object \"Door\" has no Probe component"},
       {"call of an unknown type",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "Door", "type": "Grid", "call": "Ping"}])")}},
-       "/onFire/0/type: unknown component type \"Grid\""},
+       ".onFire[0].type: unknown component type \"Grid\""},
       {"call type not a text",
        {{"scenes/Shop.json",
          HolderWith(
              R"("onFire": [{"target": "Door", "type": 5, "call": "SetActive", "arg": true}])")}},
-       "/onFire/0/type: expected a component type name, got an integer"},
+       ".onFire[0].type: expected a component type name, got an integer"},
       {"call with an extra member",
        {{"scenes/Shop.json",
          HolderWith(
              R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "when": 1}])")}},
-       "/onFire/0/when: unknown member \"when\" of a call (target, type, instanceOf, call, arg, afterListeners)"},
+       ".onFire[0].when: unknown member \"when\" of a call (target, type, instanceOf, call, arg, afterListeners)"},
       {"call by type with a target as well",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"instanceOf": "Probe", "target": "Door", "call": "Ping"}])")}},
-       "/onFire/0/instanceOf: a call names either a target (and its type) or instanceOf, not both"},
+       ".onFire[0].instanceOf: a call names either a target (and its type) or instanceOf, not both"},
       {"call by type of no component type",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Grid", "call": "Ping"}])")}},
-       "/onFire/0/instanceOf: unknown component type \"Grid\""},
+       ".onFire[0].instanceOf: unknown component type \"Grid\""},
       {"call by type of the object itself",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Object", "call": "SetActive", "arg": true}])")}},
-       "/onFire/0/instanceOf: unknown component type \"Object\""},
+       ".onFire[0].instanceOf: unknown component type \"Object\""},
       {"call by type naming no text",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": 3, "call": "Ping"}])")}},
-       "/onFire/0/instanceOf: expected a component type name, got an integer"},
+       ".onFire[0].instanceOf: expected a component type name, got an integer"},
       {"call by type of an unknown operation",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Probe", "call": "Explode"}])")}},
-       "/onFire/0/call: Probe has no operation \"Explode\" for data to call"},
+       ".onFire[0].call: Probe has no operation \"Explode\" for data to call"},
       {"afterListeners not a bool",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "afterListeners": 1}])")}},
-       "/onFire/0/afterListeners: expected true or false, got an integer"},
+       ".onFire[0].afterListeners: expected true or false, got an integer"},
       {"calls not a list",
        {{"scenes/Shop.json", HolderWith(R"("onFire": {"target": "Door"})")}},
-       "/onFire: expected an array of calls, got an object"},
+       ".onFire: expected an array of calls, got an object"},
       // Data assets.
       {"asset file syntax",
        {{"data/assets.json", "{\"assets\": [\n\n  {\"type\": }]}"}},
@@ -286,7 +401,7 @@ std::vector<BadCase> BadCases() {
        "data/assets.json: /: an asset file is {\"assets\": [ ... ]}"},
       {"unknown asset type",
        {{"data/more.json", R"({"assets": [{"type": "Holder", "name": "X"}]})"}},
-       "data/more.json: /assets/0/type: unknown asset type \"Holder\""},
+       "data/more.json: X: type: unknown asset type \"Holder\""},
       {"asset without name",
        {{"data/more.json", R"({"assets": [{"type": "TestAsset"}]})"}},
        "data/more.json: /assets/0: an asset needs a \"name\""},
@@ -296,13 +411,13 @@ std::vector<BadCase> BadCases() {
       {"asset field",
        {{"data/more.json",
          R"({"assets": [{"type": "TestAsset", "name": "A"}, {"type": "TestAsset", "name": "B", "value": "x"}]})"}},
-       "data/more.json: /assets/1/value: expected an integer, got a text"},
+       "data/more.json: B: TestAsset.value: expected an integer, got a text"},
       {"asset reference",
        {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A", "other": "Gold"}]})"}},
-       "data/more.json: /assets/0/other: no asset named \"Gold\""},
+       "data/more.json: A: TestAsset.other: no asset named \"Gold\""},
       {"asset naming a scene object",
        {{"data/more.json", R"({"assets": [{"type": "TestAsset", "name": "A", "where": "Door"}]})"}},
-       "data/more.json: /assets/0/where: object references are not allowed here"},
+       "data/more.json: A: TestAsset.where: object references are not allowed here"},
       // Templates.
       {"template syntax",
        {{"templates/Box.json", "{\"name\": \"Box\"\n\"tag\": 1}"}},
@@ -316,27 +431,27 @@ std::vector<BadCase> BadCases() {
       {"template field",
        {{"templates/Box.json",
          R"({"name": "Box", "components": [{"type": "Holder", "count": "many"}]})"}},
-       "templates/Box.json: /components/0/count: expected an integer, got a text"},
+       "templates/Box.json: Box: Holder.count: expected an integer, got a text"},
       {"template reaching outside itself",
        {{"templates/Box.json",
          R"({"name": "Box", "components": [{"type": "Holder", "target": "Door"}]})"}},
-       "templates/Box.json: /components/0/target: no object at \"Door\""},
+       "templates/Box.json: Box: Holder.target: no object at \"Door\""},
       {"template containing itself",
        {{"templates/Box.json", R"({"name": "Box", "children": [{"template": "Box"}]})"}},
-       "templates nest too deep"},
+       "templates/Box.json: Box: templates nest too deep"},
       {"unknown template in a scene",
        {{"scenes/Shop.json", Scene(R"({"template": "Crate"})")}},
-       "scenes/Shop.json: /objects/0/template: no template named \"Crate\""},
+       "scenes/Shop.json: #0: template: no template named \"Crate\""},
       {"bad override of a template copy",
        {{"scenes/Shop.json",
          Scene(R"({"template": "Box", "components": [{"type": "Holder", "speed": "fast"}]})")}},
-       "scenes/Shop.json: /objects/0/components/0/speed: expected a number, got a text"},
+       "scenes/Shop.json: Box: Holder.speed: expected a number, got a text"},
       // Faults in the second scene of the build are found at start too.
       {"second scene",
        {{"build.json",
          R"({"scenes": [{"name": "Shop", "path": "scenes/Shop.json"}, {"name": "Back", "path": "scenes/Back.json"}]})"},
         {"scenes/Back.json", HolderWith(R"("count": null)")}},
-       "scenes/Back.json: /objects/0/components/0/count: expected an integer, got null"},
+       "scenes/Back.json: H: Holder.count: expected an integer, got null"},
   };
 }
 
@@ -354,7 +469,9 @@ TEST(DataFileTest, EveryFaultNamesTheFileThePlaceAndTheFieldAndNothingIsKept) {
       auto world = MakeWorld();
       std::string error;
       EXPECT_FALSE(engine::LoadProject(*world, dir.Dir(), &error));
-      if (k.message.starts_with("/")) {
+      if (k.whole) {
+        EXPECT_EQ(error, k.message);
+      } else if (k.message.starts_with(".")) {
         EXPECT_EQ(error, kHolderPlace + k.message);
       } else {
         EXPECT_THAT(error, testing::HasSubstr(k.message));
@@ -527,6 +644,35 @@ TEST_F(GoodProjectTest, AWrittenSceneBuildsBackTheSame) {
   EXPECT_EQ(copy.Find("H")->GetComponent<Holder>()->target.Get(), copy.Find("Door/Knob"));
 }
 
+TEST(DataFileBuildTest, ValuesOnTheLimitsLoad) {
+  auto world = MakeWorld();
+  engine::Scene& scene = world->Scenes().CreateScene("S");
+  engine::SceneBuilder builder(*world);
+  // 0.01 in a float is a little below 0.01: the ends compare in the field's own type.
+  const engine::Json edges = engine::Json::parse(R"([
+    {"name": "Low", "components": [{"type": "Gauge", "level": 1, "ratio": 0.01, "rate": 1e-6,
+      "floor": -3, "cap": -1000, "span": {"low": 1}}]},
+    {"name": "High", "components": [{"type": "Gauge", "level": 10, "ratio": 1, "floor": 7,
+      "cap": 99.5}]}])");
+  std::vector<Object*> roots;
+  ASSERT_NO_THROW(roots = builder.Build(edges, "edges.json", "objects", scene, nullptr));
+  EXPECT_FLOAT_EQ(roots[0]->GetComponent<Gauge>()->ratio, 0.01f);
+  EXPECT_DOUBLE_EQ(roots[1]->GetComponent<Gauge>()->cap, 99.5);
+}
+
+TEST(DataFileBuildTest, ACopyOfALiveObjectKeepsValuesPlayPutOutsideTheLimits) {
+  auto world = MakeWorld();
+  world->Scenes().CreateScene("S");
+  Object* original = world->CreateObject("Meter");
+  auto* gauge = original->AddComponent<Gauge>();
+  gauge->level = 40;  // play may go past what a designer may write
+  gauge->steps.clear();
+  Object* copy = world->Instantiate(*original, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Gauge>()->level, 40);
+  EXPECT_TRUE(copy->GetComponent<Gauge>()->steps.empty());
+}
+
 TEST(DataFileBuildTest, AFailedBuildLeavesTheSceneAsItWas) {
   auto world = MakeWorld();
   engine::Scene& scene = world->Scenes().CreateScene("S");
@@ -540,7 +686,7 @@ TEST(DataFileBuildTest, AFailedBuildLeavesTheSceneAsItWas) {
     (void)builder.Build(bad, "inline.json", "objects", scene, nullptr);
     ADD_FAILURE() << "no error";
   } catch (const engine::DataError& e) {
-    EXPECT_STREQ(e.what(), "inline.json: /objects/1/components/0/target: no object at \"Nowhere\"");
+    EXPECT_STREQ(e.what(), "inline.json: C: Holder.target: no object at \"Nowhere\"");
   }
   ASSERT_EQ(scene.Roots().size(), 1u);
   EXPECT_EQ(scene.Roots()[0].get(), keep);

@@ -205,7 +205,7 @@ TEST_F(InstantiateTest, ABrokenTemplateIsLoggedAndBuildsNothing) {
   world.Scenes().CreateScene("Level");
   engine::LogCapture log;
   EXPECT_EQ(world.Instantiate(engine::TemplateRef(&bad)), nullptr);
-  EXPECT_TRUE(log.Contains("templates/Bad.json: /components/0/count", engine::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("templates/Bad.json: Bad: Holder.count", engine::LogLevel::Error));
   EXPECT_TRUE(world.Scenes().ActiveScene()->Roots().empty());
 }
 

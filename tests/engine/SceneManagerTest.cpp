@@ -118,7 +118,7 @@ TEST_F(SceneManagerTest, AFailedLoadIsLoggedAndLeavesNothing) {
   std::string error;
   EXPECT_EQ(scenes().LoadScene("Level 1", &error), nullptr);
   EXPECT_EQ(error,
-            "scenes/Level 1.json: /objects/0/components/0/type: unknown component type \"Nope\"");
+            "scenes/Level 1.json: A: components[0].type: unknown component type \"Nope\"");
   EXPECT_EQ(scenes().SceneCount(), 0u);
   EXPECT_EQ(scenes().LoadScene("Level 9", &error), nullptr);
   EXPECT_EQ(error, "no scene named \"Level 9\" in the build");
@@ -128,7 +128,7 @@ TEST_F(SceneManagerTest, AFailedLoadIsLoggedAndLeavesNothing) {
   world.Step(0.01f);
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->failed);
-  EXPECT_TRUE(log.Contains("cannot load scene \"Level 1\": scenes/Level 1.json: /objects/0",
+  EXPECT_TRUE(log.Contains("cannot load scene \"Level 1\": scenes/Level 1.json: A: ",
                            engine::LogLevel::Error));
   EXPECT_EQ(scenes().SceneCount(), 0u);
   EXPECT_EQ(scenes().ActiveScene(), nullptr);

@@ -94,7 +94,7 @@ class PacingTest(unittest.TestCase):
         for part in manager["Unlockers"][0].split("/"):
             obj = next(o for o in zone if o["name"] == part)
             zone = obj.get("children", [])
-        next(c for c in obj["components"] if c["type"] == "Unlocker")["_requiredResource"] = 100000
+        next(c for c in obj["components"] if c["type"] == "Unlocker")["_requiredResource"] = 99999
         level.write_text(json.dumps(scene, indent=2))
 
         out = self.dir / "out"

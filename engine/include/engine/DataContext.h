@@ -15,13 +15,21 @@ class Object;
 
 // Where a value is being read from, to name the file and the place in every error, and how
 // object paths resolve while a set of objects is being built.
+//
+// A place is shown the way a designer finds it: once `object` names what is being read (an
+// object's path of names from its scene's or template's root, or a data asset's name), the
+// segments are the member path inside it, "Unlocker._requiredResource" or "Holder.points[1]";
+// before that (the file's own frame: build lists, asset lists) they are a JSON pointer.
 struct ReadContext {
   const TypeRegistry& registry;
   AssetDatabase* assets = nullptr;
   std::string file;
-  std::vector<std::string> place;                    // JSON pointer segments
+  std::vector<std::string> place;                    // segments; all digits: a list index
   std::function<Object*(const Json& ref)> resolve;   // object references; null: none allowed
+  std::string object;       // the named thing being read; empty: `place` is a JSON pointer
+  bool checkLimits = true;  // the declared limits of fields hold (off when copying live objects)
 
+  // "/assets/0/type" or "Unlock Zones/Zone 0: Unlocker._requiredResource".
   [[nodiscard]] std::string Place() const;
   [[noreturn]] void Fail(const std::string& what) const;
 

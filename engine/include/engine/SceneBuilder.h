@@ -34,12 +34,15 @@ class SceneBuilder {
  private:
   struct Scope;
   struct Pending;
+  // `parentPath` and `index` name the object in errors (its path of names from the root).
   Object* CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
-                     ReadContext& ctx, std::vector<Pending>& pending);
+                     const std::string& parentPath, size_t index, ReadContext& ctx,
+                     std::vector<Pending>& pending);
   void ApplyObjectFields(Object& o, const Json& desc, ReadContext& ctx);
   void ReadFields(std::vector<Pending>& pending);
   World& world_;
-  int depth_ = 0;  // templates being built inside one another
+  int depth_ = 0;            // templates being built inside one another
+  bool checkLimits_ = true;  // off while copying a live object
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 // Declares a registered type's fields and operations; included by TypeRegistry.h.
+#include <charconv>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/Assert.h"
 #include "engine/Object.h"
@@ -35,6 +38,22 @@ struct ArgOf<Object*> {
   static constexpr CallArg::Kind kind = CallArg::Kind::Object;
   static Object* Get(const CallArg& a) { return a.object.Get(); }
 };
+
+template <class M>
+struct IsList : std::false_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+
+template <class M>
+std::string ShowNumber(M v) {
+  if constexpr (std::is_floating_point_v<M>) {
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);  // the shortest form that reads back
+    return std::string(buf, r.ptr);
+  } else {
+    return std::to_string(v);
+  }
+}
 }  // namespace detail
 
 template <class T>
@@ -57,7 +76,57 @@ class TypeBuilder {
         [member](const void* instance, WriteContext& ctx) -> Json {
           return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
         }});
+    FieldInfo& f = info_.fields.back();
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+      f.number = [member](const void* instance) {
+        return static_cast<double>(static_cast<const T*>(instance)->*member);
+      };
+      f.narrow = [](double limit) { return static_cast<double>(static_cast<M>(limit)); };
+      f.show = [](double v) { return detail::ShowNumber(static_cast<M>(v)); };
+    } else if constexpr (detail::IsList<M>::value) {
+      f.count = [member](const void* instance) {
+        return (static_cast<const T*>(instance)->*member).size();
+      };
+      f.list = true;
+    } else if constexpr (std::is_pointer_v<M> ||
+                         (std::is_class_v<M> && std::is_constructible_v<bool, const M&>)) {
+      f.count = [member](const void* instance) -> size_t {
+        return static_cast<bool>(static_cast<const T*>(instance)->*member) ? 1 : 0;
+      };
+    }
     return *this;
+  }
+
+  // Limits on the field declared last, checked whenever data builds the type: a value outside
+  // them is a data error naming the field. Numbers: Min, Max, Range (both ends included),
+  // GreaterThan; lists: NotEmpty; references to objects, components, assets or templates:
+  // Required.
+  TypeBuilder& Min(double low) { return Limit({FieldLimit::Kind::AtLeast, low, 0}, true); }
+  TypeBuilder& Max(double high) { return Limit({FieldLimit::Kind::AtMost, 0, high}, true); }
+  TypeBuilder& Range(double low, double high) {
+    ENGINE_ASSERT(low <= high, "a range runs from its low end to its high end");
+    return Limit({FieldLimit::Kind::Between, low, high}, true);
+  }
+  TypeBuilder& GreaterThan(double low) {
+    return Limit({FieldLimit::Kind::GreaterThan, low, 0}, true);
+  }
+  // A rule across fields, checked like the limits, after them: `fault(const T&)` returns what is
+  // wrong (reported at `field`), or an empty text when the values fit together.
+  template <class F>
+  TypeBuilder& Check(std::string field, F fault) {
+    info_.checks.push_back({std::move(field), [fault](const void* instance) -> std::string {
+                              return fault(*static_cast<const T*>(instance));
+                            }});
+    return *this;
+  }
+  TypeBuilder& NotEmpty() {
+    ENGINE_ASSERT(!info_.fields.empty() && info_.fields.back().list, "NotEmpty bounds a list");
+    return Limit({FieldLimit::Kind::NotEmpty, 0, 0}, false);
+  }
+  TypeBuilder& Required() {
+    ENGINE_ASSERT(!info_.fields.empty() && !info_.fields.back().list,
+                  "Required bounds a reference; a list takes NotEmpty");
+    return Limit({FieldLimit::Kind::Required, 0, 0}, false);
   }
 
   // Inherits the fields and operations of a registered base type (declared before T).
@@ -91,6 +160,15 @@ class TypeBuilder {
   }
 
  private:
+  TypeBuilder& Limit(FieldLimit limit, bool onNumber) {
+    ENGINE_ASSERT(!info_.fields.empty(), "a limit follows the field it bounds");
+    FieldInfo& f = info_.fields.back();
+    ENGINE_ASSERT(onNumber ? static_cast<bool>(f.number) : static_cast<bool>(f.count),
+                  "this limit does not fit the kind of the field");
+    f.limits.push_back(limit);
+    return *this;
+  }
+
   TypeRegistry& registry_;
   TypeInfo& info_;
 };

@@ -19,10 +19,34 @@ class DataAsset;
 
 enum class TypeKind { Component, Asset, Struct, Object };
 
+// A bound on what data may set a field to, declared with the field (TypeBuilder::Min, ...).
+struct FieldLimit {
+  enum class Kind { AtLeast, AtMost, Between, GreaterThan, NotEmpty, Required };
+  Kind kind = Kind::AtLeast;
+  double low = 0, high = 0;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<void(void* instance, const Json& value, ReadContext& ctx)> read;
   std::function<Json(const void* instance, WriteContext& ctx)> write;
+  // What the limits look at: a number's value (arithmetic fields), a list's length or whether a
+  // reference is set (lists and references); null where the field has no such thing.
+  std::function<double(const void* instance)> number;
+  std::function<double(double)> narrow;      // a limit as the field's own type holds it
+  std::function<std::string(double)> show;   // a value as the field's own type prints it
+  std::function<size_t(const void* instance)> count;
+  bool list = false;  // `count` is a list's length, not whether a reference is set
+  std::vector<FieldLimit> limits;
+
+  // The first limit the field's value breaks, as "must be ..., got ..."; empty when none.
+  [[nodiscard]] std::string Check(const void* instance) const;
+};
+
+// A rule across a type's fields (TypeBuilder::Check), reported at `field`.
+struct TypeCheck {
+  std::string field;
+  std::function<std::string(const void* instance)> fault;  // what is wrong; empty when fine
 };
 
 struct OperationInfo {
@@ -41,6 +65,7 @@ struct TypeInfo {
   std::function<void*(void*)> toBase;  // this type's pointer -> the base's pointer
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  std::vector<TypeCheck> checks;
   std::function<Component*(Object&)> addTo;            // components
   std::function<void*(Component*)> fromComponent;      // components: null when not this type
   std::function<std::unique_ptr<DataAsset>()> create;  // assets
@@ -86,11 +111,14 @@ class TypeRegistry {
   [[nodiscard]] const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
 
   // Reads a JSON object's members into the fields of `instance`; `skip` lists members handled
-  // by the caller. Unknown members are errors.
+  // by the caller. Unknown members are errors. Then every declared limit must hold, for fields
+  // set here and fields left at the code's value alike (unless ctx.checkLimits is off).
   void ReadFields(const TypeInfo& type, void* instance, const Json& members, ReadContext& ctx,
                   std::initializer_list<std::string_view> skip = {}) const;
   void WriteFields(const TypeInfo& type, const void* instance, Json& out,
                    WriteContext& ctx) const;
+  // Fails on the first field of `instance` (base fields first) that breaks a declared limit.
+  void CheckLimits(const TypeInfo& type, const void* instance, ReadContext& ctx) const;
 
  private:
   TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);

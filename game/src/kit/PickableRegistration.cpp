@@ -33,8 +33,11 @@ void RegisterPickableTypes(engine::TypeRegistry& r) {
   r.Asset<PickableOffsetSO>("PickableOffsetSO").Field("heightOffset", &PickableOffsetSO::heightOffset);
   r.Struct<RowColumnHeight>("RowColumnHeight")
       .Field("RowCount", &RowColumnHeight::RowCount)
+      .Range(1, 30)
       .Field("ColumnCount", &RowColumnHeight::ColumnCount)
+      .Range(1, 30)
       .Field("HeightCount", &RowColumnHeight::HeightCount)
+      .Range(1, 30)
       .Field("HeightOffset", &RowColumnHeight::HeightOffset)
       .Field("RowColumnOffset", &RowColumnHeight::RowColumnOffset);
 
@@ -54,10 +57,13 @@ void RegisterPickableTypes(engine::TypeRegistry& r) {
       .Field("isSpawnerProduct", &PickableProduct::isSpawnerProduct)
       .Operation("DisablePhyiscs", &PickableProduct::DisablePhyiscs);
 
+  // A pool without its template cannot make an item.
   r.Asset<PickablePoolerSO>("PickablePoolerSO")
       .Field("_maxSize", &PickablePoolerSO::_maxSize)
-      .Field("_behaviour", &PickablePoolerSO::_behaviour);
+      .Field("_behaviour", &PickablePoolerSO::_behaviour)
+      .Required();
   r.Asset<PickableResourcePoolerSO>("PickableResourcePoolerSO")
       .Field("_maxSize", &PickableResourcePoolerSO::_maxSize)
-      .Field("_behaviour", &PickableResourcePoolerSO::_behaviour);
+      .Field("_behaviour", &PickableResourcePoolerSO::_behaviour)
+      .Required();
 }

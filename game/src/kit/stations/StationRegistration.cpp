@@ -15,7 +15,8 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
   // The pile and the routine handle live in memory only.
   r.Component<PickableCollectorBase>("PickableCollectorBase")
       .Field("RowColumnHeight", &PickableCollectorBase::RowColumnHeight)
-      .Field("JumpDuration", &PickableCollectorBase::JumpDuration);
+      .Field("JumpDuration", &PickableCollectorBase::JumpDuration)
+      .Range(0.01, 2);
   r.Enum<PickableSourceSpawnerType>("PickableSourceSpawnerType",
                                     {{"Unlimited", PickableSourceSpawnerType::Unlimited},
                                      {"LimitedAmount", PickableSourceSpawnerType::LimitedAmount}});
@@ -25,11 +26,13 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
       .Field("_poolerSO", &PickableSourceSpawner::_poolerSO)
       .Field("_stackingPoint", &PickableSourceSpawner::_stackingPoint)
       .Field("_oreExtractionSec", &PickableSourceSpawner::_oreExtractionSec)
+      .Range(0, 30)
       .Field("PickableSourceSpawnerType", &PickableSourceSpawner::PickableSourceSpawnerType)
       .Operation("Upgrade", &PickableSourceSpawner::Upgrade);
   r.Component<PickableSourceCollector>("PickableSourceCollector")
       .Field("_pickableCollectorBase", &PickableSourceCollector::_pickableCollectorBase)
       .Field("_pickTime", &PickableSourceCollector::_pickTime)
+      .Range(0, 20)
       .Field("_inventoryManager", &PickableSourceCollector::_inventoryManager);
 }
 

@@ -21,6 +21,16 @@ void RegisterCashierTypes(engine::TypeRegistry& r) {
       .Field("cardboardBox", &Cashier::cardboardBox)
       .Field("cardboardBoxSpawnTransform", &Cashier::cardboardBoxSpawnTransform)
       .Field("maximumCountOfLine", &Cashier::maximumCountOfLine)
+      .Check("cashierLineTransforms",
+             [](const Cashier& c) -> std::string {
+               // Every place in the line needs its position.
+               if (c.maximumCountOfLine <= 0 ||
+                   c.cashierLineTransforms.size() >= static_cast<size_t>(c.maximumCountOfLine))
+                 return {};
+               return "must list a position for each of the " + std::to_string(c.maximumCountOfLine) +
+                      " places of the line (maximumCountOfLine), got " +
+                      std::to_string(c.cashierLineTransforms.size());
+             })
       .Field("hasCompleted", &Cashier::hasCompleted)
       .Field("cashierAIHasUnlocked", &Cashier::cashierAIHasUnlocked)
       .Field("CashierAI", &Cashier::CashierAI);

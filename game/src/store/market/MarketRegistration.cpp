@@ -12,7 +12,8 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
   // Slot contents and the counts are made at run time; only the designer's values are fields.
   r.Component<ShelfSlot>("ShelfSlot").Operation("ClearSlot", &ShelfSlot::ClearSlot);
   r.Component<PickableMarketShelfBase>("PickableMarketShelfBase")
-      .Field("_sellRate", &PickableMarketShelfBase::_sellRate)
+      .Field("_sellRate", &PickableMarketShelfBase::_sellRate)  // its inverse is the pause
+      .GreaterThan(0)
       .Field("pickableToSend", &PickableMarketShelfBase::pickableToSend)
       .Field("ShelfSlots", &PickableMarketShelfBase::ShelfSlots)
       .Field("marketShelfPng", &PickableMarketShelfBase::marketShelfPng);

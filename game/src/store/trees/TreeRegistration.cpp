@@ -16,6 +16,7 @@ void RegisterTreeTypes(engine::TypeRegistry& r) {
       .Field("_poolerSO", &PickableTreeSpawner::_poolerSO)
       .Field("_stackingPoint", &PickableTreeSpawner::_stackingPoint)
       .Field("_oreExtractionSec", &PickableTreeSpawner::_oreExtractionSec)
+      .Range(0, 30)
       .Field("_pickableTreeCollector", &PickableTreeSpawner::_pickableTreeCollector)
       .Field("isCocaoSeed", &PickableTreeSpawner::isCocaoSeed);
   r.Component<TreeSeedSlot>("TreeSeedSlot")
@@ -24,5 +25,6 @@ void RegisterTreeTypes(engine::TypeRegistry& r) {
   r.Component<PickableTreeCollector>("PickableTreeCollector")
       .Field("_pickableCollectorBase", &PickableTreeCollector::_pickableCollectorBase)
       .Field("_pickTime", &PickableTreeCollector::_pickTime)
+      .Range(0, 20)
       .Field("_inventoryManager", &PickableTreeCollector::_inventoryManager);
 }
