@@ -19,6 +19,7 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pickables/PickableProduct.h"
@@ -351,6 +352,57 @@ TEST_F(CashierTest, AServedLineLosesNothing) {
   const auto& pile = cashier->CashierMoneySpawner.Get()->spawnedPickables;
   for (size_t i = 0; i < pile.size(); ++i)
     for (size_t j = i + 1; j < pile.size(); ++j) ASSERT_NE(pile[i].Get(), pile[j].Get());
+}
+
+// Money that reached a carrier's invisible store went back to its pool from under the carrier's
+// money point; the next bills the counter puts on its pile come from that pool. They lie where
+// the pile put them while the carrier walks off and turns, and none hangs under the carrier.
+TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
+  cashier = MakeCounter();
+  auto* money = world.Assets().Find<PickablePoolerSO>("MoneyPool");
+  ASSERT_NE(money, nullptr);
+  const engine::TemplateRef carrierTemplate(&world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
+      "name": "Carrier", "position": [12.4, 0, -14],
+      "components": [{"type": "InventoryManager",
+        "_inventoryVisible": {"stackingPoint": "Carrier/Stack",
+          "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 6, "HeightOffset": 0.3}},
+        "_inventoryInvisible": {"stackingPoint": "Carrier/MoneyPoint", "_capacity": 100, "money": "Money"}}],
+      "children": [{"name": "Stack", "position": [0, 1, -0.4]}, {"name": "MoneyPoint", "position": [0, 1.2, 0]}]})")));
+  Object* carrier = world.Instantiate(carrierTemplate);
+  auto* inventory = carrier->GetComponent<Tillwork::InventoryManager>();
+  Object* moneyPoint = carrier->FindChild("MoneyPoint");
+
+  // Ten bills picked up: each is counted and goes back to the pool when it arrives.
+  for (int i = 0; i < 10; ++i) inventory->AddPickable(money->TakeFromPool());
+  Seconds(1.f);
+  ASSERT_EQ(inventory->_inventoryInvisible.pickableIndex, 0);
+  EXPECT_EQ(moneyPoint->ChildCount(), 0u) << "an idle bill hangs under no carrier";
+
+  // A customer pays ten: the pile takes the same bills from the pool.
+  cashier->CashierMoneySpawner.Get()->SpawnXAmount(10);
+  Seconds(1.f);  // the jumps are over
+  const auto& pile = cashier->CashierMoneySpawner.Get()->spawnedPickables;
+  ASSERT_EQ(pile.size(), 10u);
+  std::vector<Vec3> lying;
+  for (const auto& bill : pile) {
+    EXPECT_EQ(bill->GetObject().Parent(), nullptr);
+    lying.push_back(bill->GetTransform().Position());
+  }
+
+  // The carrier walks off and turns round; the pile stays put.
+  for (int i = 1; i <= 30; ++i) {
+    carrier->GetTransform().SetPosition({12.4f - 0.2f * static_cast<float>(i), 0, -14.f + 0.1f * static_cast<float>(i)});
+    carrier->GetTransform().SetEulerAngles({0, 6.f * static_cast<float>(i), 0});
+    world.Step(kTick);
+  }
+  for (size_t i = 0; i < pile.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(pile[i]->GetObject().IsChildOf(*carrier));
+    const Vec3 now = pile[i]->GetTransform().Position();
+    EXPECT_NEAR(now.x, lying[i].x, 1e-4f);
+    EXPECT_NEAR(now.y, lying[i].y, 1e-4f);
+    EXPECT_NEAR(now.z, lying[i].z, 1e-4f);
+  }
 }
 
 }  // namespace
