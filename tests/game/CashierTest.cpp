@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/animation/Animator.h>
+#include <engine/navigation/NavMeshAgent.h>
+#include <engine/navigation/NavigationSystem.h>
 #include <engine/physics/CapsuleCollider.h>
 #include <engine/physics/Rigidbody.h>
 
@@ -403,6 +406,44 @@ TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
     EXPECT_NEAR(now.y, lying[i].y, 1e-4f);
     EXPECT_NEAR(now.z, lying[i].z, 1e-4f);
   }
+}
+
+// On a floor the agents walk: the second in line stands at its place, the head leaves and the
+// line moves up. The walk-up asks for a walk of 1 over 0.3 s and then for 0 over 0.1 s; both run,
+// the longer ends last, so the customer walks up its place rather than gliding in the idle pose,
+// and stands again once there.
+TEST_F(CashierTest, MovingUpTheLineWalksThere) {
+  engine::NavigationSystem::Of(world).ExtraGeometry().AddBox({10, -0.1f, -14}, {20, 0.2f, 20}, true);
+  cashier = MakeCounter();
+  const auto& places = cashier->cashierLineTransforms;
+  std::vector<Customer*> line;
+  for (int i = 0; i < 2; ++i) {
+    Customer* c = Shopper();
+    const Vec3 at = places[static_cast<size_t>(i)]->GetTransform().Position();
+    ASSERT_TRUE(c->agent.Get()->Warp(at));
+    ASSERT_TRUE(c->agent.Get()->SetDestination(at));
+    ASSERT_NE(Join(c), nullptr);
+    line.push_back(c);
+  }
+  Customer* second = line[1];
+  engine::Animator& anim = *second->animator.Get();
+  Seconds(1.5f);  // both stand at their places, in the idle pose
+  ASSERT_LT(anim.GetFloat("WalkSpeed"), 0.05f);
+
+  cashier->LeaveFirstLine(line[0]);
+  world.Destroy(&line[0]->GetObject());
+  cashier->CheckPossibleForwardMove();
+  ASSERT_EQ(second->TransformOfLine.Get(), places[0].Get());
+  float fastest = 0.f;
+  for (float t = 0.f; t < 0.3f; t += kTick) {
+    world.Step(kTick);
+    fastest = std::max(fastest, anim.GetFloat("WalkSpeed"));
+  }
+  EXPECT_GT(fastest, 0.5f);
+  Seconds(2.f);
+  EXPECT_LT(glm::distance(second->GetTransform().Position(), places[0]->GetTransform().Position()),
+            Customer::kLineReachDistance);
+  EXPECT_LT(anim.GetFloat("WalkSpeed"), 0.05f) << "standing again at the counter";
 }
 
 }  // namespace
