@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "game/store/cashier/CashierManager.h"
 #include "game/store/cashier/CashierMoneySpawner.h"
 #include "game/store/customers/Customer.h"
+#include "game/store/customers/CustomerManager.h"
 
 namespace {
 
@@ -444,6 +446,39 @@ TEST_F(CashierTest, MovingUpTheLineWalksThere) {
   EXPECT_LT(glm::distance(second->GetTransform().Position(), places[0]->GetTransform().Position()),
             Customer::kLineReachDistance);
   EXPECT_LT(anim.GetFloat("WalkSpeed"), 0.05f) << "standing again at the counter";
+}
+
+// A payment ends with one or two newcomers, as the random draw falls: over seeded services both
+// counts occur, and no other.
+TEST_F(CashierTest, APaymentBringsOneOrTwoNewcomers) {
+  cashier = MakeCounter();
+  engine::Collider& player = Body("Player", {0, 0, 10});
+  auto* manager = world.CreateObject("Customers")->AddComponent<CustomerManager>();
+  manager->centerPoint = world.CreateObject("Spawn");
+  manager->customerTemplate = engine::TemplateRef(world.Assets().FindTemplate("Customer"));
+  manager->canSpawnEnemies = true;
+  const auto customers = [this] {
+    std::vector<Customer*> found;
+    world.FindObjectsOfType<Customer>(found, false);
+    return found;
+  };
+  std::set<int> newcomers;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    world.GetRandom().Seed(seed);
+    Customer* c = Shopper({{PickableTypes::CHOCALATEPACKAGE, 5}});
+    ASSERT_NE(Join(c), nullptr);
+    const engine::Ref<Customer> who(c);
+    cashier->OnTriggerStay(player);
+    for (int i = 0; i < 400 && who.Get(); ++i) world.Step(kTick);
+    ASSERT_EQ(who.Get(), nullptr) << "served and gone";
+    Seconds(2.f * CustomerManager::kBetweenSpawnsSeconds + 3.5f);  // every newcomer is in
+    const std::vector<Customer*> arrived = customers();
+    newcomers.insert(static_cast<int>(arrived.size()));
+    for (Customer* n : arrived) world.Destroy(&n->GetObject());
+    world.Step(kTick);
+  }
+  EXPECT_EQ(newcomers, (std::set<int>{1, 2}));
 }
 
 }  // namespace
