@@ -30,6 +30,7 @@
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/Sounds.h"
 #include "game/store/market/ShelfSlot.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -345,14 +346,18 @@ TEST_F(MarketShelfTest, AShelfWithoutSlotsTakesNothingAndReadsZeroOfZero) {
 }
 
 TEST_F(MarketShelfTest, EnablingAShelfStartsCustomerTrafficThroughTheHook) {
-  MarketShelf* shelf = MakeShelf(1, false);  // no manager installed: enabling did nothing
+  MarketShelf* shelf = MakeShelf(1, false);  // no customer manager: traffic starts nowhere
   static int starts = 0;
   starts = 0;
-  MarketShelf::StartCustomerTraffic = [](engine::World&) { ++starts; };
-  shelf->GetObject().SetActive(false);
-  shelf->GetObject().SetActive(true);
-  MarketShelf::StartCustomerTraffic = nullptr;
+  auto* const installed = MarketShelf::StartCustomerTraffic;  // the customers' own, from set-up
+  {
+    const ScopedValue<void (*)(engine::World&)> hook(MarketShelf::StartCustomerTraffic,
+                                                     [](engine::World&) { ++starts; });
+    shelf->GetObject().SetActive(false);
+    shelf->GetObject().SetActive(true);
+  }
   EXPECT_EQ(starts, 1);
+  EXPECT_EQ(MarketShelf::StartCustomerTraffic, installed) << "the hook is given back, not cleared";
   world.Step(kTick);  // no label: the stock text is skipped
 }
 

@@ -34,8 +34,18 @@ namespace {
 
 using engine::Vec3;
 
+// Counts the navigation library's allocations for one scope. The library offers no way to
+// read the functions it has, so the scope's end puts back its own defaults (what null asks
+// for), also when an assertion leaves the test early.
+struct CountedDetourAllocations {
+  CountedDetourAllocations() { dtAllocSetCustom(CountDetour, std::free); }
+  ~CountedDetourAllocations() { dtAllocSetCustom(nullptr, nullptr); }
+  CountedDetourAllocations(const CountedDetourAllocations&) = delete;
+  CountedDetourAllocations& operator=(const CountedDetourAllocations&) = delete;
+};
+
 TEST_F(NavFixture, SteadyStateAllocatesNothing) {
-  dtAllocSetCustom(CountDetour, std::free);
+  const CountedDetourAllocations counted;
   AddObstacle({0, 1, 0}, {1, 2, 8});
   std::vector<engine::NavMeshAgent*> agents;
   for (int i = 0; i < 20; ++i) {
@@ -57,7 +67,6 @@ TEST_F(NavFixture, SteadyStateAllocatesNothing) {
     a->SetIsStopped(frame % 3 == 0);
   }
   EXPECT_EQ(g_allocations.load() - before, 0u);
-  dtAllocSetCustom(nullptr, nullptr);
 }
 
 }  // namespace
