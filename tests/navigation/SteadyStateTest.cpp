@@ -1,5 +1,5 @@
-// Walking, re-planning and asking about paths allocate nothing once warm: neither through
-// operator new nor through the navigation library's allocator.
+// Walking, re-planning, asking about paths and following a moving obstacle allocate nothing
+// once warm: neither through operator new nor through the navigation library's allocator.
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourAlloc.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "NavFixture.h"
+#include "engine/Object.h"
+#include "engine/navigation/NavMeshObstacle.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -52,6 +54,8 @@ TEST_F(NavFixture, SteadyStateAllocatesNothing) {
     agents.push_back(MakeAgent({-8, 0, -9.f + 0.9f * i}, 0.3f));
     ASSERT_TRUE(agents.back()->SetDestination({8, 0, 9.f - 0.9f * i}));
   }
+  engine::Object* player = world.CreateObject("player");
+  player->AddComponent<engine::NavMeshObstacle>();
   engine::NavMeshPath path;
   path.corners.reserve(64);
   Run(0.5f);  // warm: crowd buffers, scratch vectors
@@ -65,6 +69,7 @@ TEST_F(NavFixture, SteadyStateAllocatesNothing) {
     (void)a->RemainingDistance();
     a->GetPath(path);
     a->SetIsStopped(frame % 3 == 0);
+    player->GetTransform().SetPosition({0.05f * static_cast<float>(frame % 40) - 1.f, 0, 0});
   }
   EXPECT_EQ(g_allocations.load() - before, 0u);
 }
