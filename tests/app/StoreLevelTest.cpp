@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -245,6 +246,66 @@ TEST_F(StoreLevelTest, CustomersBuyFromTheStockedShelfQueueAndPayTheirPodsAtTheS
   EXPECT_GT(maxPile, 0) << "money appears on the pile";
   // 2 per pod, on the pile or already picked up by the player standing at the counter.
   EXPECT_EQ(pile->PileCount() + (money->RuntimeValue() - moneyBefore), 2 * sold);
+}
+
+// The player standing on the customers' way from the door to the pod shelf: every customer
+// walks round it, never closer than 0.6 units centre to centre, and still reaches the shelf; the
+// player is not shoved about.
+TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  MarketShelf* shelf = FirstShelf();
+  auto* customers = world_->FindObjectOfType<CustomerManager>();
+  ASSERT_TRUE(shelf && customers && customers->centerPoint.Get());
+  engine::NavMeshPath path;
+  ASSERT_NE(engine::NavigationSystem::Of(*world_).CalculatePath(customers->centerPoint.Get()->GetTransform().Position(),
+                                                                 shelf->GetTransform().Position(), path),
+            engine::NavMeshPathStatus::Invalid);
+  ASSERT_GE(path.corners.size(), 2u);
+  // A third of the way along, well before the customers stop within reach of the shelf.
+  float left = path.Length() / 3.f;
+  Vec3 standAt = path.corners.front();
+  for (size_t i = 1; i < path.corners.size(); ++i) {
+    const float leg = glm::distance(path.corners[i - 1], path.corners[i]);
+    if (leg >= left) {
+      standAt = path.corners[i - 1] + (path.corners[i] - path.corners[i - 1]) * (left / leg);
+      break;
+    }
+    left -= leg;
+  }
+  standAt.y = 0.f;
+  engine::Object* player = Find("Player");
+  ASSERT_NE(player, nullptr);
+  player->GetTransform().SetPosition(standAt);
+  Seconds(0.5f);
+  const Vec3 stood = player->GetTransform().Position();
+
+  struct Passer {
+    engine::Ref<Customer> ref;
+    float closest = 1e9f;
+    bool atShelf = false;
+  };
+  std::vector<Passer> passers;
+  for (int frame = 0; frame < static_cast<int>(25.f / kFrame); ++frame) {
+    world_->Step(kFrame);
+    Restock(*shelf);
+    std::vector<Customer*> live;
+    world_->FindObjectsOfType<Customer>(live, false);
+    for (Customer* c : live) {
+      auto it = std::find_if(passers.begin(), passers.end(), [c](const Passer& p) { return p.ref.Get() == c; });
+      if (it == passers.end()) it = passers.insert(passers.end(), Passer{engine::Ref<Customer>(c)});
+      const Vec3 at = c->GetTransform().Position();
+      const Vec3 me = player->GetTransform().Position();
+      it->closest = std::min(it->closest, glm::distance(Vec3(at.x, 0, at.z), Vec3(me.x, 0, me.z)));
+      it->atShelf = it->atShelf || c->CustomerState != CustomerState::GoToShelf;
+    }
+  }
+  ASSERT_GE(passers.size(), 2u) << "the shelf's first customers came in";
+  for (size_t i = 0; i < passers.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "customer " << i);
+    EXPECT_GT(passers[i].closest, 0.6f);
+    EXPECT_TRUE(passers[i].atShelf);
+  }
+  EXPECT_LT(glm::distance(player->GetTransform().Position(), stood), 0.05f) << "nobody shoved the player";
 }
 
 // A stored chain position reopens exactly the zones before it: the trees of zone 0, the cashier

@@ -53,9 +53,6 @@ class ArcadeIdleHelperTest : public ::testing::Test {
   JumpOrganizedData Organized(Pickable* item, int index, float duration) const {
     return JumpOrganizedData{&item->GetObject(), pivot, grid, index, duration};
   }
-  [[nodiscard]] Vec3 Cell(int index) const {
-    return pivot->GetTransform().TransformPoint(ArcadeIdleHelper::GetPoint(index, grid));
-  }
   [[nodiscard]] bool Idle(const Pickable* p) const {
     return !p->GetObject().ActiveSelf() && pool->pooledObjectQueue.Contains(p);
   }
@@ -78,7 +75,9 @@ TEST_F(ArcadeIdleHelperTest, AnOrganisedJumpLandsInItsCellTurnedAroundWithoutAPa
   EXPECT_GT(a->GetTransform().Position().y, 0.1f) << "in the air";
   Seconds(0.15f);
   EXPECT_EQ(turned, 1);
-  ExpectVec(a->GetTransform().Position(), Cell(4), 1e-4f, "index 4");
+  // Index 4 is column 1, row 1: (0.4, 0, 0.4) in the pivot's space, which the pivot's quarter
+  // turn about y takes to (0.4, 0, -0.4) from (2, 0, 1).
+  ExpectVec(a->GetTransform().Position(), Vec3(2.4f, 0, 0.6f), 1e-4f, "index 4");
   ExpectVec(b->GetTransform().Position(), Vec3(2, 0, 1), 1e-4f, "index 0 is the pivot");
   EXPECT_NEAR(a->GetTransform().LocalEulerAngles().y, 180.f, 0.01f);
   EXPECT_EQ(a->GetObject().Parent(), nullptr);
@@ -91,7 +90,8 @@ TEST_F(ArcadeIdleHelperTest, APrePositionedJumpWaitsAtItsStartThenGoesToTheCellO
   Pickable* item = pool->TakeFromPool();
   Object* outlet = world.CreateObject("Outlet");
   outlet->GetTransform().SetPosition({5, 1, 5});
-  const Vec3 cell = Cell(3);
+  // Index 3 is column 0, row 1: (0, 0, 0.4) in the pivot's space, (0.4, 0, 0) turned.
+  const Vec3 cell{2.4f, 0, 1};
   ArcadeIdleHelper::JumpOrganizedPrePositionSet(Organized(item, 3, 0.25f), outlet->GetTransform());
   EXPECT_EQ(item->GetTransform().Position(), Vec3(5, 1, 5));
   pivot->GetTransform().SetPosition({9, 9, 9});  // the cell was fixed by the call

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,13 @@
 #include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/animation/Animator.h>
+#include <engine/navigation/NavMeshAgent.h>
+#include <engine/navigation/NavigationSystem.h>
 #include <engine/physics/CapsuleCollider.h>
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pickables/PickableProduct.h"
@@ -28,6 +33,7 @@
 #include "game/store/cashier/CashierManager.h"
 #include "game/store/cashier/CashierMoneySpawner.h"
 #include "game/store/customers/Customer.h"
+#include "game/store/customers/CustomerManager.h"
 
 namespace {
 
@@ -351,6 +357,128 @@ TEST_F(CashierTest, AServedLineLosesNothing) {
   const auto& pile = cashier->CashierMoneySpawner.Get()->spawnedPickables;
   for (size_t i = 0; i < pile.size(); ++i)
     for (size_t j = i + 1; j < pile.size(); ++j) ASSERT_NE(pile[i].Get(), pile[j].Get());
+}
+
+// Money that reached a carrier's invisible store went back to its pool from under the carrier's
+// money point; the next bills the counter puts on its pile come from that pool. They lie where
+// the pile put them while the carrier walks off and turns, and none hangs under the carrier.
+TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
+  cashier = MakeCounter();
+  auto* money = world.Assets().Find<PickablePoolerSO>("MoneyPool");
+  ASSERT_NE(money, nullptr);
+  const engine::TemplateRef carrierTemplate(&world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
+      "name": "Carrier", "position": [12.4, 0, -14],
+      "components": [{"type": "InventoryManager",
+        "_inventoryVisible": {"stackingPoint": "Carrier/Stack",
+          "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 6, "HeightOffset": 0.3}},
+        "_inventoryInvisible": {"stackingPoint": "Carrier/MoneyPoint", "_capacity": 100, "money": "Money"}}],
+      "children": [{"name": "Stack", "position": [0, 1, -0.4]}, {"name": "MoneyPoint", "position": [0, 1.2, 0]}]})")));
+  Object* carrier = world.Instantiate(carrierTemplate);
+  auto* inventory = carrier->GetComponent<Tillwork::InventoryManager>();
+  Object* moneyPoint = carrier->FindChild("MoneyPoint");
+
+  // Ten bills picked up: each is counted and goes back to the pool when it arrives.
+  for (int i = 0; i < 10; ++i) inventory->AddPickable(money->TakeFromPool());
+  Seconds(1.f);
+  ASSERT_EQ(inventory->_inventoryInvisible.pickableIndex, 0);
+  EXPECT_EQ(moneyPoint->ChildCount(), 0u) << "an idle bill hangs under no carrier";
+
+  // A customer pays ten: the pile takes the same bills from the pool.
+  cashier->CashierMoneySpawner.Get()->SpawnXAmount(10);
+  Seconds(1.f);  // the jumps are over
+  const auto& pile = cashier->CashierMoneySpawner.Get()->spawnedPickables;
+  ASSERT_EQ(pile.size(), 10u);
+  std::vector<Vec3> lying;
+  for (const auto& bill : pile) {
+    EXPECT_EQ(bill->GetObject().Parent(), nullptr);
+    lying.push_back(bill->GetTransform().Position());
+  }
+
+  // The carrier walks off and turns round; the pile stays put.
+  for (int i = 1; i <= 30; ++i) {
+    carrier->GetTransform().SetPosition({12.4f - 0.2f * static_cast<float>(i), 0, -14.f + 0.1f * static_cast<float>(i)});
+    carrier->GetTransform().SetEulerAngles({0, 6.f * static_cast<float>(i), 0});
+    world.Step(kTick);
+  }
+  for (size_t i = 0; i < pile.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(pile[i]->GetObject().IsChildOf(*carrier));
+    const Vec3 now = pile[i]->GetTransform().Position();
+    EXPECT_NEAR(now.x, lying[i].x, 1e-4f);
+    EXPECT_NEAR(now.y, lying[i].y, 1e-4f);
+    EXPECT_NEAR(now.z, lying[i].z, 1e-4f);
+  }
+}
+
+// On a floor the agents walk: the second in line stands at its place, the head leaves and the
+// line moves up. The walk-up asks for a walk of 1 over 0.3 s and then for 0 over 0.1 s; both run,
+// the longer ends last, so the customer walks up its place rather than gliding in the idle pose,
+// and stands again once there.
+TEST_F(CashierTest, MovingUpTheLineWalksThere) {
+  engine::NavigationSystem::Of(world).ExtraGeometry().AddBox({10, -0.1f, -14}, {20, 0.2f, 20}, true);
+  cashier = MakeCounter();
+  const auto& places = cashier->cashierLineTransforms;
+  std::vector<Customer*> line;
+  for (int i = 0; i < 2; ++i) {
+    Customer* c = Shopper();
+    const Vec3 at = places[static_cast<size_t>(i)]->GetTransform().Position();
+    ASSERT_TRUE(c->agent.Get()->Warp(at));
+    ASSERT_TRUE(c->agent.Get()->SetDestination(at));
+    ASSERT_NE(Join(c), nullptr);
+    line.push_back(c);
+  }
+  Customer* second = line[1];
+  engine::Animator& anim = *second->animator.Get();
+  Seconds(1.5f);  // both stand at their places, in the idle pose
+  ASSERT_LT(anim.GetFloat("WalkSpeed"), 0.05f);
+
+  cashier->LeaveFirstLine(line[0]);
+  world.Destroy(&line[0]->GetObject());
+  cashier->CheckPossibleForwardMove();
+  ASSERT_EQ(second->TransformOfLine.Get(), places[0].Get());
+  float fastest = 0.f;
+  for (float t = 0.f; t < 0.3f; t += kTick) {
+    world.Step(kTick);
+    fastest = std::max(fastest, anim.GetFloat("WalkSpeed"));
+  }
+  EXPECT_GT(fastest, 0.5f);
+  Seconds(2.f);
+  EXPECT_LT(glm::distance(second->GetTransform().Position(), places[0]->GetTransform().Position()),
+            Customer::kLineReachDistance);
+  EXPECT_LT(anim.GetFloat("WalkSpeed"), 0.05f) << "standing again at the counter";
+}
+
+// A payment ends with one or two newcomers, as the random draw falls: over seeded services both
+// counts occur, and no other.
+TEST_F(CashierTest, APaymentBringsOneOrTwoNewcomers) {
+  cashier = MakeCounter();
+  engine::Collider& player = Body("Player", {0, 0, 10});
+  auto* manager = world.CreateObject("Customers")->AddComponent<CustomerManager>();
+  manager->centerPoint = world.CreateObject("Spawn");
+  manager->customerTemplate = engine::TemplateRef(world.Assets().FindTemplate("Customer"));
+  manager->canSpawnEnemies = true;
+  const auto customers = [this] {
+    std::vector<Customer*> found;
+    world.FindObjectsOfType<Customer>(found, false);
+    return found;
+  };
+  std::set<int> newcomers;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    world.GetRandom().Seed(seed);
+    Customer* c = Shopper({{PickableTypes::CHOCALATEPACKAGE, 5}});
+    ASSERT_NE(Join(c), nullptr);
+    const engine::Ref<Customer> who(c);
+    cashier->OnTriggerStay(player);
+    for (int i = 0; i < 400 && who.Get(); ++i) world.Step(kTick);
+    ASSERT_EQ(who.Get(), nullptr) << "served and gone";
+    Seconds(2.f * CustomerManager::kBetweenSpawnsSeconds + 3.5f);  // every newcomer is in
+    const std::vector<Customer*> arrived = customers();
+    newcomers.insert(static_cast<int>(arrived.size()));
+    for (Customer* n : arrived) world.Destroy(&n->GetObject());
+    world.Step(kTick);
+  }
+  EXPECT_EQ(newcomers, (std::set<int>{1, 2}));
 }
 
 }  // namespace

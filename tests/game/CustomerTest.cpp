@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,19 @@ TEST_F(CustomerTest, TakesOneItemPerFrameUpToTheWantedCount) {
     world.Destroy(&shelf->GetObject());
     world.Step(kTick);
   }
+}
+
+// Over seeded runs every wanted count from 1 to 5 occurs, and no other.
+TEST_F(CustomerTest, WantsEveryCountFromOneToFiveOverSeededRuns) {
+  std::set<int> wanted;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    world.GetRandom().Seed(seed);
+    Customer* c = MakeCustomer();
+    wanted.insert(c->amountToCollect);
+    world.Destroy(&c->GetObject());
+    world.Step(kTick);
+  }
+  EXPECT_EQ(wanted, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(CustomerTest, WalksToItsShelfAndStopsWithinReach) {

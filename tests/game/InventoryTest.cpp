@@ -434,14 +434,17 @@ TEST_F(InventoryTest, OnlyThePlayersStoresAndPileTakesPlayThePickUp) {
     EXPECT_EQ(PickUps(), heard + c.addSounds);
     EXPECT_EQ(backend->Voices().empty(), c.addSounds == 0) << "the board's source plays";
 
-    // Taking from the pile plays it for every carrier, even when nothing of the kind is there;
-    // taking money plays nothing.
+    // Taking from the pile plays it for every carrier, but only for an item that leaves: a kind
+    // the carrier does not hold plays nothing (a station asks every physics step); taking money
+    // plays nothing.
     heard = PickUps();
     Pickable* p = nullptr;
     EXPECT_TRUE(m->TakePickable(pods, p));
-    EXPECT_FALSE(m->TakePickable(bars, p));
+    EXPECT_EQ(PickUps(), heard + 1);
+    for (int step = 0; step < 60; ++step) EXPECT_FALSE(m->TakePickable(bars, p));
+    EXPECT_FALSE(m->TakePickable(pods, p));  // the pile is empty now
     EXPECT_TRUE(m->TakePickable(cash, p));
-    EXPECT_EQ(PickUps(), heard + 2);
+    EXPECT_EQ(PickUps(), heard + 1);
     p->ReleasePool();
     Seconds(1.1f);  // every clip over
   }

@@ -14,6 +14,10 @@
 #include <engine/Label.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSource.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
@@ -24,7 +28,9 @@
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pickables/PickableData.h"
 #include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/Sounds.h"
 #include "game/store/market/ShelfSlot.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -220,6 +226,39 @@ TEST_F(MarketShelfTest, OnlyTheShelfsKindLeavesACarrierHoldingTwoKinds) {
   EXPECT_FALSE(player->ContainsPickable(bars));
 }
 
+// The store's sound board with a pick-up clip of 10 s, so every play is still sounding when
+// counted; the shelf is told of the player every step, as the physics does while it stands there.
+TEST_F(MarketShelfTest, StandingAtAShelfSoundsOnlyForTheItemsItTakes) {
+  auto* backend = &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+  auto* pickUp = &world.Assets().Add<engine::AudioClip>("PickUp");
+  pickUp->SetSamples(std::vector<float>(80000, 0.1f), 8000);
+  Object* board = world.CreateObject("Sounds");
+  board->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  board->AddComponent<Sounds>()->pickUpSound = pickUp;
+  const auto pickUps = [&] {
+    return std::count_if(backend->Voices().begin(), backend->Voices().end(),
+                         [&](const auto& v) { return v.clip == pickUp; });
+  };
+
+  MarketShelf* shelf = MakeShelf(4);
+  InventoryManager* player = MakeCarrier("Player", true);
+  Give(player, pods, 2);  // nothing of the shelf's kind
+  for (int step = 0; step < 20; ++step) {
+    shelf->OnTriggerStay(ColliderOf(player));
+    world.Step(kTick);
+  }
+  EXPECT_EQ(pickUps(), 0);
+  EXPECT_EQ(Held(player), 2);
+
+  Give(player, bars, 2);
+  for (int step = 0; step < 20; ++step) {
+    shelf->OnTriggerStay(ColliderOf(player));
+    world.Step(kTick);
+  }
+  EXPECT_EQ(shelf->currentCapacityOfShelf, 2);
+  EXPECT_EQ(pickUps(), 2) << "one for each bar that left the pile";
+}
+
 TEST_F(MarketShelfTest, ACustomersBodyStartsNoTransfer) {
   MarketShelf* shelf = MakeShelf(4);
   InventoryManager* customer = MakeCarrier("Customer", false);
@@ -307,14 +346,18 @@ TEST_F(MarketShelfTest, AShelfWithoutSlotsTakesNothingAndReadsZeroOfZero) {
 }
 
 TEST_F(MarketShelfTest, EnablingAShelfStartsCustomerTrafficThroughTheHook) {
-  MarketShelf* shelf = MakeShelf(1, false);  // no manager installed: enabling did nothing
+  MarketShelf* shelf = MakeShelf(1, false);  // no customer manager: traffic starts nowhere
   static int starts = 0;
   starts = 0;
-  MarketShelf::StartCustomerTraffic = [](engine::World&) { ++starts; };
-  shelf->GetObject().SetActive(false);
-  shelf->GetObject().SetActive(true);
-  MarketShelf::StartCustomerTraffic = nullptr;
+  auto* const installed = MarketShelf::StartCustomerTraffic;  // the customers' own, from set-up
+  {
+    const ScopedValue<void (*)(engine::World&)> hook(MarketShelf::StartCustomerTraffic,
+                                                     [](engine::World&) { ++starts; });
+    shelf->GetObject().SetActive(false);
+    shelf->GetObject().SetActive(true);
+  }
   EXPECT_EQ(starts, 1);
+  EXPECT_EQ(MarketShelf::StartCustomerTraffic, installed) << "the hook is given back, not cleared";
   world.Step(kTick);  // no label: the stock text is skipped
 }
 

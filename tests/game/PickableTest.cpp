@@ -91,7 +91,7 @@ TEST_F(PickableTest, ReleasingRestoresTheScaleKillsTheFlightAndReturnsToThePool)
   pod->ReleasePool();
   EXPECT_EQ(pod->GetTransform().LocalScale(), Vec3(0.5f));
   EXPECT_FALSE(pod->GetObject().ActiveSelf());
-  EXPECT_EQ(pod->GetObject().Parent(), &holder) << "the parent is the next taker's business";
+  EXPECT_EQ(pod->GetObject().Parent(), nullptr) << "an idle item belongs to no holder";
   Seconds(1.f);
   EXPECT_FALSE(landed);
   EXPECT_EQ(pods->TakeFromPool(), pod);

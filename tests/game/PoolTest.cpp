@@ -12,6 +12,9 @@
 
 #include <engine/AssetDatabase.h>
 #include <engine/Log.h>
+#include <engine/Math.h>
+#include <engine/Object.h>
+#include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Rigidbody.h>
@@ -112,6 +115,35 @@ TEST_F(PoolTest, IdleObjectsComeBackFirstInFirstOutAndAwakeWhereTheyWerePutBack)
   EXPECT_EQ(pool->TakeFromPool(), c);
   Pickable* fresh = pool->TakeFromPool();
   EXPECT_TRUE(fresh != a && fresh != b && fresh != c);
+}
+
+// A put-back leaves the object it hung under (a carrier's money point), keeping where it stands
+// in the world and its scene: the holder neither moves it nor takes it along when removed, and
+// the next taker gets a root.
+TEST_F(PoolTest, APutBackObjectHangsUnderNothingAndOutlivesItsFormerHolder) {
+  pool->_maxSize = 5;
+  Object* holder = world.CreateObject("Carrier");
+  holder->GetTransform().SetPosition({4, 0, 4});
+  holder->GetTransform().SetEulerAngles({0, 90, 0});
+  Object* point = world.CreateObject("MoneyPoint", holder);
+  point->GetTransform().SetLocalPosition({0, 1.5f, 0});
+  Pickable* a = pool->TakeFromPool();
+  a->GetObject().SetParent(point, false);
+  a->GetTransform().SetLocalPosition({0.5f, 0, 0});
+  const engine::Vec3 at = a->GetTransform().Position();
+
+  pool->PutBackToPool(a);
+  EXPECT_EQ(a->GetObject().Parent(), nullptr);
+  EXPECT_EQ(a->GetObject().GetScene(), level);
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), at), 1e-4f);
+  holder->GetTransform().SetPosition({-6, 0, 0});
+  EXPECT_LT(glm::distance(a->GetTransform().Position(), at), 1e-4f);
+  const Ref<Pickable> idle(a);
+  world.Destroy(holder);
+  world.Step(kFrame);
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(pool->TakeFromPool(), a);
+  EXPECT_EQ(a->GetObject().Parent(), nullptr);
 }
 
 TEST_F(PoolTest, AnObjectPutBackTwiceIsHandedOutOnce) {

@@ -1,5 +1,5 @@
-// Walking, re-planning and asking about paths allocate nothing once warm: neither through
-// operator new nor through the navigation library's allocator.
+// Walking, re-planning, asking about paths and following a moving obstacle allocate nothing
+// once warm: neither through operator new nor through the navigation library's allocator.
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourAlloc.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "NavFixture.h"
+#include "engine/Object.h"
+#include "engine/navigation/NavMeshObstacle.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -34,14 +36,26 @@ namespace {
 
 using engine::Vec3;
 
+// Counts the navigation library's allocations for one scope. The library offers no way to
+// read the functions it has, so the scope's end puts back its own defaults (what null asks
+// for), also when an assertion leaves the test early.
+struct CountedDetourAllocations {
+  CountedDetourAllocations() { dtAllocSetCustom(CountDetour, std::free); }
+  ~CountedDetourAllocations() { dtAllocSetCustom(nullptr, nullptr); }
+  CountedDetourAllocations(const CountedDetourAllocations&) = delete;
+  CountedDetourAllocations& operator=(const CountedDetourAllocations&) = delete;
+};
+
 TEST_F(NavFixture, SteadyStateAllocatesNothing) {
-  dtAllocSetCustom(CountDetour, std::free);
+  const CountedDetourAllocations counted;
   AddObstacle({0, 1, 0}, {1, 2, 8});
   std::vector<engine::NavMeshAgent*> agents;
   for (int i = 0; i < 20; ++i) {
     agents.push_back(MakeAgent({-8, 0, -9.f + 0.9f * i}, 0.3f));
     ASSERT_TRUE(agents.back()->SetDestination({8, 0, 9.f - 0.9f * i}));
   }
+  engine::Object* player = world.CreateObject("player");
+  player->AddComponent<engine::NavMeshObstacle>();
   engine::NavMeshPath path;
   path.corners.reserve(64);
   Run(0.5f);  // warm: crowd buffers, scratch vectors
@@ -55,9 +69,9 @@ TEST_F(NavFixture, SteadyStateAllocatesNothing) {
     (void)a->RemainingDistance();
     a->GetPath(path);
     a->SetIsStopped(frame % 3 == 0);
+    player->GetTransform().SetPosition({0.05f * static_cast<float>(frame % 40) - 1.f, 0, 0});
   }
   EXPECT_EQ(g_allocations.load() - before, 0u);
-  dtAllocSetCustom(nullptr, nullptr);
 }
 
 }  // namespace

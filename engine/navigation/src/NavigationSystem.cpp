@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshStatic.h"
 #include "engine/physics/Collider.h"
 
@@ -23,6 +24,7 @@ constexpr float kArriveMin = 0.05f;       // world units: the least stopping dis
 constexpr float kMovedSq = 1e-6f;         // squared world units: moved by other code
 constexpr float kTurnMinSpeedSq = 1e-4f;  // squared world units per second: too slow to turn
 constexpr float kBrakeFloor = 0.1f;       // part of the speed kept while braking, to get there
+constexpr float kObstacleJumpSq = 25.f;   // squared world units in a frame: moved, not walked
 constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
 float ArriveDistance(const NavMeshAgent& a) { return std::max(a.stoppingDistance, kArriveMin); }
@@ -69,6 +71,8 @@ struct NavigationSystem::Impl {
   void Bake();
   void RebuildCrowd(int capacity);
   void Join(NavMeshAgent& a);
+  void Join(NavMeshObstacle& o);
+  void ShowObstacle(NavMeshObstacle& o, float dt);
   bool Place(NavMeshAgent& a, const Vec3& position);
   bool Plan(NavMeshAgent& a, const Vec3& target);
   void Replan(NavMeshAgent& a);
@@ -131,12 +135,14 @@ void NavigationSystem::Impl::Bake() {
   // The crowd moves to the new mesh before the old one goes.
   std::unique_ptr<NavMesh> old = std::move(sys.mesh_);
   sys.mesh_ = std::move(baked);
-  RebuildCrowd(std::max(sys.settings_.maxAgents, static_cast<int>(sys.agents_.size())));
+  RebuildCrowd(std::max(sys.settings_.maxAgents,
+                        static_cast<int>(sys.agents_.size() + sys.obstacles_.size())));
 }
 
 // A new crowd on the current mesh with every agent where it stands, its path planned again.
 void NavigationSystem::Impl::RebuildCrowd(int newCapacity) {
   for (NavMeshAgent* a : sys.agents_) a->crowdIndex_ = -1;
+  for (NavMeshObstacle* o : sys.obstacles_) o->crowdIndex_ = -1;
   members = 0;
   if (!sys.mesh_) {
     for (NavMeshAgent* a : sys.agents_) ClearPath(*a);
@@ -165,6 +171,7 @@ void NavigationSystem::Impl::RebuildCrowd(int newCapacity) {
     Join(*a);
     if (a->hasPath_) Replan(*a);
   }
+  for (NavMeshObstacle* o : sys.obstacles_) Join(*o);
 }
 
 void NavigationSystem::Impl::Join(NavMeshAgent& a) {
@@ -182,6 +189,53 @@ void NavigationSystem::Impl::Join(NavMeshAgent& a) {
   a.written_ = position;
   // The crowd searches a small box around the agent; ours is the settings' query box.
   Place(a, position);
+}
+
+// An obstacle is a crowd entry that the crowd never moves: its state stays invalid, so the crowd
+// skips it in every step of its own (planning, steering, moving, being pushed), while its circle
+// still sits in the crowd's proximity grid, where walking agents find it among their neighbours
+// for avoidance and for keeping out of each other.
+void NavigationSystem::Impl::Join(NavMeshObstacle& o) {
+  if (!crowd || o.crowdIndex_ >= 0) return;
+  if (members >= capacity) {
+    RebuildCrowd(capacity * 2);  // takes `o` in with the others
+    return;
+  }
+  dtCrowdAgentParams p{};
+  p.radius = std::max(o.radius, 0.01f);
+  p.height = std::max(o.height, 0.01f);
+  p.collisionQueryRange = p.radius;
+  p.pathOptimizationRange = p.radius;
+  const Vec3 position = o.GetTransform().Position();
+  const int index = crowd->addAgent(Ptr(position), &p);
+  if (index < 0) return;
+  o.crowdIndex_ = index;
+  ++members;
+  o.seen_ = false;
+  ShowObstacle(o, 0.f);
+}
+
+// Where the obstacle stands now, and how fast it came there: agents avoid where it is heading.
+void NavigationSystem::Impl::ShowObstacle(NavMeshObstacle& o, float dt) {
+  if (!crowd || o.crowdIndex_ < 0) return;
+  dtCrowdAgent* ag = crowd->getEditableAgent(o.crowdIndex_);
+  const Vec3 position = o.GetTransform().Position();
+  Vec3 velocity(0.f);
+  if (o.seen_ && dt > 0.f) {
+    Vec3 step = position - o.last_;
+    step.y = 0.f;
+    if (glm::length2(step) < kObstacleJumpSq) velocity = step / dt;  // else set down elsewhere
+  }
+  o.last_ = position;
+  o.seen_ = true;
+  ag->state = DT_CROWDAGENT_STATE_INVALID;
+  ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+  ag->nneis = 0;
+  dtVcopy(ag->npos, Ptr(position));
+  dtVcopy(ag->vel, Ptr(velocity));
+  dtVcopy(ag->dvel, Ptr(velocity));
+  dtVcopy(ag->nvel, Ptr(velocity));
+  ag->desiredSpeed = glm::length(velocity);
 }
 
 // Puts the agent on the mesh point nearest `position`, standing, without a move target.
@@ -362,11 +416,16 @@ NavigationSystem::NavigationSystem(World& world, const NavMeshBuildSettings& set
 }
 
 NavigationSystem::~NavigationSystem() {
-  // Normally every agent and static has left already (the world removes objects first).
+  // Normally every agent, obstacle and static has left already (the world removes objects first).
   for (NavMeshAgent* a : agents_) {
     a->system_ = nullptr;
     a->slot_ = -1;
     a->crowdIndex_ = -1;
+  }
+  for (NavMeshObstacle* o : obstacles_) {
+    o->system_ = nullptr;
+    o->slot_ = -1;
+    o->crowdIndex_ = -1;
   }
   for (NavMeshStatic* s : impl_->statics) {
     s->system_ = nullptr;
@@ -410,6 +469,10 @@ void NavigationSystem::OnFrameBegin() {
     m.crowd->updateAgentParameters(a->crowdIndex_, &params);
   }
   const float dt = m.world.GetTime().deltaTime;
+  for (NavMeshObstacle* o : obstacles_) {
+    if (o->crowdIndex_ < 0) m.Join(*o);
+    m.ShowObstacle(*o, dt);
+  }
   if (dt <= 0.f) return;
   m.crowd->update(dt, nullptr);
   for (NavMeshAgent* a : agents_) m.AfterUpdate(*a, dt);
@@ -465,6 +528,27 @@ void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
   agents_[a.slot_]->slot_ = a.slot_;
   agents_.pop_back();
   a.slot_ = -1;
+}
+
+void NavigationSystem::AddObstacle(NavMeshObstacle& o) {
+  o.system_ = this;
+  o.slot_ = static_cast<int>(obstacles_.size());
+  obstacles_.push_back(&o);
+  if (!dirty_) impl_->Join(o);
+}
+
+void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) {
+  if (o.slot_ < 0 || o.slot_ >= static_cast<int>(obstacles_.size()) || obstacles_[o.slot_] != &o) return;
+  Impl& m = *impl_;
+  if (m.crowd && o.crowdIndex_ >= 0) {
+    m.crowd->removeAgent(o.crowdIndex_);
+    --m.members;
+  }
+  o.crowdIndex_ = -1;
+  obstacles_[o.slot_] = obstacles_.back();
+  obstacles_[o.slot_]->slot_ = o.slot_;
+  obstacles_.pop_back();
+  o.slot_ = -1;
 }
 
 bool NavigationSystem::SetDestination(NavMeshAgent& a, const Vec3& target) {

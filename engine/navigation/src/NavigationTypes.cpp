@@ -2,6 +2,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshStatic.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ void RegisterNavigationTypes(TypeRegistry& registry) {
       .Field("updateRotation", &NavMeshAgent::updateRotation)
       .Operation("SetIsStopped", &NavMeshAgent::SetIsStopped)
       .Operation("ResetPath", &NavMeshAgent::ResetPath);
+  registry.Component<NavMeshObstacle>("NavMeshObstacle")
+      .Field("radius", &NavMeshObstacle::radius)
+      .Field("height", &NavMeshObstacle::height);
   registry.Component<NavMeshStatic>("NavMeshStatic")
       .Field("walkable", &NavMeshStatic::walkable)
       .Field("includeChildren", &NavMeshStatic::includeChildren);

@@ -48,8 +48,11 @@ bool InventoryManager::CanTakePickable(Pools::PickablePoolerSO* pool) {
 
 bool InventoryManager::TakePickable(Pools::PickablePoolerSO* p, Pickables::Pickable*& pickable) {
   if (!IsVisibleKind(p)) return _inventoryInvisible.TakePickable(p, pickable);
+  // Only an item that really leaves the pile sounds: stations ask every physics step, also
+  // carriers that hold nothing of their kind.
+  if (!_inventoryVisible.TakePickable(p, pickable)) return false;
   PlayPickup();
-  return _inventoryVisible.TakePickable(p, pickable);
+  return true;
 }
 
 bool InventoryManager::ContainsPickable(Pools::PickablePoolerSO* poolerSO) const {

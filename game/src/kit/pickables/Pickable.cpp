@@ -24,7 +24,7 @@ void Pickable::ReleasePool() {
   GetTransform().SetLocalScale(_defaultLocalScale);
   // Without completing: a jump that would have stacked the item must not finish.
   GetWorld().Tweens().Kill(GetObject(), false);
-  // The parent stays as it is; whoever takes the item next sets it.
+  // The pool unparents it: an idle item belongs to no carrier.
   if (_pool) {
     _pool->PutBackToPool(this);
     return;

@@ -59,6 +59,10 @@ void PickableCollectorBase::JumpOrganizedPrePos(Pickables::Pickable& pickableIte
 }
 
 void PickableCollectorBase::PushToPile(Pickables::Pickable& item, engine::Object& pivotPoint) {
+  // A piled item belongs to the pile, which lies at the scene root: whatever it hung under
+  // before (a carrier) no longer moves or turns it. The jump and the turn then place it in the
+  // world.
+  item.GetObject().SetParent(nullptr, true);
   // The cell is the pile's size before the push: the first item lands on the pivot itself.
   JumpOrganized(item, pivotPoint, PileCount());
   spawnedPickables.emplace_back(&item);

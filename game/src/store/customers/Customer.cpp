@@ -46,14 +46,16 @@ constexpr float kBeforeRemovalSeconds = 4.f;
 void Customer::SetWalkAnimation(float value, float duration) {
   engine::Animator* anim = animator.Get();
   if (!anim) return;
-  walkTween_.Kill();  // a newer walk value replaces the one still fading in
-  // Owned by the animator's object: removing the customer ends the tween before it can write
+  // Earlier walk tweens keep running beside this one, each writing on its updates: the one that
+  // ends last sets the value that stays. Moving up to the first place asks for 1 over 0.3 s and
+  // then 0 over 0.1 s, so the customer walks up rather than gliding in the idle pose.
+  // Owned by the animator's object: removing the customer ends its tweens before they can write
   // to an animator that is gone.
-  walkTween_ = GetWorld()
-                   .Tweens()
-                   .Float([anim] { return anim->GetFloat("WalkSpeed"); },
-                          [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
-                   .SetTarget(&anim->GetObject());
+  (void)GetWorld()
+      .Tweens()
+      .Float([anim] { return anim->GetFloat("WalkSpeed"); },
+             [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
+      .SetTarget(&anim->GetObject());
 }
 
 float Customer::CalculateRemainingDistance() const {

@@ -13,6 +13,7 @@ namespace engine {
 
 class NavMesh;
 class NavMeshAgent;
+class NavMeshObstacle;
 class NavMeshStatic;
 class World;
 
@@ -31,7 +32,9 @@ class World;
 //
 // Walking. The crowd advances once per frame, in OnFrameBegin (before Start, the physics steps
 // and the updates), by the frame's delta time; agents then write their objects' positions and
-// rotations, so game code sees where its agents stand this frame.
+// rotations, so game code sees where its agents stand this frame. Obstacles (NavMeshObstacle)
+// are shown to the crowd where their objects stand just before it advances; agents steer
+// around them and are never pushed by them, nor push them.
 //
 // Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
 // from inside another system's hook is not safe.
@@ -63,9 +66,11 @@ class NavigationSystem final : public WorldSystem {
   NavMeshPathStatus CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& out);
 
   [[nodiscard]] size_t AgentCount() const { return agents_.size(); }
+  [[nodiscard]] size_t ObstacleCount() const { return obstacles_.size(); }
 
  private:
   friend class NavMeshAgent;
+  friend class NavMeshObstacle;
   friend class NavMeshStatic;
   struct Impl;  // the bake input, the mesh and the crowd
 
@@ -74,6 +79,8 @@ class NavigationSystem final : public WorldSystem {
   void RemoveStatic(NavMeshStatic& s);
   void AddAgent(NavMeshAgent& a);
   void RemoveAgent(NavMeshAgent& a);
+  void AddObstacle(NavMeshObstacle& o);
+  void RemoveObstacle(NavMeshObstacle& o);
   bool SetDestination(NavMeshAgent& a, const Vec3& target);
   void SetStopped(NavMeshAgent& a, bool stopped);
   bool Warp(NavMeshAgent& a, const Vec3& position);
@@ -87,6 +94,7 @@ class NavigationSystem final : public WorldSystem {
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<Impl> impl_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<NavMeshObstacle*> obstacles_;
   bool dirty_ = true;
   int bakeCount_ = 0;
   std::string bakeError_;

@@ -4,7 +4,7 @@ namespace engine {
 
 class TypeRegistry;
 
-// Declares NavMeshAgent and NavMeshStatic to the data files.
+// Declares NavMeshAgent, NavMeshObstacle and NavMeshStatic to the data files.
 void RegisterNavigationTypes(TypeRegistry& registry);
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class InventoryManager : public engine::Component {
 
   void AddPickable(Pickables::Pickable* pickable);
   [[nodiscard]] bool CanTakePickable(Pools::PickablePoolerSO* pool);
+  // The top item of `p`'s kind; a visible item taken plays the pick-up sound (nothing taken, no sound).
   [[nodiscard]] bool TakePickable(Pools::PickablePoolerSO* p, Pickables::Pickable*& pickable);
   [[nodiscard]] bool ContainsPickable(Pools::PickablePoolerSO* poolerSO) const;
   [[nodiscard]] bool TakeRandomInvisiblePickable(Pickables::Pickable*& pickable);

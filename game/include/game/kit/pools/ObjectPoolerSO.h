@@ -17,7 +17,7 @@ void RejectClone(engine::Object& clone, const std::string& poolName);
 }  // namespace detail
 
 // A shared pool of inactive copies of a template that carries a T. Copies are made in the
-// active scene, with no parent, and stay there while idle (see ObjectPoolerSO.cpp).
+// active scene, with no parent, and are scene roots again while idle (see ObjectPoolerSO.cpp).
 template <class T>
 class ObjectPoolerSO : public engine::DataAsset {
  public:
@@ -32,7 +32,8 @@ class ObjectPoolerSO : public engine::DataAsset {
     return Clone();
   }
 
-  // Idle again, or destroyed when more than _maxSize objects already wait.
+  // Idle again (unparented, keeping where it stands), or destroyed when more than _maxSize
+  // objects already wait.
   void PutBackToPool(T* t) {
     if (!t) return;
     engine::Object& o = t->GetObject();
@@ -43,6 +44,10 @@ class ObjectPoolerSO : public engine::DataAsset {
       o.GetWorld().Destroy(&o);
       return;
     }
+    // An idle object belongs to no carrier: it leaves the object it hung under (a carrier's
+    // money point, a box), so that neither moves it, nor takes it along when removed. It stays a
+    // root of that object's scene.
+    o.SetParent(nullptr, true);
     o.SetActive(false);
     pooledObjectQueue.Enqueue(t);
   }

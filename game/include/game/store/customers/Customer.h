@@ -5,7 +5,6 @@
 #include <engine/Event.h>
 #include <engine/Ref.h>
 #include <engine/Routine.h>
-#include <engine/Tween.h>
 
 #include "game/store/customers/CustomerCarrierType.h"
 #include "game/store/customers/CustomerState.h"
@@ -52,6 +51,8 @@ class Customer : public engine::Component {
   static constexpr float kLineReachDistance = 0.5f;   // world units
   static constexpr int32_t kMaxItems = 5;
 
+  // Tweens the animator's "WalkSpeed" from its value now to `value` over `duration` seconds,
+  // beside any walk tween still running.
   void SetWalkAnimation(float value, float duration);
   void IsFirstOnLine(engine::Object* linePos);
   [[nodiscard]] float CalculateRemainingDistance() const;
@@ -73,6 +74,4 @@ class Customer : public engine::Component {
   [[nodiscard]] bool IsFirstLinePosition(engine::Object* linePos) const;
   [[nodiscard]] engine::Object* JoinLine();
   void ClearCashierServiceLock();
-
-  engine::Tween walkTween_;
 };
