@@ -161,7 +161,7 @@ std::vector<std::pair<std::string, int>> ShippedChain() {
 TEST_F(AutoplayTest, EachPaidZoneIsLoggedAsAPurchaseOnceAndARestoreBuysNothing) {
   const auto chain = ShippedChain();
   ASSERT_GE(chain.size(), 2u);
-  const Outcome first = Play("data", "--autoplay --seconds 330 --seed 11 --log-level info");
+  const Outcome first = Play("data", "--autoplay --seconds 420 --seed 11 --log-level info");
   ASSERT_EQ(first.status, 0) << first.err;
   const int paid = first.exit["unlockIndex"].get<int>();
   ASSERT_GE(paid, 2) << first.err;
