@@ -45,9 +45,10 @@ struct Result {
 
 struct Launch {
   std::vector<std::string> args;
-  std::vector<std::string> env;  // extra "NAME=value" entries
-  int signal = 0;                // sent once after `signalAfterMs` of real time
-  int signalAfterMs = 0;
+  std::vector<std::string> env;    // extra "NAME=value" entries
+  std::vector<std::string> unset;  // names dropped from the environment
+  int signal = 0;                  // sent once, when standard error holds `signalAfterLine`
+  std::string signalAfterLine;
 };
 
 // Starts the program, collects both output streams, and waits for it (killing it after a minute).
@@ -55,7 +56,12 @@ Result RunProgram(const Launch& l) {
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
   std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool drop = false;
+    for (const std::string& name : l.unset) drop = drop || entry.rfind(name + "=", 0) == 0;
+    if (!drop) envText.push_back(entry);
+  }
   for (const std::string& e : l.env) envText.push_back(e);
   std::vector<char*> argv, envp;
   std::string binary = CS_BINARY_PATH;
@@ -85,7 +91,7 @@ Result RunProgram(const Launch& l) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    if (!signalled && ms >= l.signalAfterMs) {
+    if (!signalled && r.err.find(l.signalAfterLine) != std::string::npos) {
       ::kill(pid, l.signal);
       signalled = true;
     }
@@ -260,11 +266,10 @@ TEST_F(HeadlessTest, SigtermAndSigintQuitTheNormalWayAndSave) {
     Spill(SaveFile(), R"({"keys":["stale",")" + guid + R"("],"values":[1,5]})");
     Launch l;
     l.signal = sig;
-    l.signalAfterMs = 1500;
+    l.signalAfterLine = "level scene \"Level 1\" is up";  // its save manager has restored
     const Result r = Play({"--assets", assets.string()}, l);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json exit = ExitLine(r);
-    ASSERT_GT(exit["gameSeconds"].get<double>(), 3.0) << "stopped before the level was up";
     EXPECT_EQ(exit["money"], 5);
     const auto pairs = SavedPairs();
     EXPECT_EQ(Find(pairs, guid), 5);
