@@ -123,6 +123,7 @@ void Unlocker::SpendMoney(int x) {
   if (short_) delta = held;
 
   spender->Spend(_neededResource, delta, GetTransform());
+  spender->Hold(_neededResource, delta);  // saved as still the player's until the zone opens
   _collectedResource += delta;
   if (engine::Label* label = _resourceCountText.Get())
     label->SetText(std::to_string(_requiredResource - _collectedResource));
@@ -131,6 +132,7 @@ void Unlocker::SpendMoney(int x) {
     bar->SetFillAmount(static_cast<float>(_collectedResource) / static_cast<float>(_requiredResource));
 
   if (_collectedResource >= _requiredResource) {
+    spender->Hold(_neededResource, -_collectedResource);  // spent for good, before the save
     Unlock();
   } else if (short_) {  // the money went elsewhere meanwhile: pause, as if the carrier had left
     _spendingTween.Kill(false);
