@@ -12,6 +12,7 @@
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
 #include <engine/Log.h>
+#include <engine/Prefs.h>
 #include <engine/Project.h>
 #include <engine/SceneBuilder.h>
 #include <engine/TypeRegistry.h>
@@ -22,6 +23,9 @@
 #include "game/GameSetup.h"
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
+#include "game/base/PlayerPrefKeys.h"
+#include "game/kit/SaveManager.h"
+#include "game/kit/SaveableRuntimeIntVariable.h"
 #include "AutoPlayer.h"
 #include "window/RunWindow.h"
 
@@ -37,6 +41,8 @@ std::filesystem::path ExecutableDir() {
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::current_path() : p.parent_path();
 }
+
+constexpr int kProgressNotSaved = 3;  // exit status of a run whose last save failed
 
 int Fail(const std::string& message) {
   std::cerr << "chocolate-store: " << message << "\n";
@@ -58,9 +64,13 @@ std::string FindAssetsDir() {
 int App::Run() {
   engine::Log::SetLevel(options_.logLevel);
 
-  std::filesystem::path dataDir = options_.dataDir.empty()
-                                      ? engine::DefaultDataDir("chocolate-store")
-                                      : std::filesystem::path(options_.dataDir);
+  std::filesystem::path dataDir(options_.dataDir);
+  if (dataDir.empty()) {
+    // Never the current folder: saves there would be lost to the next start from elsewhere.
+    std::optional<std::filesystem::path> home = engine::DefaultDataDir("chocolate-store");
+    if (!home) return Fail("no data folder: set HOME, XDG_DATA_HOME or --data-dir");
+    dataDir = *home;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (ec) return Fail("cannot create the data folder " + dataDir.string() + ": " + ec.message());
@@ -69,6 +79,18 @@ int App::Run() {
 
   engine::World world({options_.seed, dataDir, assetsDir});
   engine::Input& input = world.AddSystem(std::make_unique<engine::Input>(world));
+  Tillwork::SaveRecord& saves = world.AddSystem(std::make_unique<Tillwork::SaveRecord>());
+  // One line a save, of what the file now holds (scripts that kill runs compare against it).
+  saves.Saved.Add([&world](const Tillwork::SaveData& data) {
+    int money = 0;
+    if (auto* m = world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")) {
+      const int* saved = data.Find(m->GetGuid());
+      money = saved ? *saved : m->RuntimeValue();
+    }
+    const int* copy = data.Find(Tillwork::SaveManager::PreferenceCopyId(PlayerPrefKeys::UnlockerIndex));
+    const int unlockIndex = copy ? *copy : world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
+    engine::Log::Info("save money=" + std::to_string(money) + " unlockIndex=" + std::to_string(unlockIndex));
+  });
   if (!options_.inputScript.empty()) {
     std::string scriptError;
     auto text = engine::ReadTextFile(options_.inputScript, &scriptError);
@@ -160,5 +182,11 @@ int App::Run() {
   std::signal(SIGTERM, SIG_DFL);
   world.Scenes().UnloadAll();
   std::cout << line << std::endl;
+  // Tried and failed at its last attempt: what the run played since its last good save is lost.
+  // A run that never saved (the level never came up) had nothing to save.
+  if (saves.attempts > 0 && !saves.lastWritten) {
+    engine::Log::Error("progress was not saved: " + saves.lastFailure);
+    return kProgressNotSaved;
+  }
   return 0;
 }

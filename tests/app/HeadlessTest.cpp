@@ -45,9 +45,10 @@ struct Result {
 
 struct Launch {
   std::vector<std::string> args;
-  std::vector<std::string> env;  // extra "NAME=value" entries
-  int signal = 0;                // sent once after `signalAfterMs` of real time
-  int signalAfterMs = 0;
+  std::vector<std::string> env;    // extra "NAME=value" entries
+  std::vector<std::string> unset;  // names dropped from the environment
+  int signal = 0;                  // sent once, when standard error holds `signalAfterLine`
+  std::string signalAfterLine;
 };
 
 // Starts the program, collects both output streams, and waits for it (killing it after a minute).
@@ -55,7 +56,12 @@ Result RunProgram(const Launch& l) {
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
   std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool drop = false;
+    for (const std::string& name : l.unset) drop = drop || entry.rfind(name + "=", 0) == 0;
+    if (!drop) envText.push_back(entry);
+  }
   for (const std::string& e : l.env) envText.push_back(e);
   std::vector<char*> argv, envp;
   std::string binary = CS_BINARY_PATH;
@@ -85,7 +91,7 @@ Result RunProgram(const Launch& l) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    if (!signalled && ms >= l.signalAfterMs) {
+    if (!signalled && r.err.find(l.signalAfterLine) != std::string::npos) {
       ::kill(pid, l.signal);
       signalled = true;
     }
@@ -260,11 +266,10 @@ TEST_F(HeadlessTest, SigtermAndSigintQuitTheNormalWayAndSave) {
     Spill(SaveFile(), R"({"keys":["stale",")" + guid + R"("],"values":[1,5]})");
     Launch l;
     l.signal = sig;
-    l.signalAfterMs = 1500;
+    l.signalAfterLine = "level scene \"Level 1\" is up";  // its save manager has restored
     const Result r = Play({"--assets", assets.string()}, l);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json exit = ExitLine(r);
-    ASSERT_GT(exit["gameSeconds"].get<double>(), 3.0) << "stopped before the level was up";
     EXPECT_EQ(exit["money"], 5);
     const auto pairs = SavedPairs();
     EXPECT_EQ(Find(pairs, guid), 5);
@@ -418,6 +423,101 @@ INSTANTIATE_TEST_SUITE_P(
                  "got 5",
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Numbers beyond a double and nesting beyond the limit, in every kind of data file: the same
+// one-line refusal as any other broken data, never an abort or a stack overflow.
+TEST_F(HeadlessTest, HostileDataFilesExitWithStatusTwoAndOneLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::pair<const char*, std::string> cases[] = {
+      {"scenes/Level 1.json", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})"},
+      {"scenes/UI.json", R"({"objects": )" + deep + "}"},
+      {"templates/Coin.json", R"({"name": "Coin", "position": [0, -1e400, 0]})"},
+      {"data/variables.json", R"({"assets": [{"type": "SaveableRuntimeIntVariable", "name": "Money", "_initialValue": 1e999}]})"},
+      {"data/items.json", R"({"assets": )" + deep + "}"},
+      {"physics.json", R"({"layers": ["Default"], "ignore": )" + deep + "}"},
+      {"build.json", R"({"scenes": [{"name": "Init", "path": "scenes/Init.json", "x": 1e999}]})"},
+  };
+  for (const auto& [file, text] : cases) {
+    SCOPED_TRACE(file);
+    const fs::path assets = CopyAssets();
+    Spill(assets / file, text);
+    const Result r = Play({"--seconds", "3", "--assets", assets.string()});
+    EXPECT_EQ(r.status, 2) << r.err.substr(0, 400);
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err.substr(0, 400);
+    EXPECT_EQ(lines[0].rfind("chocolate-store: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(fs::path(file).filename().string()), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].find("number overflow") != std::string::npos ||
+                lines[0].find("nested deeper than 256 levels") != std::string::npos)
+        << lines[0];
+    fs::remove_all(assets);
+  }
+}
+
+// The same in the save file and the preferences: set aside, and play starts from the defaults.
+TEST_F(HeadlessTest, HostileSaveFileAndPreferencesAreSetAsideAndPlayGoesOn) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string saves[] = {R"({"keys":["x"],"values":[1e999]})", R"({"keys":)" + deep + "}"};
+  const std::string prefs[] = {R"({"UnlockerIndex": -1e400})", R"({"LastLevel": )" + deep + "}"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    Spill(SaveFile(), saves[i]);
+    Spill(Data() / "prefs.json", prefs[i]);
+    const Result r = Play({"--seconds", "3"});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+    EXPECT_EQ(ExitLine(r)["money"], 0);
+    EXPECT_EQ(Slurp(Data() / "gamedata.json.broken"), saves[i]);
+    EXPECT_EQ(Slurp(Data() / "prefs.json.broken"), prefs[i]);
+    EXPECT_EQ(Find(SavedPairs(), MoneyGuid()), 0);
+  }
+}
+
+TEST_F(HeadlessTest, WithoutHomeXdgOrDataDirTheStartStopsWithStatusTwo) {
+  Launch l;
+  l.args = {"--headless", "--seconds", "3"};
+  l.unset = {"HOME", "XDG_DATA_HOME"};
+  const Result r = RunProgram(l);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "chocolate-store: no data folder: set HOME, XDG_DATA_HOME or --data-dir\n");
+}
+
+// Every save logs what the file now holds; a stale temporary of a killed run is removed first.
+TEST_F(HeadlessTest, EverySaveLogsMoneyAndUnlockIndexAndAStaleTemporaryGoes) {
+  Spill(SaveFile(), R"({"keys":[")" + MoneyGuid() + R"("],"values":[42]})");
+  Spill(Data() / "gamedata.json.tmp", R"({"keys":[")");
+  Spill(Data() / "prefs.json.tmp", "{");
+  const Result r = Play({"--seconds", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ExitLine(r)["money"], 42);
+  EXPECT_FALSE(fs::exists(Data() / "gamedata.json.tmp"));
+  EXPECT_FALSE(fs::exists(Data() / "prefs.json.tmp"));
+  size_t saves = 0;
+  for (const std::string& line : Lines(r.err))
+    if (line.find("save money=") != std::string::npos) {
+      EXPECT_EQ(line, "[info] save money=42 unlockIndex=0");
+      ++saves;
+    }
+  EXPECT_EQ(saves, 1u) << "the quit's save" << r.err;
+}
+
+// A run whose saves all fail says so and ends with status 3 (after its exit line).
+TEST_F(HeadlessTest, ARunWhoseSavesFailEndsWithStatusThree) {
+  fs::create_directories(Data() / "gamedata.json.tmp" / "in the way");  // no write can replace the file
+  const Result r = Play({"--seconds", "3"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  ExitLine(r);
+  const auto lines = Lines(r.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("[error] progress was not saved: " + SaveFile().string() + ": ", 0), 0u)
+      << lines.back();
+
+  // Without a save manager (the level never came up) there was nothing to save: no failure.
+  const Result early = Play({"--seconds", "1"});
+  EXPECT_EQ(early.status, 0) << early.err;
+}
 
 TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
   const fs::path dump = dir_ / "dump.json";

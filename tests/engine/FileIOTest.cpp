@@ -105,23 +105,128 @@ TEST_F(FileIOTest, ParseJsonGivesFileLineAndColumnOfASyntaxError) {
   EXPECT_EQ(ok->dump(), "{\"b\":1,\"a\":[true]}");  // member order kept
 }
 
-TEST_F(FileIOTest, KeepAsideNumbersTheCopies) {
+TEST_F(FileIOTest, KeptAsideCopiesRotateNewestFirstAndFiveAtMost) {
   const fs::path file = dir_ / "prefs.json";
-  const char* expected[] = {"prefs.json.broken", "prefs.json.broken.1", "prefs.json.broken.2"};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 7; ++i) {
     std::ofstream(file) << "damaged " << i;
     std::optional<fs::path> aside = KeepAside(file);
     ASSERT_TRUE(aside);
-    EXPECT_EQ(*aside, dir_ / expected[i]);
+    EXPECT_EQ(*aside, dir_ / "prefs.json.broken");
     EXPECT_FALSE(fs::exists(file));
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Slurp(dir_ / expected[i]), "damaged " + std::to_string(i));
+  // Damages 6 (newest) down to 2; 1 and 0 were dropped.
+  EXPECT_EQ(Slurp(dir_ / "prefs.json.broken"), "damaged 6");
+  for (int age = 1; age < 5; ++age)
+    EXPECT_EQ(Slurp(dir_ / ("prefs.json.broken." + std::to_string(age))), "damaged " + std::to_string(6 - age));
+  EXPECT_EQ(Names(dir_).size(), 5u);
 
-  // A gap is filled first; a missing file cannot be kept aside.
-  fs::remove(dir_ / "prefs.json.broken");
-  std::ofstream(file) << "again";
-  EXPECT_EQ(KeepAside(file), dir_ / "prefs.json.broken");
-  EXPECT_FALSE(KeepAside(file));
+  // A copy leaves the file in place and rotates the same way; a gap just moves on.
+  fs::remove(dir_ / "prefs.json.broken.2");
+  std::ofstream(file) << "in use";
+  EXPECT_EQ(KeepCopyAside(file), dir_ / "prefs.json.broken");
+  EXPECT_EQ(Slurp(file), "in use");
+  EXPECT_EQ(Slurp(dir_ / "prefs.json.broken"), "in use");
+  EXPECT_EQ(Slurp(dir_ / "prefs.json.broken.1"), "damaged 6");
+  EXPECT_EQ(Slurp(dir_ / "prefs.json.broken.2"), "damaged 5");
+  EXPECT_EQ(Slurp(dir_ / "prefs.json.broken.4"), "damaged 3");
+
+  fs::remove(file);
+  EXPECT_FALSE(KeepAside(file)) << "a missing file cannot be kept aside";
+  EXPECT_FALSE(KeepCopyAside(file));
+}
+
+// Hostile text is a normal failure naming the file, never an exception or a deep recursion.
+TEST_F(FileIOTest, ParseJsonRefusesNumbersOutOfRangeAndNestingTooDeep) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* prefix;  // of the message
+    const char* says;
+  };
+  const std::string deep(100000, '[');
+  const Case cases[] = {
+      {"huge", "{\"a\": 1e999}", "f.json:1:7: ", "number overflow"},
+      {"huge negative", "[1,\n -1e400]", "f.json:2:2: ", "number overflow"},
+      {"nested 257", std::string(257, '[') + std::string(257, ']'), "f.json:1:257: ", "deeper than 256"},
+      {"nested 100000", deep + std::string(100000, ']'), "f.json:1:257: ", "deeper than 256"},
+      {"objects nested", "{\"a\":" + [] {
+         std::string t;
+         for (int i = 0; i < 300; ++i) t += "{\"a\":";
+         return t;
+       }(), "f.json:1:", "deeper than 256"},
+      {"nested and cut short", deep, "f.json:1:257: ", "deeper than 256"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseJson(c.text, "f.json", &error)) << c.name;
+    EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(error.find("[json.exception"), std::string::npos) << c.name << ": " << error;
+  }
+  // At the limit, and brackets inside texts, are fine.
+  std::string error;
+  EXPECT_TRUE(ParseJson(std::string(256, '[') + std::string(256, ']'), "f.json", &error)) << error;
+  EXPECT_TRUE(ParseJson("[\"" + std::string(300, '[') + "\\\"{\"]", "f.json", &error)) << error;
+  EXPECT_TRUE(ParseJson("[1e308, -1e308, 1e-400]", "f.json", &error)) << error;
+}
+
+// The seam stops a write where a kill would; the file before it stays whole, and the temporary
+// the kill leaves is what RemoveStaleTemporary clears.
+TEST_F(FileIOTest, AWriteStoppedAnywhereLeavesTheOldFileWhole) {
+  const fs::path file = dir_ / "save.json";
+  const std::string old = "old content, whole";
+  const std::string next = "the new content, longer than the old";
+  const WriteFault stops[] = {
+      {WriteFault::Stop::AfterBytes, 0},
+      {WriteFault::Stop::AfterBytes, 1},
+      {WriteFault::Stop::AfterBytes, next.size() - 1},
+      {WriteFault::Stop::BeforeRename, 0},
+  };
+  for (const WriteFault& stop : stops) {
+    SCOPED_TRACE(stop.bytes);
+    ASSERT_TRUE(WriteFileAtomic(file, old));
+    {
+      ScopedWriteFault kill([&](const fs::path&) { return stop; });
+      std::string error;
+      EXPECT_FALSE(WriteFileAtomic(file, next, &error));
+      EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    }
+    EXPECT_EQ(Slurp(file), old);
+    const std::string left = Slurp(TemporaryPathOf(file));
+    EXPECT_EQ(left, stop.stop == WriteFault::Stop::BeforeRename ? next : next.substr(0, stop.bytes));
+    EXPECT_TRUE(RemoveStaleTemporary(file));
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"save.json"});
+  }
+  // Gone with its scope: writes go through again.
+  ASSERT_TRUE(WriteFileAtomic(file, next));
+  EXPECT_EQ(Slurp(file), next);
+}
+
+TEST_F(FileIOTest, ScopedWriteFaultPutsBackTheOneBeforeIt) {
+  const fs::path file = dir_ / "save.json";
+  int outerAsked = 0;
+  {
+    ScopedWriteFault outer([&](const fs::path&) {
+      ++outerAsked;
+      return WriteFault{};
+    });
+    {
+      ScopedWriteFault inner([](const fs::path&) { return WriteFault{WriteFault::Stop::BeforeRename, 0}; });
+      EXPECT_FALSE(WriteFileAtomic(file, "x"));
+    }
+    EXPECT_TRUE(WriteFileAtomic(file, "y")) << "the outer seam is back, not none";
+    EXPECT_EQ(outerAsked, 1);
+  }
+  EXPECT_TRUE(WriteFileAtomic(file, "z"));
+  EXPECT_EQ(outerAsked, 1);
+}
+
+TEST_F(FileIOTest, RemoveStaleTemporaryLeavesAnythingButAFileAlone) {
+  const fs::path file = dir_ / "save.json";
+  EXPECT_FALSE(RemoveStaleTemporary(file)) << "nothing there";
+  fs::create_directories(TemporaryPathOf(file) / "inside");
+  EXPECT_FALSE(RemoveStaleTemporary(file));
+  EXPECT_TRUE(fs::is_directory(TemporaryPathOf(file)));
 }
 
 // Sets an environment variable for one scope, restoring the old value after.
@@ -153,6 +258,14 @@ TEST_F(FileIOTest, DefaultDataDirPrefersXdgThenHome) {
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
     EnvVar xdg("XDG_DATA_HOME", unset);
     EXPECT_EQ(DefaultDataDir("store"), fs::path("/home/player/.local/share/store"));
+  }
+}
+
+TEST_F(FileIOTest, DefaultDataDirIsNoneWithoutXdgOrHome) {
+  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    EnvVar home("HOME", unset);
+    EnvVar xdg("XDG_DATA_HOME", unset);
+    EXPECT_EQ(DefaultDataDir("store"), std::nullopt) << "never the current folder";
   }
 }
 

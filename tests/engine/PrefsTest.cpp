@@ -1,5 +1,7 @@
 #include "engine/Prefs.h"
 
+#include "engine/FileIO.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -188,10 +190,28 @@ TEST_F(PrefsTest, EmptyFolderKeepsEverythingInMemory) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// A kill during a write leaves the old file whole and a temporary, which the next load removes.
+TEST_F(PrefsTest, KilledWriteLeavesTheOldFileAndTheNextLoadRemovesTheTemporary) {
+  {
+    Prefs prefs(dir_);
+    prefs.SetInt("UnlockerIndex", 1);
+    ScopedWriteFault kill([](const fs::path&) { return WriteFault{WriteFault::Stop::AfterBytes, 5}; });
+    LogCapture log;
+    prefs.SetInt("UnlockerIndex", 2);
+  }
+  EXPECT_EQ(Slurp(File()), "{\n  \"UnlockerIndex\": 1\n}\n");
+  ASSERT_TRUE(fs::exists(dir_ / "prefs.json.tmp"));
+  LogCapture log;
+  Prefs again(dir_);
+  EXPECT_EQ(again.GetInt("UnlockerIndex"), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+  EXPECT_TRUE(log.Contains("prefs.json.tmp", LogLevel::Info));
+}
+
 TEST_F(PrefsTest, DamagedFileIsKeptAsideAndPrefsStartEmpty) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     const char* place;  // in the warning, after "prefs.json:"
   };
   const Case cases[] = {
@@ -199,6 +219,11 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndPrefsStartEmpty) {
       {"top level array", "\n  [1, 2]\n", "prefs.json:2:3"},
       {"top level number", "5", "prefs.json:1:1"},
       {"empty file", "", "prefs.json:1:1"},
+      // Beyond what the parser holds: a normal failure, not an exception that stops the program.
+      {"number out of range", "{\n  \"LastLevel\": 1e999\n}\n", "prefs.json:2:16"},
+      {"negative out of range", "{\"Volume\": -1e400}", "prefs.json:1:12"},
+      {"nested too deep", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "prefs.json:1:262"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

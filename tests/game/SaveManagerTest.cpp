@@ -1,22 +1,21 @@
 #include "game/kit/SaveManager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <ostream>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <engine/AssetDatabase.h>
+#include <engine/FileIO.h>
+#include <engine/Prefs.h>
 #include <engine/Label.h>
 #include <engine/Log.h>
 #include <engine/World.h>
@@ -174,6 +173,7 @@ struct Readable {
   const char* file;
   Changes restored;  // defaults: a=1, b=2, c=3
   const char* warning;  // nullptr: no warning
+  bool copied = false;  // an entry was skipped: the file is copied to gamedata.json.broken first
 };
 
 void PrintTo(const Readable& c, std::ostream* os) { *os << c.name; }
@@ -187,18 +187,24 @@ TEST_P(SaveManagerReadTest, EverySaveableTakesItsStoredValueOrItsDefault) {
   auto& a = Var("a", 1);
   auto& b = Var("b", 2);
   auto& cc = Var("c", 3);
-  Manager({&a, &b, &cc});
   engine::LogCapture log;
+  Manager({&a, &b, &cc});
   Frames(1);
   EXPECT_EQ(changes_, c.restored);
   if (c.warning) {
     EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning)) << c.warning;
+    EXPECT_EQ(log.Lines().size(), 1u) << "one warning";
   } else {
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
   }
-  // A file that could be read is not kept aside; the next save replaces it.
+  // A file that could be read stays in place; the next save replaces it. When that save would
+  // lose an entry, a copy is kept first.
   EXPECT_EQ(Slurp(SaveFile()), c.file);
-  EXPECT_FALSE(fs::exists(dir_ / "gamedata.json.broken"));
+  EXPECT_EQ(fs::exists(dir_ / "gamedata.json.broken"), c.copied);
+  if (c.copied) {
+    EXPECT_EQ(Slurp(dir_ / "gamedata.json.broken"), c.file);
+    EXPECT_TRUE(log.Contains((dir_ / "gamedata.json.broken").string(), engine::LogLevel::Warning));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,12 +214,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a=10", "b=2", "c=30"}, nullptr},
         Readable{"ThreeIdentifiersTwoValues", R"({"keys":["ga","gb","gc"],"values":[10,20]})",
                  {"a=10", "b=20", "c=3"}, nullptr},
+        // Listed twice: restored from its first value, nothing skipped, so no copy.
         Readable{"DuplicateFirstCounts", R"({"keys":["gb","ga","gb"],"values":[20,10,21]})",
                  {"a=10", "b=20", "c=3"}, "\"gb\" is listed again"},
         Readable{"BadValueInTheMiddle", R"({"keys":["ga","gb","gc"],"values":[10,"x",30]})",
-                 {"a=10", "b=2", "c=30"}, "/values/1"},
+                 {"a=10", "b=2", "c=30"}, "\"gb\" (/values/1", true},
         Readable{"ValueBeyondInt32", R"({"keys":["ga","gb","gc"],"values":[10,20,8589934592]})",
-                 {"a=10", "b=20", "c=3"}, "/values/2"}),
+                 {"a=10", "b=20", "c=3"}, "\"gc\" (/values/2", true},
+        Readable{"MoneyAsText", R"({"keys":["ga","gb","gc"],"values":["339",20,30]})",
+                 {"a=1", "b=20", "c=30"}, "\"ga\" (/values/0", true},
+        Readable{"MoneyWithAFraction", R"({"keys":["ga","gb"],"values":[339.0,20]})",
+                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
+        Readable{"JustBeyondInt32", R"({"keys":["ga","gb"],"values":[2147483648,20]})",
+                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
+        Readable{"JustWithinInt32", R"({"keys":["ga","gb"],"values":[-2147483648,2147483647]})",
+                 {"a=-2147483648", "b=2147483647", "c=3"}, nullptr},
+        Readable{"FloatFarBeyond", R"({"keys":["ga","gb"],"values":[1e30,20]})",
+                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
+        // Beyond the signed 64-bit range: must not wrap round to -1.
+        Readable{"UnsignedBeyondInt64", R"({"keys":["ga","gb"],"values":[18446744073709551615,20]})",
+                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
+        Readable{"KeyNotAText", R"({"keys":["ga",7,"gc"],"values":[10,20,30]})",
+                 {"a=10", "b=2", "c=30"}, "/keys/1 (not a text)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndEverySaveableStartsFromItsDefault) {
@@ -231,8 +253,8 @@ TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndEverySaveableStartsFromItsDefau
     Spill(SaveFile(), text);
     auto& a = Var("a", 1);
     auto& b = Var("b", 2);
-    SaveManager& m = Manager({&a, &b});
     engine::LogCapture log;
+    SaveManager& m = Manager({&a, &b});
     Frames(1);
     EXPECT_EQ(changes_, (Changes{"a=1", "b=2"}));
     EXPECT_TRUE(log.Contains("gamedata.json.broken", engine::LogLevel::Warning));
@@ -246,7 +268,7 @@ TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndEverySaveableStartsFromItsDefau
   }
 }
 
-TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndALaterDamageDoesNotReplaceTheFirst) {
+TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndALaterDamageShiftsTheFirstOn) {
   fs::create_directory(SaveFile());  // something that cannot be read as a file
   Spill(SaveFile() / "inside", "x");
   auto& a = Var("a", 1);
@@ -264,8 +286,62 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndALaterDamageDoesNotReplaceTh
   Manager({&again});
   Frames(1);
   EXPECT_EQ(changes_, (Changes{"a=1"}));
-  EXPECT_TRUE(fs::is_directory(dir_ / "gamedata.json.broken"));
-  EXPECT_EQ(Slurp(dir_ / "gamedata.json.broken.1"), "{");
+  // The newest copy is always ".broken"; the older one moved on to ".broken.1".
+  EXPECT_EQ(Slurp(dir_ / "gamedata.json.broken"), "{");
+  EXPECT_TRUE(fs::is_directory(dir_ / "gamedata.json.broken.1"));
+}
+
+// Numbers beyond what the parser holds and nesting beyond the limit make the file unreadable,
+// not the program stop: it is moved aside and play starts from the defaults.
+TEST_F(SaveManagerTest, HostileFileIsKeptAsideAndEverySaveableStartsFromItsDefault) {
+  const std::vector<std::string> hostile = {
+      R"({"keys":["ga"],"values":[1e999]})",
+      R"({"keys":["ga"],"values":[-1e400]})",
+      R"({"keys":["ga"],"values":[1],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Restart();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Spill(SaveFile(), text);
+    auto& a = Var("a", 4);
+    engine::LogCapture log;
+    Manager({&a});
+    Frames(1);
+    EXPECT_EQ(changes_, (Changes{"a=4"}));
+    EXPECT_TRUE(log.Contains("gamedata.json.broken", engine::LogLevel::Warning));
+    EXPECT_EQ(Slurp(dir_ / "gamedata.json.broken"), text);
+    EXPECT_FALSE(fs::exists(SaveFile()));
+  }
+}
+
+// Every skipped entry is named in one warning with the copy's path; the usable ones are restored.
+TEST_F(SaveManagerTest, SkippedEntriesAreNamedInOneWarningAndTheCopiesRotate) {
+  const std::string file = R"({"keys":["ga","gb","gc",3],"values":["339",20,1e30,4]})";
+  for (int start = 0; start < 7; ++start) {
+    SCOPED_TRACE(start);
+    Restart();
+    Spill(SaveFile(), file + std::string(static_cast<size_t>(start), ' '));
+    auto& a = Var("a", 1);
+    auto& b = Var("b", 2);
+    auto& c = Var("c", 3);
+    engine::LogCapture log;
+    Manager({&a, &b, &c});
+    Frames(1);
+    EXPECT_EQ(changes_, (Changes{"a=1", "b=20", "c=3"}));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& warning = log.Lines().front().text;
+    for (const char* name : {"\"ga\"", "\"gc\"", "/keys/3"}) EXPECT_NE(warning.find(name), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("\"gb\""), std::string::npos) << warning;
+    EXPECT_NE(warning.find((dir_ / "gamedata.json.broken").string() + ";"), std::string::npos) << warning;
+  }
+  // Five copies at most, the newest first: the starts 6, 5, 4, 3 and 2 (by their trailing spaces).
+  for (int age = 0; age < 5; ++age) {
+    const fs::path copy = dir_ / ("gamedata.json.broken" + (age ? "." + std::to_string(age) : std::string()));
+    EXPECT_EQ(Slurp(copy), file + std::string(static_cast<size_t>(6 - age), ' ')) << copy;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "gamedata.json.broken.5"));
 }
 
 TEST_F(SaveManagerTest, AutoSaveEveryIntervalOfPlayAndZeroTurnsItOff) {
@@ -306,59 +382,135 @@ TEST_F(SaveManagerTest, FailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(Slurp(SaveFile()), before);
 }
 
-// A process killed at a random moment while it saves over and over leaves either no file or one
-// whole version of it, never a mixture or a cut-off file.
+// A kill at any moment of a save leaves the previous file whole; the temporary it may leave is
+// removed at the next start, which restores the previous values. The write is stopped where a
+// kill would stop it: before the first byte, in the middle, and written whole but not renamed.
 TEST_F(SaveManagerTest, KilledWhileSavingLeavesOneWholeVersion) {
-  constexpr int kCount = 4000;  // saveables: a file of about 70 KB
-  for (int round = 0; round < 4; ++round) {
+  const std::string first = R"({"keys":["ga","gb"],"values":[1001,1002]})";
+  const engine::WriteFault stops[] = {
+      {engine::WriteFault::Stop::AfterBytes, 0},
+      {engine::WriteFault::Stop::AfterBytes, 20},
+      {engine::WriteFault::Stop::BeforeRename, 0},
+  };
+  for (const engine::WriteFault& stop : stops) {
+    SCOPED_TRACE(stop.bytes);
+    Restart();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      world_.release();  // the parent's; never destroyed here
-      engine::World child(engine::WorldConfig{0, dir_, {}});
-      std::vector<SaveableSO*> list;
-      std::vector<SaveableRuntimeIntVariable*> vars;
-      for (int i = 0; i < kCount; ++i) {
-        auto& v = child.Assets().Add<SaveableRuntimeIntVariable>("v" + std::to_string(i));
-        v._guid = "id-" + std::to_string(i);
-        list.push_back(&v);
-        vars.push_back(&v);
-      }
-      engine::Object* o = child.CreateObject("SaveManager");
-      auto* m = o->AddComponent<SaveManager>();
-      m->_saveables = list;
-      for (int k = 1;; ++k) {
-        for (auto* v : vars) v->SetRuntimeValue(k * 1000 + 1);  // values of one width per save
-        m->Save();
-      }
+    {
+      auto& a = Var("a", 0);
+      auto& b = Var("b", 0);
+      SaveManager& m = Manager({&a, &b});
+      Frames(1);
+      a.SetRuntimeValue(1001);
+      b.SetRuntimeValue(1002);
+      ASSERT_TRUE(m.Save());
+      ASSERT_EQ(Slurp(SaveFile()), first);
+      a.SetRuntimeValue(2001);
+      b.SetRuntimeValue(2002);
+      engine::ScopedWriteFault kill([&](const fs::path&) { return stop; });
+      EXPECT_FALSE(m.Save());
     }
-    for (int i = 0; i < 400 && !fs::exists(SaveFile()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(fs::exists(SaveFile())) << "the child never saved";
+    EXPECT_EQ(Slurp(SaveFile()), first) << "the old file is whole";
+    EXPECT_TRUE(fs::exists(dir_ / "gamedata.json.tmp")) << "as a kill would leave it";
 
-    SaveData read;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(read.FromJson(Slurp(SaveFile()), "gamedata.json", problems)) << problems.front();
-    ASSERT_EQ(read.Saves().size(), static_cast<size_t>(kCount));
-    const int first = read.Saves().front().second;
-    for (const auto& [key, value] : read.Saves()) ASSERT_EQ(value, first) << key;
-
-    // A temporary left by the crash is no obstacle to the next run's restore and save.
-    Restart();
-    auto& v0 = Var("0", -1);
-    v0._guid = "id-0";
-    SaveManager& m = Manager({&v0});
+    Restart();  // the killed run never quits; the next one starts from the disk
+    auto& a = Var("a", -1);
+    auto& b = Var("b", -1);
+    engine::LogCapture log;
+    SaveManager& m = Manager({&a, &b});
     Frames(1);
-    EXPECT_EQ(v0.RuntimeValue(), first);
-    m.Save();
-    EXPECT_EQ(Slurp(SaveFile()), R"({"keys":["id-0"],"values":[)" + std::to_string(first) + "]}");
+    EXPECT_FALSE(fs::exists(dir_ / "gamedata.json.tmp")) << "removed at start";
+    EXPECT_TRUE(log.Contains("gamedata.json.tmp", engine::LogLevel::Info));
+    EXPECT_EQ(changes_, (Changes{"a=1001", "b=1002"}));
+    EXPECT_TRUE(m.Save());
+    EXPECT_EQ(Slurp(SaveFile()), first);
   }
+}
+
+// A quit in the frame the level comes up, before the first frame restored anything, must not
+// replace the saved progress with the defaults.
+TEST_F(SaveManagerTest, QuitBeforeTheFirstFrameLeavesTheFileAsItWas) {
+  const std::string saved = R"({"keys":["ga"],"values":[250]})";
+  Spill(SaveFile(), saved);
+  auto& a = Var("a", 0);
+  Manager({&a});
+  world_->Quit();
+  EXPECT_EQ(Slurp(SaveFile()), saved);
+}
+
+// What the program reports at exit: the saves tried, how the last one went and why it failed.
+TEST_F(SaveManagerTest, SaveRecordKeepsTheOutcomeOfEveryWrite) {
+  auto& record = world_->AddSystem(std::make_unique<SaveRecord>());
+  std::vector<std::string> written;
+  record.Saved.Add([&](const SaveData& d) { written.push_back(std::to_string(*d.Find("ga"))); });
+  auto& a = Var("a", 0);
+  SaveManager& m = Manager({&a});
+  Frames(1);
+  a.SetRuntimeValue(5);
+  EXPECT_TRUE(m.Save());
+  fs::create_directory(dir_ / "gamedata.json.tmp");  // every write fails from here on
+  a.SetRuntimeValue(6);
+  EXPECT_FALSE(m.Save());
+  EXPECT_EQ(record.attempts, 2);
+  EXPECT_EQ(record.written, 1);
+  EXPECT_FALSE(record.lastWritten);
+  EXPECT_EQ(record.lastFailure.rfind(SaveFile().string() + ": ", 0), 0u) << record.lastFailure;
+  EXPECT_EQ(written, (std::vector<std::string>{"5"}));
+}
+
+// A purchase writes the save file first (the price taken, the preference's copy raised), then
+// the preference. A kill between the two is mended at the next start; a kill before the first
+// leaves both as they were.
+TEST_F(SaveManagerTest, SaveThenSetPreferenceKeepsMoneyAndPurchaseTogether) {
+  auto run = [&](int expectMoney, int expectIndex) {
+    Restart();
+    auto& money = Var("money", 0);
+    SaveManager& m = Manager({&money});
+    Frames(1);
+    EXPECT_EQ(money.RuntimeValue(), expectMoney);
+    EXPECT_EQ(world_->GetPrefs().GetInt("Index", 0), expectIndex);
+    return std::pair<SaveManager*, SaveableRuntimeIntVariable*>(&m, &money);
+  };
+  auto [m, money] = run(0, 0);
+  money->SetRuntimeValue(300);
+  ASSERT_TRUE(m->Save());
+
+  // Killed after the save file, before the preference.
+  std::tie(m, money) = run(300, 0);
+  money->SetRuntimeValue(150);
+  {
+    engine::ScopedWriteFault kill([](const fs::path& p) {
+      return p.filename() == "prefs.json" ? engine::WriteFault{engine::WriteFault::Stop::AfterBytes, 0}
+                                          : engine::WriteFault{};
+    });
+    SaveManager::SaveThenSetPreference(*world_, "Index", 1);
+  }
+  EXPECT_EQ(Slurp(SaveFile()), R"({"keys":["gmoney","pref:Index"],"values":[150,1]})");
+  engine::LogCapture log;
+  std::tie(m, money) = run(150, 1);  // raised from the file's copy
+  EXPECT_TRUE(log.Contains("\"Index\" raised to 1", engine::LogLevel::Info));
+
+  // Killed before the save file: both as before the purchase.
+  money->SetRuntimeValue(0);
+  {
+    engine::ScopedWriteFault kill([](const fs::path&) {
+      return engine::WriteFault{engine::WriteFault::Stop::BeforeRename, 0};
+    });
+    SaveManager::SaveThenSetPreference(*world_, "Index", 2);
+  }
+  std::tie(m, money) = run(150, 1);
+
+  // Not killed: both after; every later save carries the copy along.
+  money->SetRuntimeValue(0);
+  SaveManager::SaveThenSetPreference(*world_, "Index", 2);
+  std::tie(m, money) = run(0, 2);
+  ASSERT_TRUE(m->Save());
+  EXPECT_EQ(Slurp(SaveFile()), R"({"keys":["gmoney","pref:Index"],"values":[0,2]})");
+
+  // A preference ahead of its copy (written by hand, or by an older build) is left alone.
+  world_->GetPrefs().SetInt("Index", 3);
+  std::tie(m, money) = run(0, 3);
 }
 
 TEST_F(SaveManagerTest, RestoreRunsAfterTheWholeSceneIsListening) {

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <engine/AssetDatabase.h>
+#include <engine/FileIO.h>
 #include <engine/Prefs.h>
 #include <engine/SceneBuilder.h>
 #include <engine/World.h>
@@ -17,6 +23,8 @@
 #include <engine/ui/FollowCamera.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/SaveManager.h"
+#include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/spender/Unlocker.h"
 #include "game/store/progression/Arrow.h"
 #include "game/store/progression/CacaoTutorial.h"
@@ -266,6 +274,111 @@ TEST_F(UnlockerManagerTest, TheCocoaHintShowsForThreeSecondsWhileFewerThanFourZo
     for (int i = 0; i < static_cast<int>(0.2f / kFrame); ++i) w.Step(kFrame);
     EXPECT_FALSE(hint->ActiveSelf());
   }
+}
+
+// A kill at any moment around an unlock leaves the money and the chain either both before the
+// purchase or both after it. The kill is a write fault: the write it hits and every later one
+// stop, as they would in a killed process, which then never quits.
+class UnlockKillTest : public ::testing::Test {
+ protected:
+  UnlockKillTest()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("cs-unlock-kill-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(dir_);
+  }
+  ~UnlockKillTest() override {
+    world_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // A new run on the same data folder: the level with its save manager, after its first frame.
+  void Run() {
+    world_.reset();
+    world_ = std::make_unique<engine::World>(engine::WorldConfig{0, dir_, {}});
+    SetUpGameWorld(*world_);
+    money_ = &world_->Assets().Add<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
+    money_->_guid = "money-guid";
+    money_->_initialValue = 150;
+    engine::Json objects = LevelObjects();
+    const engine::Json saveManager = {
+        {"name", "SaveManager"},
+        {"components", {{{"type", "SaveManager"}, {"_saveables", engine::Json::array({"Money"})}}}}};
+    objects.push_back(saveManager);  // last: the chain must not depend on the order of starts
+    engine::Scene& s = world_->Scenes().CreateScene("Level");
+    world_->Scenes().SetActiveScene(s.Handle());
+    engine::SceneBuilder builder(*world_);
+    world_->Activate(builder.Build(objects, "level", "", s, nullptr));
+    manager_ = s.Find("UnlockerManager")->GetComponent<UnlockerManager>();
+    zone0_ = s.Find("Zones/Zone 0")->GetComponent<Unlocker>();
+    area0_ = s.Find("Areas/Area 0");
+    world_->Step(kFrame);
+  }
+  // Zone 0 paid as a payment pays it: the money first, then the unlock event.
+  void PayZone0() {
+    money_->SetRuntimeValue(money_->RuntimeValue() - 10);
+    zone0_->_onUnlocked.Invoke();
+  }
+  void ExpectBefore() {
+    EXPECT_EQ(money_->RuntimeValue(), 150);
+    EXPECT_EQ(manager_->unlockIndex, 0);
+    EXPECT_FALSE(area0_->ActiveSelf());
+  }
+  void ExpectAfter() {
+    EXPECT_EQ(money_->RuntimeValue(), 140) << "the price is not given back";
+    EXPECT_EQ(manager_->unlockIndex, 1);
+    EXPECT_EQ(world_->GetPrefs().GetInt("UnlockerIndex", 0), 1);
+    EXPECT_TRUE(area0_->ActiveSelf());
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::World> world_;
+  Tillwork::DataAssets::SaveableRuntimeIntVariable* money_ = nullptr;
+  UnlockerManager* manager_ = nullptr;
+  Unlocker* zone0_ = nullptr;
+  engine::Object* area0_ = nullptr;
+};
+
+TEST_F(UnlockKillTest, AKillAroundAnUnlockKeepsMoneyAndChainTogether) {
+  struct Kill {
+    const char* name;
+    const char* file;  // the first write the kill stops
+    engine::WriteFault::Stop stop;
+    bool after;  // the restart finds the purchase made
+  };
+  const Kill kills[] = {
+      {"in the save file's write", "gamedata.json", engine::WriteFault::Stop::AfterBytes, false},
+      {"before the save file's rename", "gamedata.json", engine::WriteFault::Stop::BeforeRename, false},
+      {"between the save file and the preference", "prefs.json", engine::WriteFault::Stop::AfterBytes, true},
+      {"in the preference's rename", "prefs.json", engine::WriteFault::Stop::BeforeRename, true},
+  };
+  for (const Kill& k : kills) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove_all(dir_);
+    Run();
+    world_->Quit();  // a first run that saved its 150
+    Run();
+    ExpectBefore();
+    {
+      bool killed = false;
+      engine::ScopedWriteFault kill([&](const std::filesystem::path& p) {
+        killed = killed || p.filename() == k.file;
+        return killed ? engine::WriteFault{k.stop, 0} : engine::WriteFault{};
+      });
+      PayZone0();
+      ASSERT_TRUE(killed);
+    }
+    Run();  // the killed run never quit
+    if (k.after) ExpectAfter();
+    else ExpectBefore();
+  }
+  // Not killed: after, and it stays so.
+  std::filesystem::remove_all(dir_);
+  Run();
+  PayZone0();
+  Run();
+  ExpectAfter();
 }
 
 }  // namespace

@@ -225,6 +225,28 @@ TEST_F(UnlockerTest, LeavingMidPaymentKeepsThePaidPartAndTheRestTakesTheFullSpen
   EXPECT_EQ(unlocks, 1);
 }
 
+// The zone's paid part is kept in memory only, so a save in the meantime must not take it from
+// the money: the saved value counts it as still the player's (a restart gives it back), until
+// the zone opens, when the whole price is gone for good.
+TEST_F(UnlockerTest, APartPaymentIsSavedAsStillThePlayersUntilTheZoneOpens) {
+  money->SetRuntimeValue(250);
+  Enter(player);
+  Seconds(0.8f);
+  Leave(player);
+  ASSERT_GT(Paid(), 0);
+  EXPECT_EQ(money->RuntimeValue(), 250 - Paid());
+  EXPECT_EQ(money->CaptureState(), 250);
+
+  int savedAtUnlock = -1;  // what a save made by the unlock's listeners would write
+  zone->_onUnlocked.Add([&] { savedAtUnlock = money->CaptureState(); });
+  Enter(player);
+  Seconds(kSpendingSpeed + 0.2f);
+  ASSERT_EQ(unlocks, 1);
+  EXPECT_EQ(savedAtUnlock, 150);
+  EXPECT_EQ(money->CaptureState(), 150);
+  EXPECT_EQ(money->Held(), 0);
+}
+
 TEST_F(UnlockerTest, ACarrierWithoutASpenderNeverPays) {
   Carrier employee = MakeCarrier("Employee", ArcadeIdleMoverType::EMPLOYEE, false);
   money->SetRuntimeValue(250);

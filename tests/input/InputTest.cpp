@@ -40,6 +40,40 @@ TEST(PointerScript, MalformedLinesNameTheLine) {
   }
 }
 
+// What a message echoes of a script cannot drive the terminal: control characters and bytes from
+// 0x7F show as \xNN (lowercase hex), and the echo stops at 80 characters.
+TEST(PointerScript, EchoedTextEscapesControlBytesAndIsCut) {
+  struct Case {
+    std::string text;
+    std::string echo;  // what the message shows between the quotes
+  };
+  const Case cases[] = {
+      {"0 press\x1b[31m 1 2\n", "press\\x1b[31m"},
+      {"0 dow\x7fn 1 2\n", "dow\\x7fn"},
+      {"0 d\xc3\xa9 1 2\n", "d\\xc3\\xa9"},
+      {"0\x01 down 1 2\n", "0\\x01"},
+      {"0 down 1\r\n", "0 down 1\\x0d"},
+      {"0 " + std::string(200, 'k') + " 1 2\n", std::string(80, 'k') + "..."},
+      // An escape is never split: 19 plain characters and 16 escapes make 83, so the last one goes.
+      {"0 " + std::string(19, 'k') + std::string(16, '\x02') + " 1 2\n",
+       std::string(19, 'k') + [] {
+         std::string e;
+         for (int i = 0; i < 15; ++i) e += "\\x02";
+         return e;
+       }() + "..."},
+  };
+  for (const Case& c : cases) {
+    std::vector<PointerEvent> events;
+    std::string error;
+    EXPECT_FALSE(engine::ParsePointerScript(c.text, "s.txt", events, &error)) << c.echo;
+    EXPECT_NE(error.find("\"" + c.echo + "\""), std::string::npos) << error;
+    for (char ch : error) {
+      const auto b = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "byte " << static_cast<int>(b) << " in: " << error;
+    }
+  }
+}
+
 TEST(Input, EventsApplyAtTheFrameThatReachesTheirTime) {
   engine::World world;
   Input& input = world.AddSystem(std::make_unique<Input>(world));

@@ -42,6 +42,8 @@ engine::Routine SceneController::LoadSceneCo(std::string sceneName) {
   if (sceneName.find("Level") != std::string::npos || sceneName.find("Test") != std::string::npos) {
     scenes.SetActiveScene(handle);
     co_await engine::Wait{0.2f};
+    // A mark on the log for whoever watches a run from outside (its restorers have run).
+    engine::Log::Info("level scene \"" + sceneName + "\" is up");
     OnSceneLoaded.Invoke();
     OnSceneInfo.Invoke(handle, true);
     loadingInProgress = false;

@@ -50,20 +50,30 @@ bool SaveData::FromJson(const std::string& text, const std::string& fileName,
   keys.clear();
   values.clear();
   saves.clear();
+  skipped.clear();
   const size_t n = std::min(k.size(), v.size());
   for (size_t i = 0; i < n; ++i) {
     const bool keyOk = k[i].is_string();
-    const bool valueOk = v[i].is_number_integer() &&
-                         v[i].get<long long>() >= std::numeric_limits<int>::min() &&
-                         v[i].get<long long>() <= std::numeric_limits<int>::max();
+    // Unsigned first: a value beyond the signed 64-bit range must not wrap into the int range.
+    const engine::Json& value = v[i];
+    const bool valueOk =
+        value.is_number_unsigned()
+            ? value.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
+            : value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
+                  value.get<long long>() <= std::numeric_limits<int>::max();
     if (!keyOk || !valueOk) {
-      problems.push_back(fileName + ": /" + (keyOk ? "values/" : "keys/") + std::to_string(i) +
-                         ": " + (keyOk ? "not a 32-bit integer" : "not a text") + "; entry skipped");
+      const std::string place = std::string("/") + (keyOk ? "values/" : "keys/") + std::to_string(i);
+      const std::string why = keyOk ? "not a 32-bit integer" : "not a text";
+      problems.push_back(fileName + ": " + place + ": " + why + "; entry skipped");
+      // Named by its identifier where it has one, else by its place in the file.
+      skipped.push_back((keyOk ? engine::Json(k[i].get<std::string>()).dump() + " (" + place + ": "
+                               : place + " (") +
+                        why + ")");
       continue;
     }
     const std::string key = k[i].get<std::string>();
     keys.push_back(key);
-    values.push_back(static_cast<int>(v[i].get<long long>()));
+    values.push_back(static_cast<int>(value.get<long long>()));
     if (Find(key)) {
       problems.push_back(fileName + ": /keys/" + std::to_string(i) + ": \"" + key +
                          "\" is listed again; the first value counts");

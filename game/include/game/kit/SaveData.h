@@ -24,9 +24,14 @@ class SaveData {
   // recoverable oddities are listed in `problems` too.
   bool FromJson(const std::string& text, const std::string& fileName,
                 std::vector<std::string>& problems);
+  // After FromJson: the entries that could not be used (a key that is not a text, a value that
+  // is not a 32-bit integer), each as its identifier (or place) and why. A key listed twice is
+  // not among them: it is restored, from its first value.
+  [[nodiscard]] const std::vector<std::string>& Skipped() const { return skipped; }
 
  private:
   std::vector<std::pair<std::string, int>> saves;
+  std::vector<std::string> skipped;
 };
 
 }  // namespace Tillwork

@@ -37,6 +37,10 @@ int ResourceSpender::GetRuntimeIntValue(Pools::PickableResourcePoolerSO* p) cons
   return v ? v->RuntimeValue() : 0;
 }
 
+void ResourceSpender::Hold(Pools::PickableResourcePoolerSO* pickableResource, int amount) {
+  if (DataAssets::SaveableRuntimeIntVariable* variable = VariableOf(pickableResource)) variable->Hold(amount);
+}
+
 void ResourceSpender::Spend(Pools::PickableResourcePoolerSO* pickableResource, int amount,
                             const engine::Transform& moneyTargetPoint) {
   DataAssets::SaveableRuntimeIntVariable* variable = VariableOf(pickableResource);

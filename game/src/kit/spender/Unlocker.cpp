@@ -127,11 +127,13 @@ void Unlocker::SpendMoney(int x) {
   if (short_) delta = held;
 
   spender->Spend(_neededResource, delta, GetTransform());
+  spender->Hold(_neededResource, delta);  // saved as still the player's until the zone opens
   _collectedResource += delta;
   _lastSpentResourceAmount = _collectedResource;
   ShowProgress();
 
   if (_collectedResource >= _requiredResource) {
+    spender->Hold(_neededResource, -_collectedResource);  // spent for good, before the save
     Unlock();
   } else if (short_) {  // the money went elsewhere meanwhile: pause, as if the carrier had left
     _spendingTween.Kill(false);

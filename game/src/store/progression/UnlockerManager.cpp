@@ -6,8 +6,11 @@
 #include <engine/Prefs.h>
 #include <engine/World.h>
 
+#include "game/kit/SaveManager.h"
+
 // The chain's position, unlockIndex, counts the zones paid and names the current zone. It only
-// grows and is written to the preferences at every unlock; a start rebuilds the opened areas
+// grows and is written to the preferences at every unlock, after the save file (see
+// SavePlayerPref); a start rebuilds the opened areas
 // from it by raising the paid zones' unlock events again (their scene listeners open what the
 // zones guard). The manager listens to every zone only after that replay, so replayed events do
 // not move the chain. Any subscribed zone's event advances the chain, in the list or not.
@@ -84,7 +87,12 @@ void UnlockerManager::OnOneItemUnlocked() {
   }
 }
 
-void UnlockerManager::SavePlayerPref() { GetWorld().GetPrefs().SetInt(kIndexKey, unlockIndex); }
+// The save file first, with the price already taken and its copy of the index raised, then the
+// preference: a kill between the two is mended at the next start (the save manager raises the
+// preference to the file's copy), so the money and the opened zone never part.
+void UnlockerManager::SavePlayerPref() {
+  Tillwork::SaveManager::SaveThenSetPreference(GetWorld(), kIndexKey, unlockIndex);
+}
 
 void UnlockerManager::DebugKey() {
   const engine::Prefs& prefs = GetWorld().GetPrefs();

@@ -31,6 +31,9 @@ class ResourceSpender : public engine::Component {
   // throws a coin to `moneyTargetPoint`. A resource not in the table is refused with a log line.
   void Spend(Pools::PickableResourcePoolerSO* pickableResource, int amount,
              const engine::Transform& moneyTargetPoint);
+  // Marks `amount` already spent of the resource as held by a purchase not made yet (negative:
+  // released, the purchase made); see SaveableRuntimeIntVariable::Hold.
+  void Hold(Pools::PickableResourcePoolerSO* pickableResource, int amount);
   // The resource's current amount; 0 for a resource not in the table.
   [[nodiscard]] int GetRuntimeIntValue(Pools::PickableResourcePoolerSO* p) const;
 
