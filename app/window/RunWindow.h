@@ -17,7 +17,7 @@ struct WindowRun {
 
 // Exit codes of RunWindow besides 0.
 constexpr int kWindowFailed = 2;     // a screenshot could not be read or written
-constexpr int kWindowUnavailable = 3;  // no window or no GL context on this machine
+constexpr int kWindowUnavailable = 4;  // no window or no GL context on this machine
 
 // Plays `world` (set up and with its first scene loaded) in a window: game frames of 1/60 s
 // paced by the real clock, events to the world's Input, sound on the device, drawn by the

@@ -163,8 +163,8 @@ TEST_F(WindowScreenshotTest, TheFrameShowsFloorPlayerAndJoystick) {
   const int status = std::system(command.c_str());
   const std::string err = Slurp(dir_ / "err.txt");
   ASSERT_TRUE(WIFEXITED(status)) << err;
-  // 3: the program found no window or GL context; xvfb-run says so when its server fails.
-  if (WEXITSTATUS(status) == 3 || err.find("Xvfb failed to start") != std::string::npos)
+  // 4: the program found no window or GL context; xvfb-run says so when its server fails.
+  if (WEXITSTATUS(status) == 4 || err.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no GL window on this machine: " << err;
   ASSERT_EQ(WEXITSTATUS(status), 0) << err;
 
