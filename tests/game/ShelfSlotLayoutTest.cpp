@@ -232,6 +232,20 @@ TEST_F(ShelfSlotLayoutTest, AShelfWrittenBackOrCopiedKeepsItsSlotsOnce) {
   for (const auto& s : copied->ShelfSlots) EXPECT_TRUE(s->GetObject().IsChildOf(*copy)) << "the copy's own slots";
 }
 
+// A board switched off in the scene gets its slots too, and the layout is gone as on any board;
+// the shelf lists only the active slots, as it does with slots declared one by one.
+TEST_F(ShelfSlotLayoutTest, ABoardSwitchedOffGetsItsSlotsButTheShelfListsOnlyActiveOnes) {
+  MarketShelf* shelf = Load(R"({"name": "Shelf", "components": [{"type": "MarketShelf"}],
+      "children": [
+        {"name": "Front", "components": [{"type": "ShelfSlotLayout", "slotCount": 2}]},
+        {"name": "Back", "active": false, "components": [{"type": "ShelfSlotLayout", "slotCount": 3}]}]})");
+  EXPECT_EQ(shelf->ShelfSlots.size(), 2u);
+  Object* back = shelf->GetObject().FindChild("Back");
+  EXPECT_EQ(back->ChildCount(), 3u);
+  EXPECT_EQ(back->GetComponent<ShelfSlotLayout>(), nullptr);
+  EXPECT_EQ(shelf->GetObject().FindChild("Front")->GetComponent<ShelfSlotLayout>(), nullptr);
+}
+
 TEST_F(ShelfSlotLayoutTest, ShelvesDeclaredSlotBySlotStillWork) {
   MarketShelf* shelf = Load(R"({"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Shelf/B", "Shelf/A"]}],
       "children": [{"name": "A", "components": [{"type": "ShelfSlot"}]}, {"name": "B", "components": [{"type": "ShelfSlot"}]}]})");

@@ -12,8 +12,10 @@ void PickableMarketShelfBase::Awake() {
   // Made once: a later change of _sellRate does not change the pace.
   _waitForSeconds = engine::Wait{1.f / _sellRate};
   // Slots declared by count are made first, so that they are found like slots declared one by one.
+  // Under an inactive object too: every layout is done with once the shelf stands, and its slots
+  // are left out of the list as inactive slots declared one by one are.
   std::vector<ShelfSlotLayout*> layouts;
-  GetObject().GetComponentsInChildren(layouts, false);
+  GetObject().GetComponentsInChildren(layouts, true);
   for (ShelfSlotLayout* layout : layouts) layout->Expand();
   if (ShelfSlots.empty()) {
     // Active descendants only, depth first with parents before children.
