@@ -6,10 +6,17 @@
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
+#include "game/store/market/ShelfSlotLayout.h"
 
 void PickableMarketShelfBase::Awake() {
   // Made once: a later change of _sellRate does not change the pace.
   _waitForSeconds = engine::Wait{1.f / _sellRate};
+  // Slots declared by count are made first, so that they are found like slots declared one by one.
+  // Under an inactive object too: every layout is done with once the shelf stands, and its slots
+  // are left out of the list as inactive slots declared one by one are.
+  std::vector<ShelfSlotLayout*> layouts;
+  GetObject().GetComponentsInChildren(layouts, true);
+  for (ShelfSlotLayout* layout : layouts) layout->Expand();
   if (ShelfSlots.empty()) {
     // Active descendants only, depth first with parents before children.
     std::vector<ShelfSlot*> found;
@@ -18,6 +25,22 @@ void PickableMarketShelfBase::Awake() {
     for (ShelfSlot* s : found) ShelfSlots.emplace_back(s);
   }
   MaximumCapacityOfShelf = static_cast<int32_t>(ShelfSlots.size());
+}
+
+std::string PickableMarketShelfBase::SlotDeclarationFault() const {
+  // Read while the level is being built: nothing is active yet, so inactive objects count too.
+  std::vector<ShelfSlotLayout*> layouts;
+  GetObject().GetComponentsInChildren(layouts, true);
+  if (layouts.empty()) return {};
+  const std::string layout = "a ShelfSlotLayout on \"" + layouts.front()->GetObject().Path() + "\"";
+  if (!ShelfSlots.empty())
+    return "lists its slots and also declares them by count (" + layout + "): keep one of the two";
+  std::vector<ShelfSlot*> declared;
+  GetObject().GetComponentsInChildren(declared, true);
+  if (!declared.empty())
+    return "has ShelfSlot objects (\"" + declared.front()->GetObject().Path() +
+           "\") and also declares its slots by count (" + layout + "): keep one of the two";
+  return {};
 }
 
 // Customers carry an inventory too but never a mover: they take items only through the shelf's

@@ -18,6 +18,9 @@ class PickablePoolerSO;
 
 // A display shelf: a carrier standing in its volume unloads items of the shelf's kind into free
 // slots, in slot order. Only carriers with a mover (the player, employees) start transfers.
+// Slots are declared one way or the other: listed in ShelfSlots or as ShelfSlot objects under the
+// shelf, or by count through a ShelfSlotLayout on the shelf or under it, which makes the slot
+// objects on creation.
 class PickableMarketShelfBase : public engine::Component {
  public:
   float _sellRate = 1.f;                                          // transfers per second (> 0)
@@ -36,6 +39,9 @@ class PickableMarketShelfBase : public engine::Component {
   [[nodiscard]] ShelfSlot* ReturnEmptySlot() const;
   // The transfer routine for `inventoryManager`, for the caller to start.
   [[nodiscard]] engine::Routine GiveToAI(engine::Ref<Tillwork::InventoryManager> inventoryManager);
+
+  // What is wrong with how the data declares the slots (both one by one and by count), or empty.
+  [[nodiscard]] std::string SlotDeclarationFault() const;
 
   // Places an item just taken from a carrier.
   virtual void OnJump(Tillwork::Pickables::Pickable& pickable) = 0;
