@@ -6,6 +6,13 @@
 
 namespace engine {
 
+namespace detail {
+template <>
+struct FieldTypeName<AnimationEventArg> {
+  static std::string Get(const TypeRegistry&) { return "bool, int, float or text"; }
+};
+}  // namespace detail
+
 // A controller in a data file (data/*.json), and an animator that plays it:
 //
 //   {"type": "AnimatorController", "name": "MachineAnim",
