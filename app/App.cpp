@@ -15,6 +15,7 @@
 #include <engine/Prefs.h>
 #include <engine/Project.h>
 #include <engine/SceneBuilder.h>
+#include <engine/TypeReference.h>
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
@@ -63,6 +64,13 @@ std::string FindAssetsDir() {
 
 int App::Run() {
   engine::Log::SetLevel(options_.logLevel);
+  // The types alone: no data folder, no assets, no world.
+  if (options_.describeTypes) {
+    engine::TypeRegistry registry;
+    RegisterAllTypes(registry);
+    std::cout << engine::DescribeTypes(registry).dump(2) << std::endl;
+    return 0;
+  }
 
   std::filesystem::path dataDir(options_.dataDir);
   if (dataDir.empty()) {

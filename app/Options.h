@@ -16,6 +16,7 @@ struct Options {
   std::string inputScript;        // pointer events to replay (headless)
   uint32_t seed = 0;
   std::string logLevel = "info";
+  bool describeTypes = false;  // print the reference of every data type as JSON, then exit
   WindowOptions window;  // the window front end (without --headless)
 };
 

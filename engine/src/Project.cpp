@@ -16,12 +16,18 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     const auto e = static_cast<Ease>(i);
     eases.emplace_back(std::string(EaseName(e)), e);
   }
-  registry.Enum<Ease>("Ease", std::move(eases));
+  registry.Enum<Ease>("Ease", std::move(eases), "Easing curves of tweens: how a motion speeds up and slows down.");
   registry.Component<Label>("Label")
+      .Doc("A text on the interface canvas or in the world.")
       .Field("text", &Label::text)
+      .Doc("The text shown.")
       .Field("color", &Label::color)
+      .Doc("Text colour, [r, g, b, a] from 0 to 1.")
       .Field("fontSize", &Label::fontSize)
-      .Operation("SetText", &Label::SetText);
+      .Unit("px")
+      .Doc("Letter height: canvas pixels on the interface, world units in the world.")
+      .Operation("SetText", &Label::SetText)
+      .Doc("Sets the text.");
 }
 
 bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {

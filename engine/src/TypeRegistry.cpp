@@ -14,7 +14,8 @@ TypeRegistry::TypeRegistry() {
   objectType_ = &o;
   o.operations.push_back({"SetActive", CallArg::Kind::Bool, [](void* instance, const CallArg& a) {
                             static_cast<Object*>(instance)->SetActive(a.b);
-                          }});
+                          }, "Switches the object (and with it its children) on or off."});
+  o.doc = "A scene object itself; calls bound in data may switch it on or off.";
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
@@ -43,6 +44,13 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
   auto it = enums_.find(type);
   return it == enums_.end() ? nullptr : &it->second;
+}
+
+std::vector<const EnumInfo*> TypeRegistry::Enums() const {
+  std::vector<const EnumInfo*> out;
+  out.reserve(enumOrder_.size());
+  for (const std::type_index& t : enumOrder_) out.push_back(&enums_.at(t));
+  return out;
 }
 
 const TypeInfo* TypeRegistry::TypeOf(const engine::Component& c) const {

@@ -27,7 +27,10 @@ void SetUpGameWorld(engine::World& world) {
   if (!world.GetSystem<engine::AudioSystem>())
     world.AddSystem(std::make_unique<engine::AudioSystem>(world));
 
-  engine::TypeRegistry& r = world.Registry();
+  RegisterAllTypes(world.Registry());
+}
+
+void RegisterAllTypes(engine::TypeRegistry& r) {
   engine::RegisterEngineTypes(r);
   engine::RegisterPhysicsTypes(r);
   engine::RegisterCharacterTypes(r);

@@ -41,85 +41,170 @@ using Tillwork::DataAssets::Channels::InputChannelSO;
 
 void RegisterGameTypes(engine::TypeRegistry& r) {
   // Application frame.
-  r.Component<Managers>("Managers");
-  r.Component<InitManager>("InitManager").Operation("LoadMenuScene", &InitManager::LoadMenuScene);
+  r.Component<Managers>("Managers")
+      .Doc("Marker of the manager objects: components subscribe to manager events only when it exists.");
+  r.Component<InitManager>("InitManager")
+      .Doc("Starts the game: loads the interface scene, then the current level, then removes itself.")
+      .Operation("LoadMenuScene", &InitManager::LoadMenuScene)
+      .Doc("Starts loading the interface scene and then the level.");
   r.Component<SceneController>("SceneController")
+      .Doc("Loads and unloads level scenes next to the start-up and interface scenes.")
       .Operation("LoadScene", &SceneController::LoadScene)
-      .Operation("UnloadScene", &SceneController::UnloadScene);
+      .Doc("Loads the named scene in place of the open level; ignored while a load runs.")
+      .Operation("UnloadScene", &SceneController::UnloadScene)
+      .Doc("Unloads the named scene.");
   r.Component<GameManager>("GameManager")
+      .Doc("Knows whether the game has started and whether the current stage is over.")
       .Operation("StartGame", &GameManager::StartGame)
+      .Doc("Starts the game.")
       .Operation("EndGame", &GameManager::EndGame)
-      .Operation("CompleteStage", &GameManager::CompleteStage);
-  r.Enum<LevelType>("LevelType", {{"Default", LevelType::Default}});
-  r.Struct<Level>("Level").Field("LevelTypes", &Level::LevelTypes).Field("LoadLevelID", &Level::LoadLevelID);
-  r.Asset<LevelData>("LevelData").Field("Levels", &LevelData::Levels).NotEmpty();
+      .Doc("Ends the game.")
+      .Operation("CompleteStage", &GameManager::CompleteStage)
+      .Doc("Ends the current stage as a success (true) or a failure (false).");
+  r.Enum<LevelType>("LevelType", {{"Default", LevelType::Default}}, "The kind of a level.");
+  r.Struct<Level>("Level")
+      .Doc("One level of the game: the scene that holds it.")
+      .Field("LevelTypes", &Level::LevelTypes)
+      .Doc("Kinds of the level; nothing reads them yet.")
+      .Field("LoadLevelID", &Level::LoadLevelID)
+      .Doc("Name of the scene that holds the level.");
+  r.Asset<LevelData>("LevelData")
+      .Doc("The levels of the game, in the order they are played.")
+      .Field("Levels", &LevelData::Levels)
+      .Doc("The levels, in order of play; after the last the first comes again.")
+      .NotEmpty();
   r.Component<LevelManager>("LevelManager")
+      .Doc("Knows the current level (kept in the preferences) and loads its scene.")
       .Field("LevelData", &LevelManager::levelData)
+      .Doc("The levels of the game.")
       .Operation("StartLevel", &LevelManager::StartLevel)
+      .Doc("Starts the level.")
       .Operation("FinishLevel", &LevelManager::FinishLevel)
+      .Doc("Finishes the level.")
       .Operation("ReloadLevel", &LevelManager::ReloadLevel)
+      .Doc("Loads the current level again.")
       .Operation("LoadLastLevel", &LevelManager::LoadLastLevel)
+      .Doc("Loads the current level (the one kept in the preferences).")
       .Operation("LoadNextLevel", &LevelManager::LoadNextLevel)
-      .Operation("LoadPreviousLevel", &LevelManager::LoadPreviousLevel);
+      .Doc("Loads the next level (after the last, the first).")
+      .Operation("LoadPreviousLevel", &LevelManager::LoadPreviousLevel)
+      .Doc("Loads the previous level (before the first, the last).");
 
   // Saveables.
-  r.Asset<SaveableSO>("SaveableSO").Field("_guid", &SaveableSO::_guid).Field("Loaded", &SaveableSO::Loaded);
+  r.Asset<SaveableSO>("SaveableSO")
+      .Doc("The base of every value kept in the save file.")
+      .Field("_guid", &SaveableSO::_guid)
+      .Doc("The identifier under which the value is kept in the save file; unique, never changed once shipped.")
+      .Field("Loaded", &SaveableSO::Loaded)
+      .Doc("Calls a scene may bind to the value's loading.");
   r.Asset<SaveableRuntimeIntVariable>("SaveableRuntimeIntVariable")
+      .Doc("A whole number kept in the save file and shared by the components that name it (money above all).")
       .Base<SaveableSO>()
       .Field("_initialValue", &SaveableRuntimeIntVariable::_initialValue)
+      .Doc("The value on a first start, before anything was saved (the starting money).")
       .Field("ValueChanged", &SaveableRuntimeIntVariable::ValueChanged)
-      .Operation("SetRuntimeValue", &SaveableRuntimeIntVariable::SetRuntimeValue);
+      .Doc("Calls made with the new value on every change.")
+      .Operation("SetRuntimeValue", &SaveableRuntimeIntVariable::SetRuntimeValue)
+      .Doc("Sets the value (its change is announced).");
   r.Asset<MovementDataSO>("MovementDataSO")
+      .Doc("Walking speeds shared by a mover and the upgrade stations that raise them.")
       .Field("SideMoveSpeed", &MovementDataSO::SideMoveSpeed)
-      .Field("ForwardMoveSpeed", &MovementDataSO::ForwardMoveSpeed);
+      .Unit("units/s")
+      .Doc("Speed along the joystick's x.")
+      .Field("ForwardMoveSpeed", &MovementDataSO::ForwardMoveSpeed)
+      .Unit("units/s")
+      .Doc("Speed along the joystick's y.");
   r.Component<SaveManager>("SaveManager")
+      .Doc("Restores the listed saveable values at start and writes them to the save file.")
       .Field("_saveables", &SaveManager::_saveables)
+      .Doc("Every value to restore and save; a value left out is neither.")
       .Field("_autoSaveSeconds", &SaveManager::_autoSaveSeconds)
-      .Operation("Save", &SaveManager::Save);
+      .Unit("s")
+      .Doc("Time of play between two saves (besides pause and quit); 0 turns it off.")
+      .Operation("Save", &SaveManager::Save)
+      .Doc("Writes the save file now.");
   r.Component<IntVariableMonitor>("IntVariableMonitor")
+      .Doc("Shows a saveable value as text and follows its changes.")
       .Field("_monitorVariable", &IntVariableMonitor::_monitorVariable)
-      .Field("_monitorText", &IntVariableMonitor::_monitorText);
+      .Doc("The value shown.")
+      .Field("_monitorText", &IntVariableMonitor::_monitorText)
+      .Doc("The label that shows it.");
 
   // Input.
-  r.Asset<InputChannelSO>("InputChannelSO");
+  r.Asset<InputChannelSO>("InputChannelSO")
+      .Doc("The channel through which the joystick (or the keyboard) tells the movers where to go.");
   r.Component<InputManager>("InputManager")
+      .Doc("Turns the first touch after a level has loaded into the start of the game and the level.")
       .Field("OnTapDown", &InputManager::OnTapDown)
-      .Field("OnTapUp", &InputManager::OnTapUp);
+      .Doc("Calls made when a finger goes down.")
+      .Field("OnTapUp", &InputManager::OnTapUp)
+      .Doc("Calls made when a finger goes up.");
   r.Enum<OnScreenJoystick::AxisOptions>("AxisOptions", {{"Both", OnScreenJoystick::AxisOptions::Both},
                                                         {"Horizontal", OnScreenJoystick::AxisOptions::Horizontal},
-                                                        {"Vertical", OnScreenJoystick::AxisOptions::Vertical}});
+                                                        {"Vertical", OnScreenJoystick::AxisOptions::Vertical}}, "Which axes a joystick reads.");
   r.Component<OnScreenJoystick>("OnScreenJoystick")
+      .Doc("A simple drag joystick: the direction from where the finger went down.")
       .Field("handleRange", &OnScreenJoystick::handleRange)
+      .Unit("px")
+      .Doc("Drag that gives a full direction.")
       .Field("deadZone", &OnScreenJoystick::deadZone)
-      .Field("axisOptions", &OnScreenJoystick::axisOptions);
+      .Doc("Share of the handle range that still reads as no direction.")
+      .Field("axisOptions", &OnScreenJoystick::axisOptions)
+      .Doc("Which axes it reads.");
 
   r.Component<UIJoystick>("UIJoystick")
+      .Doc("The on-screen joystick: appears where the finger goes down and steers the player through the input channel.")
       .Field("_background", &UIJoystick::_background)
+      .Doc("The joystick base; its first child is the knob.")
       .Field("_inputChannelSO", &UIJoystick::_inputChannelSO)
+      .Doc("The channel it steers through.")
       .Field("_pressedOpacity", &UIJoystick::_pressedOpacity)
+      .Doc("Opacity of the base while a finger is down.")
       .Range(0, 1)
       .Field("_maxRange", &UIJoystick::_maxRange)
+      .Unit("px")
+      .Doc("Largest knob offset from the centre; an offset this long is a full direction.")
       .Range(10, 500)
       .Field("_horizontalAxisEnabled", &UIJoystick::_horizontalAxisEnabled)
+      .Doc("Whether it steers left and right.")
       .Field("_verticalAxisEnabled", &UIJoystick::_verticalAxisEnabled)
-      .Field("_isCenterDynamic", &UIJoystick::_isCenterDynamic);
-  r.Component<KeyboardSteering>("KeyboardSteering").Field("_inputChannelSO", &KeyboardSteering::_inputChannelSO);
+      .Doc("Whether it steers forward and back.")
+      .Field("_isCenterDynamic", &UIJoystick::_isCenterDynamic)
+      .Doc("Whether the centre moves along with the knob as the finger drags.");
+  r.Component<KeyboardSteering>("KeyboardSteering")
+      .Doc("On desktop: arrow keys and WASD steer through the same channel as the joystick.")
+      .Field("_inputChannelSO", &KeyboardSteering::_inputChannelSO)
+      .Doc("The channel it steers through.");
 
   // Movers and the character.
   r.Enum<ArcadeIdleMoverType>("ArcadeIdleMoverType",
-                              {{"PLAYER", ArcadeIdleMoverType::PLAYER}, {"EMPLOYEE", ArcadeIdleMoverType::EMPLOYEE}});
+                              {{"PLAYER", ArcadeIdleMoverType::PLAYER}, {"EMPLOYEE", ArcadeIdleMoverType::EMPLOYEE}}, "Whether a mover is the player's or an employee's.");
   r.Component<ArcadeIdleMover>("ArcadeIdleMover")
+      .Doc("Moves the player from the joystick; on an employee it only marks the carrier as one that never stops for it.")
       .Field("_rbd", &ArcadeIdleMover::_rbd)
+      .Doc("The character's rigid body, whose velocity it sets.")
       .Field("_movementDataSO", &ArcadeIdleMover::_movementDataSO)
+      .Doc("The walking speeds (raised by the upgrades).")
       .Field("_inputChannelSo", &ArcadeIdleMover::_inputChannelSo)
-      .Field("ArcadeIdleMoverType", &ArcadeIdleMover::moverType);
-  r.Component<PlayerInputController>("PlayerInputController");
+      .Doc("The channel the joystick steers through.")
+      .Field("ArcadeIdleMoverType", &ArcadeIdleMover::moverType)
+      .Doc("PLAYER for the player; EMPLOYEE for employees, whose mover never moves them.");
+  r.Component<PlayerInputController>("PlayerInputController")
+      .Doc("Passes the joystick to the character once the level has started.");
   r.Component<PlayerAnimatorController>("PlayerAnimatorController")
-      .Operation("PlayDeathAnimation", &PlayerAnimatorController::PlayDeathAnimation);
+      .Doc("Drives the character's walk animation from its speed.")
+      .Operation("PlayDeathAnimation", &PlayerAnimatorController::PlayDeathAnimation)
+      .Doc("Plays the character's fall.");
   r.Component<PlayerColliderSetter>("PlayerColliderSetter")
+      .Doc("Gives the character's capsule the radius and height set here.")
       .Field("_capsuleCollider", &PlayerColliderSetter::_capsuleCollider)
+      .Doc("The character's capsule.")
       .Field("radiusCollider", &PlayerColliderSetter::radiusCollider)
-      .Field("radiusHeight", &PlayerColliderSetter::radiusHeight);
+      .Unit("units")
+      .Doc("Radius given to the capsule.")
+      .Field("radiusHeight", &PlayerColliderSetter::radiusHeight)
+      .Unit("units")
+      .Doc("Height given to the capsule.");
 
   // Items, pools and what carries them; the store's own components.
   RegisterPickableTypes(r);

@@ -19,20 +19,36 @@ namespace engine {
 void RegisterAudioTypes(TypeRegistry& r) {
   r.Enum<AudioSynth>("AudioSynth", {{"pop", AudioSynth::Pop},
                                     {"chime", AudioSynth::Chime},
-                                    {"clink", AudioSynth::Clink}});
+                                    {"clink", AudioSynth::Clink}}, "The synthesised sounds a clip can be.");
   r.Asset<AudioClip>("AudioClip")
+      .Doc("A short sound made by the program itself (no sound files): a synthesised pop, chime or clink.")
       .Field("synth", &AudioClip::synth)
-      .Field("frequency", &AudioClip::frequency)    // hertz
-      .Field("duration", &AudioClip::duration)      // seconds
-      .Field("volume", &AudioClip::volume)          // 0..1
-      .Field("sampleRate", &AudioClip::sampleRate);  // samples per second
+      .Doc("Which sound is made.")
+      .Field("frequency", &AudioClip::frequency)
+      .Unit("Hz")
+      .Doc("Pitch of the sound.")
+      .Field("duration", &AudioClip::duration)
+      .Unit("s")
+      .Doc("Length of the sound.")
+      .Field("volume", &AudioClip::volume)
+      .Doc("Peak level, 0 to 1.")
+      .Field("sampleRate", &AudioClip::sampleRate)
+      .Unit("1/s")
+      .Doc("Samples per second of the made sound.");
   r.Component<AudioSource>("AudioSource")
+      .Doc("Plays audio clips from this object.")
       .Field("clip", &AudioSource::clip)
+      .Doc("The clip Play plays.")
       .Field("volume", &AudioSource::volume)
+      .Doc("Loudness, 0 to 1.")
       .Field("loop", &AudioSource::loop)
+      .Doc("Whether the clip starts over when it ends.")
       .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Doc("Whether it plays as soon as the object comes up.")
       .Operation("Play", &AudioSource::Play)
-      .Operation("Stop", &AudioSource::Stop);
+      .Doc("Plays the clip.")
+      .Operation("Stop", &AudioSource::Stop)
+      .Doc("Stops playing.");
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Declares a registered type's fields and operations; included by TypeRegistry.h.
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,6 +46,83 @@ struct IsList : std::false_type {};
 template <class E, class A>
 struct IsList<std::vector<E, A>> : std::true_type {};
 
+// A field's kind as the field reference names it: "int", "list of ShelfSlot", "reference to
+// Image", "asset PickablePoolerSO".
+template <class M, class = void>
+struct FieldTypeName {
+  static std::string Get(const TypeRegistry& r) {
+    if constexpr (std::is_enum_v<M>) {
+      const EnumInfo* e = r.FindEnum(typeid(M));
+      return e ? e->name : "enumeration";
+    } else {
+      const TypeInfo* t = r.Find(std::type_index(typeid(M)));
+      return t ? t->name : "record";
+    }
+  }
+};
+template <>
+struct FieldTypeName<bool> {
+  static std::string Get(const TypeRegistry&) { return "bool"; }
+};
+template <class M>
+struct FieldTypeName<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
+  static std::string Get(const TypeRegistry&) { return "int"; }
+};
+template <class M>
+struct FieldTypeName<M, std::enable_if_t<std::is_floating_point_v<M>>> {
+  static std::string Get(const TypeRegistry&) { return "float"; }
+};
+template <>
+struct FieldTypeName<std::string> {
+  static std::string Get(const TypeRegistry&) { return "text"; }
+};
+template <>
+struct FieldTypeName<Vec2> {
+  static std::string Get(const TypeRegistry&) { return "vector2"; }
+};
+template <>
+struct FieldTypeName<Vec3> {
+  static std::string Get(const TypeRegistry&) { return "vector3"; }
+};
+template <>
+struct FieldTypeName<Vec4> {
+  static std::string Get(const TypeRegistry&) { return "vector4"; }
+};
+template <>
+struct FieldTypeName<Quat> {
+  static std::string Get(const TypeRegistry&) { return "rotation"; }
+};
+template <>
+struct FieldTypeName<TemplateRef> {
+  static std::string Get(const TypeRegistry&) { return "template"; }
+};
+template <class E, class A>
+struct FieldTypeName<std::vector<E, A>> {
+  static std::string Get(const TypeRegistry& r) { return "list of " + FieldTypeName<E>::Get(r); }
+};
+template <class C>
+struct FieldTypeName<Ref<C>> {
+  static std::string Get(const TypeRegistry& r) {
+    if constexpr (std::is_same_v<C, Object>) {
+      return "reference to object";
+    } else {
+      const TypeInfo* t = r.Find(std::type_index(typeid(C)));
+      return "reference to " + (t ? t->name : std::string("component"));
+    }
+  }
+};
+template <class C>
+struct FieldTypeName<C*, std::enable_if_t<std::is_base_of_v<DataAsset, C>>> {
+  static std::string Get(const TypeRegistry& r) {
+    const TypeInfo* t = r.Find(std::type_index(typeid(C)));
+    return "asset " + (t ? t->name : std::string("of any type"));
+  }
+};
+template <class... A>
+struct FieldTypeName<Event<A...>> {
+  static std::string Get(const TypeRegistry&) { return "event"; }
+};
+
 template <class M>
 std::string ShowNumber(M v) {
   if constexpr (std::is_floating_point_v<M>) {
@@ -77,6 +156,8 @@ class TypeBuilder {
           return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
         }});
     FieldInfo& f = info_.fields.back();
+    f.typeName = [](const TypeRegistry& r) { return detail::FieldTypeName<M>::Get(r); };
+    last_ = Last::Field;
     if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
       f.number = [member](const void* instance) {
         return static_cast<double>(static_cast<const T*>(instance)->*member);
@@ -129,6 +210,26 @@ class TypeBuilder {
     return Limit({FieldLimit::Kind::Required, 0, 0}, false);
   }
 
+  // For the reference of every field: `Doc` gives one line on what the thing declared last does
+  // for a designer — the last field or operation, or the type itself when neither has been
+  // declared yet; `Unit` the unit of the field declared last ("s", "units", "units/s", "1/s",
+  // "px", "degrees"...).
+  //   r.Component<Arrow>("Arrow").Doc("Points the player to the next zone.")
+  //       .Field("rotationSpeed", &Arrow::rotationSpeed).Unit("degrees/s").Doc("How fast it turns.");
+  TypeBuilder& Doc(std::string line) {
+    switch (last_) {
+      case Last::Type: info_.doc = std::move(line); break;
+      case Last::Field: info_.fields.back().doc = std::move(line); break;
+      case Last::Operation: info_.operations.back().doc = std::move(line); break;
+    }
+    return *this;
+  }
+  TypeBuilder& Unit(std::string unit) {
+    ENGINE_ASSERT(last_ == Last::Field, "a unit follows the field it measures");
+    info_.fields.back().unit = std::move(unit);
+    return *this;
+  }
+
   // Inherits the fields and operations of a registered base type (declared before T).
   template <class B>
   TypeBuilder& Base() {
@@ -146,6 +247,7 @@ class TypeBuilder {
     info_.operations.push_back(
         {std::move(name), CallArg::Kind::None,
          [fn](void* instance, const CallArg&) { (static_cast<T*>(instance)->*fn)(); }});
+    last_ = Last::Operation;
     return *this;
   }
   template <class C, class R, class A>
@@ -156,6 +258,7 @@ class TypeBuilder {
         {std::move(name), detail::ArgOf<Arg>::kind, [fn](void* instance, const CallArg& a) {
            (static_cast<T*>(instance)->*fn)(detail::ArgOf<Arg>::Get(a));
          }});
+    last_ = Last::Operation;
     return *this;
   }
 
@@ -171,7 +274,19 @@ class TypeBuilder {
 
   TypeRegistry& registry_;
   TypeInfo& info_;
+  enum class Last { Type, Field, Operation } last_ = Last::Type;  // what Doc describes
 };
+
+namespace detail {
+// A default instance for the field reference: made away from any scene, never awoken.
+template <class T>
+std::function<std::shared_ptr<void>()> MakeDefault() {
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    return []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+  else
+    return {};
+}
+}  // namespace detail
 
 template <class T>
 TypeBuilder<T> TypeRegistry::Component(std::string name) {
@@ -180,6 +295,7 @@ TypeBuilder<T> TypeRegistry::Component(std::string name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.addTo = [](Object& o) -> engine::Component* { return o.AddComponent<T>(); };
   info.fromComponent = [](engine::Component* c) -> void* { return dynamic_cast<T*>(c); };
+  info.makeDefault = detail::MakeDefault<T>();
   return TypeBuilder<T>(*this, info);
 }
 
@@ -190,19 +306,23 @@ TypeBuilder<T> TypeRegistry::Asset(std::string name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.create = []() -> std::unique_ptr<DataAsset> { return std::make_unique<T>(); };
   info.fromAsset = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
+  info.makeDefault = detail::MakeDefault<T>();
   return TypeBuilder<T>(*this, info);
 }
 
 template <class T>
 TypeBuilder<T> TypeRegistry::Struct(std::string name) {
   TypeInfo& info = Add(std::move(name), TypeKind::Struct, typeid(T));
+  info.makeDefault = detail::MakeDefault<T>();
   return TypeBuilder<T>(*this, info);
 }
 
 template <class E>
-void TypeRegistry::Enum(std::string name, std::vector<std::pair<std::string, E>> values) {
-  EnumInfo e{std::move(name), {}};
+void TypeRegistry::Enum(std::string name, std::vector<std::pair<std::string, E>> values,
+                        std::string doc) {
+  EnumInfo e{std::move(name), {}, std::move(doc)};
   for (auto& [n, v] : values) e.values.emplace_back(n, static_cast<long long>(v));
+  if (!enums_.count(typeid(E))) enumOrder_.emplace_back(typeid(E));
   enums_[typeid(E)] = std::move(e);
 }
 

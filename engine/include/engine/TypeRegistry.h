@@ -39,6 +39,14 @@ struct FieldInfo {
   bool list = false;  // `count` is a list's length, not whether a reference is set
   std::vector<FieldLimit> limits;
 
+  // For the reference of every field (--describe-types): the unit of a number ("s", "units/s";
+  // empty when none), one line on what the field does for a designer (empty: not written yet),
+  // and a readable name of the value's kind ("float", "list of ShelfSlot"), which names
+  // registered types and so asks the registry.
+  std::string unit;
+  std::string doc;
+  std::function<std::string(const TypeRegistry&)> typeName;
+
   // The first limit the field's value breaks, as "must be ..., got ..."; empty when none.
   [[nodiscard]] std::string Check(const void* instance) const;
 };
@@ -53,6 +61,7 @@ struct OperationInfo {
   std::string name;
   CallArg::Kind arg = CallArg::Kind::None;
   std::function<void(void* instance, const CallArg& arg)> invoke;
+  std::string doc;  // one line for a designer; empty when none
 };
 
 // What the data files may say about one type: its name, its fields and the operations that
@@ -70,6 +79,10 @@ struct TypeInfo {
   std::function<void*(Component*)> fromComponent;      // components: null when not this type
   std::function<std::unique_ptr<DataAsset>()> create;  // assets
   std::function<void*(DataAsset*)> fromAsset;          // assets
+  std::string doc;  // one line for a designer; empty when none
+  // A freshly made instance, as the code initialises it (the type's own pointer), for the field
+  // reference's defaults; null where the type cannot be made without a scene.
+  std::function<std::shared_ptr<void>()> makeDefault;
 
   // The field and the instance pointer adjusted to the type that declares it.
   [[nodiscard]] const FieldInfo* FindField(std::string_view field, void*& instance) const;
@@ -80,6 +93,7 @@ struct TypeInfo {
 struct EnumInfo {
   std::string name;
   std::vector<std::pair<std::string, long long>> values;
+  std::string doc;  // one line for a designer; empty when none
 };
 
 template <class T>
@@ -96,7 +110,7 @@ class TypeRegistry {
   template <class T>
   TypeBuilder<T> Struct(std::string name);
   template <class E>
-  void Enum(std::string name, std::vector<std::pair<std::string, E>> values);
+  void Enum(std::string name, std::vector<std::pair<std::string, E>> values, std::string doc = {});
 
   [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
   [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
@@ -105,6 +119,8 @@ class TypeRegistry {
     return Find(std::type_index(typeid(T)));
   }
   [[nodiscard]] const EnumInfo* FindEnum(std::type_index type) const;
+  // Every enumeration, in the order of declaration.
+  [[nodiscard]] std::vector<const EnumInfo*> Enums() const;
   // The type of a live component: the most derived registered type it is.
   [[nodiscard]] const TypeInfo* TypeOf(const engine::Component& c) const;
   [[nodiscard]] const TypeInfo& ObjectType() const { return *objectType_; }
@@ -126,6 +142,7 @@ class TypeRegistry {
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::type_index, EnumInfo> enums_;
+  std::vector<std::type_index> enumOrder_;
   TypeInfo* objectType_ = nullptr;
 };
 

@@ -49,9 +49,16 @@ void CharacterWalker::FixedUpdate() {
 
 void RegisterCharacterTypes(TypeRegistry& registry) {
   registry.Component<CharacterWalker>("CharacterWalker")
+      .Doc("Moves a character from two input axes, with gravity and an optional jump.")
       .Field("movementSpeed", &CharacterWalker::movementSpeed)
+      .Unit("units/s")
+      .Doc("Speed at full input.")
       .Field("groundCheckDistance", &CharacterWalker::groundCheckDistance)
-      .Field("jumpSpeed", &CharacterWalker::jumpSpeed);
+      .Unit("units")
+      .Doc("Distance below the feet that still counts as ground.")
+      .Field("jumpSpeed", &CharacterWalker::jumpSpeed)
+      .Unit("units/s")
+      .Doc("Upward speed of a jump.");
 }
 
 }  // namespace engine

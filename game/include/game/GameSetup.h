@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class TypeRegistry;
 class World;
 }
 
@@ -8,3 +9,6 @@ class World;
 // navigation, audio), in the order their frame hooks must run, and every type the data files
 // may name.
 void SetUpGameWorld(engine::World& world);
+
+// Every type the data files may name, engine and game, as SetUpGameWorld declares them.
+void RegisterAllTypes(engine::TypeRegistry& registry);

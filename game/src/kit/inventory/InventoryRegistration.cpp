@@ -11,27 +11,49 @@ namespace Tillwork {
 
 void RegisterInventoryTypes(engine::TypeRegistry& r) {
   r.Component<MaxTextController>("MaxTextController")
+      .Doc("Shows or hides the \"MAX\" label over a full pile.")
       .Field("MaxText", &MaxTextController::MaxText)
-      .Operation("ShouldEnable", &MaxTextController::ShouldEnable);
-  r.Struct<InventoryBase>("InventoryBase").Field("stackingPoint", &InventoryBase::stackingPoint);
+      .Doc("The object with the \"MAX\" label.")
+      .Operation("ShouldEnable", &MaxTextController::ShouldEnable)
+      .Doc("Shows (true) or hides (false) the \"MAX\" label.");
+  r.Struct<InventoryBase>("InventoryBase")
+      .Doc("What both stores of a carrier have: the point their items hang under.")
+      .Field("stackingPoint", &InventoryBase::stackingPoint)
+      .Doc("The point the store's items hang under.");
   r.Struct<InventoryVisible>("InventoryVisible")
+      .Doc("A carrier's visible pile (pods and products).")
       .Base<InventoryBase>()
       .Field("_rowColumnHeight", &InventoryVisible::_rowColumnHeight)
+      .Doc("The pile's grid; its capacity is what the carrier can hold (the capacity upgrade adds layers).")
       .Field("_maxTextController", &InventoryVisible::_maxTextController)
-      .Field("isMainPlayer", &InventoryVisible::isMainPlayer);
+      .Doc("The \"MAX\" label over the pile.")
+      .Field("isMainPlayer", &InventoryVisible::isMainPlayer)
+      .Doc("True only for the player: plays the pick-up sound.");
   r.Struct<InventoryInvisible>("InventoryInvisible")
+      .Doc("A carrier's invisible store (money): each item that arrives adds 1 to the money value.")
       .Base<InventoryBase>()
       .Field("_capacity", &InventoryInvisible::_capacity)
+      .Doc("Most money items held at once.")
       .Field("money", &InventoryInvisible::money)
-      .Field("IsPlayer", &InventoryInvisible::IsPlayer);
+      .Doc("The money value each arriving money item adds 1 to.")
+      .Field("IsPlayer", &InventoryInvisible::IsPlayer)
+      .Doc("True only for the player: plays the pick-up sound.");
   r.Component<InventoryManager>("InventoryManager")
+      .Doc("What a character carries: its visible pile and its invisible money store.")
       .Field("_arcadeIdleMover", &InventoryManager::_arcadeIdleMover)
+      .Doc("The carrier's mover: a moving carrier takes nothing.")
       .Field("_inventoryInvisible", &InventoryManager::_inventoryInvisible)
+      .Doc("The money store.")
       .Field("_inventoryVisible", &InventoryManager::_inventoryVisible)
+      .Doc("The visible pile.")
       .Field("_animator", &InventoryManager::_animator)
+      .Doc("The carrier's animator, told when it carries something.")
       .Field("lastEnteredPickableType", &InventoryManager::lastEnteredPickableType)
+      .Doc("The kind last added; nothing reads it yet.")
       .Operation("IncrementHeightCount", &InventoryManager::IncrementHeightCount)
-      .Operation("ChangeHeightOffset", &InventoryManager::ChangeHeightOffset);
+      .Doc("Adds a layer to the visible pile: more room for items.")
+      .Operation("ChangeHeightOffset", &InventoryManager::ChangeHeightOffset)
+      .Doc("Sets the distance between the visible pile's layers.");
 }
 
 }  // namespace Tillwork

@@ -13,10 +13,15 @@ namespace Tillwork {
 
 void RegisterSpenderTypes(engine::TypeRegistry& r) {
   r.Struct<ResourceSpenderData>("ResourceSpenderData")
+      .Doc("One spendable resource: its coin visuals and the saved value it is paid from.")
       .Field("SpendingResourcePool", &ResourceSpenderData::SpendingResourcePool)
-      .Field("ResourceVariable", &ResourceSpenderData::ResourceVariable);
+      .Doc("The resource's coin visuals; also the name of the resource.")
+      .Field("ResourceVariable", &ResourceSpenderData::ResourceVariable)
+      .Doc("The saved value the resource is paid from (money).");
   r.Component<ResourceSpender>("ResourceSpender")
+      .Doc("Lets the player pay in unlock zones, throwing coin visuals as the money goes.")
       .Field("_resourceSpenderDatas", &ResourceSpender::_resourceSpenderDatas)
+      .Doc("The resources the player can spend, each once.")
       .Check("_resourceSpenderDatas",
              [](const ResourceSpender& s) -> std::string {
                // A pool names its resource: a second entry would make the answer depend on order.
@@ -31,26 +36,47 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
                return {};
              })
       .Field("_visualFeedbackSpawnRate", &ResourceSpender::_visualFeedbackSpawnRate)
+      .Unit("coins")
+      .Doc("One coin visual is thrown per this many coins spent.")
       .Range(0, 100)
       .Field("_jumpHeight", &ResourceSpender::_jumpHeight)
+      .Unit("units")
+      .Doc("Jump height of a coin visual.")
       .Range(0, 10)
       .Field("_jumpDuration", &ResourceSpender::_jumpDuration)
+      .Unit("s")
+      .Doc("Duration of a coin visual's jump.")
       .Range(0, 3);
-  r.Struct<UnlockerTutorial>("UnlockerTutorial").Field("TutorialDescription", &UnlockerTutorial::TutorialDescription);
+  r.Struct<UnlockerTutorial>("UnlockerTutorial")
+      .Doc("A hint text.")
+      .Field("TutorialDescription", &UnlockerTutorial::TutorialDescription)
+      .Doc("The hint text; nothing reads it yet.");
   // The paid amount and the flags live in memory only: no data fields.
   r.Component<Unlocker>("Unlocker")
+      .Doc("An unlock zone: standing still in it pays its price coin by coin, then it opens what it guards.")
       .Field("_onUnlocked", &Unlocker::_onUnlocked)
+      .Doc("Calls made when the zone is paid: they open what it guards.")
       .Field("_resourceCountText", &Unlocker::_resourceCountText)
+      .Doc("The label showing what is still to pay.")
       .Field("_progressBar", &Unlocker::_progressBar)
+      .Doc("The image whose fill shows the share paid.")
       .Field("_neededResource", &Unlocker::_neededResource)
+      .Doc("The resource the zone takes (money).")
       .Field("_spendingEase", &Unlocker::_spendingEase)
+      .Doc("Easing of the count-up while paying.")
       .Field("_spendingSpeed", &Unlocker::_spendingSpeed)
+      .Unit("s")
+      .Doc("Time to pay the whole price.")
       .Range(0, 100)
       .Field("_requiredResource", &Unlocker::_requiredResource)
+      .Unit("coins")
+      .Doc("The zone's price.")
       .GreaterThan(0)
       .Max(99999)
       .Field("UnlockerTutorialDescription", &Unlocker::UnlockerTutorialDescription)
-      .Operation("StopSound", &Unlocker::StopSound);
+      .Doc("The hint shown while this zone is the next one.")
+      .Operation("StopSound", &Unlocker::StopSound)
+      .Doc("Stops the sound board.");
 }
 
 }  // namespace Tillwork

@@ -19,26 +19,47 @@ void RegisterCustomerTypes(engine::TypeRegistry& r) {
   r.Enum<CustomerState>("CustomerState", {{"GoToShelf", CustomerState::GoToShelf},
                                           {"PickUpItems", CustomerState::PickUpItems},
                                           {"GoToCashier", CustomerState::GoToCashier},
-                                          {"PayAndGo", CustomerState::PayAndGo}});
+                                          {"PayAndGo", CustomerState::PayAndGo}}, "Where a customer is in its visit.");
   r.Enum<CustomerCarrierType>("CustomerCarrierType",
-                              {{"OnHand", CustomerCarrierType::OnHand}, {"OnBasket", CustomerCarrierType::OnBasket}});
+                              {{"OnHand", CustomerCarrierType::OnHand}, {"OnBasket", CustomerCarrierType::OnBasket}}, "How a customer carries its products; only customers carrying by hand are served at the counter.");
   r.Component<Customer>("Customer")
+      .Doc("A customer: walks to a shelf, takes products, queues at the counter, pays and leaves.")
       .Field("destinationShelfPng", &Customer::destinationShelfPng)
+      .Doc("The bubble image showing the chosen shelf's product.")
       .Field("pngCanvas", &Customer::pngCanvas)
+      .Doc("The canvas above the customer with its bubbles; hidden as it leaves.")
       .Field("quantityText", &Customer::quantityText)
+      .Doc("The label with the number of products still wanted.")
       .Field("GoToCashierPng", &Customer::GoToCashierPng)
+      .Doc("The image shown once it has all its products.")
       .Field("animator", &Customer::animator)
+      .Doc("The customer's animator (\"WalkSpeed\", \"Carrying\").")
       .Field("inventory", &Customer::inventory)
+      .Doc("The customer's own pile of products.")
       .Field("cardboardMovePos", &Customer::cardboardMovePos)
+      .Doc("Where the packed box is carried.")
       .Field("TransformOfLine", &Customer::TransformOfLine)
+      .Doc("Its place in the line; given by the counter while playing.")
       .Field("agent", &Customer::agent)
-      .Field("CarrierType", &Customer::CarrierType);
+      .Doc("The agent it walks with.")
+      .Field("CarrierType", &Customer::CarrierType)
+      .Doc("How it carries products; only OnHand customers are served at the counter.");
   r.Component<CustomerManager>("CustomerManager")
+      .Doc("Creates customers at the door while spawning is on.")
       .Field("centerPoint", &CustomerManager::centerPoint)
+      .Doc("Where customers appear.")
       .Field("radius", &CustomerManager::radius)
+      .Unit("units")
+      .Doc("An editor guide only; spawning does not use it.")
       .Field("minDistance", &CustomerManager::minDistance)
+      .Unit("units")
+      .Doc("An editor guide only; spawning does not use it.")
       .Field("customerTemplate", &CustomerManager::customerTemplate)
+      .Doc("The customer template.")
       .Field("canSpawnEnemies", &CustomerManager::canSpawnEnemies)
+      .Doc("Whether customers come from the start (shelves turn it on when they come up).")
       .Operation("SpawnEnemies", &CustomerManager::SpawnEnemies)
-      .Operation("CanStartSpawn", &CustomerManager::CanStartSpawn);
+      .Doc("Sends that many customers, unless spawning is off or the store is full.")
+      .Operation("CanStartSpawn", &CustomerManager::CanStartSpawn)
+      .Doc("Turns spawning on and sends two customers.");
 }

@@ -9,25 +9,52 @@
 #include "game/store/progression/UnlockerManager.h"
 
 void RegisterProgressionTypes(engine::TypeRegistry& r) {
-  r.Component<Arrow>("Arrow").Field("target", &Arrow::target).Field("rotationSpeed", &Arrow::rotationSpeed);
+  r.Component<Arrow>("Arrow")
+      .Doc("The guide arrow that points the player to the next unlock zone.")
+      .Field("target", &Arrow::target)
+      .Doc("What it points at; none: it keeps its rotation.")
+      .Field("rotationSpeed", &Arrow::rotationSpeed)
+      .Unit("1/s")
+      .Doc("Share of the remaining turn made per second (at most the whole turn in a frame).");
   r.Component<TutorialCamera>("TutorialCamera")
+      .Doc("The camera visit after an unlock: shows the opened place and the next zone while the player is held still.")
       .Field("cvc", &TutorialCamera::cvc)
+      .Doc("The gameplay camera, whose target the visit switches.")
       .Field("JoyStickDetector", &TutorialCamera::JoyStickDetector)
+      .Doc("The joystick's input area, switched off during a visit.")
       .Field("basePlayer", &TutorialCamera::basePlayer)
-      .Operation("MoveTowardsTargetAndBack", &TutorialCamera::MoveTowardsTargetAndBack);
+      .Doc("The player's root, held still during a visit.")
+      .Operation("MoveTowardsTargetAndBack", &TutorialCamera::MoveTowardsTargetAndBack)
+      .Doc("Visits the given place with the camera and comes back to the player.");
   // unlockIndex comes from the preferences, not from the scene.
   r.Component<UnlockerManager>("UnlockerManager")
+      .Doc("The chain of unlock zones: which is next, the guide arrow and the camera visits; keeps the position in the preferences.")
       .Field("Unlockers", &UnlockerManager::Unlockers)
+      .Doc("The unlock zones, in the order they are paid.")
       .Field("Arrow", &UnlockerManager::Arrow)
+      .Doc("The guide arrow, pointed at the next zone.")
       .Field("unlockDescriptionText", &UnlockerManager::unlockDescriptionText)
+      .Doc("The label showing the next zone's hint.")
       .Field("TutorialCamera", &UnlockerManager::TutorialCamera)
+      .Doc("Makes the camera visits after each unlock.")
       .Operation("OnOneItemUnlocked", &UnlockerManager::OnOneItemUnlocked)
+      .Doc("Moves the chain on after a zone is paid.")
       .Operation("SubscribeToAllUnlockers", &UnlockerManager::SubscribeToAllUnlockers)
+      .Doc("Listens to every zone of the chain.")
       .Operation("UnlockTillUnlockIndex", &UnlockerManager::UnlockTillUnlockIndex)
+      .Doc("Reopens the zones already paid.")
       .Operation("SavePlayerPref", &UnlockerManager::SavePlayerPref)
-      .Operation("DebugKey", &UnlockerManager::DebugKey);
+      .Doc("Stores the chain position in the preferences.")
+      .Operation("DebugKey", &UnlockerManager::DebugKey)
+      .Doc("Logs the stored chain position (a designer's shortcut).");
   r.Component<CacaoTutorial>("CacaoTutorial")
+      .Doc("Shows the cocoa hint until the first zone is paid.")
       .Field("UnlockerManager", &CacaoTutorial::UnlockerManager)
-      .Field("pickupcacaotext", &CacaoTutorial::pickupcacaotext);
-  r.Component<UnlockObject>("UnlockObject").Field("Description", &UnlockObject::Description);
+      .Doc("The unlock chain, whose first payment hides the hint.")
+      .Field("pickupcacaotext", &CacaoTutorial::pickupcacaotext)
+      .Doc("The cocoa hint.");
+  r.Component<UnlockObject>("UnlockObject")
+      .Doc("A marker with a description; nothing reads it.")
+      .Field("Description", &UnlockObject::Description)
+      .Doc("A description; nothing reads it.");
 }
