@@ -17,6 +17,8 @@ void TrashCollector::Awake() {
   spawnedPickables.clear();
 }
 
+void TrashCollector::OnTriggerEnter(engine::Collider& /*other*/) {}
+
 void TrashCollector::OnTriggerStay(engine::Collider& other) {
   auto* inventory = other.GetObject().GetComponent<Tillwork::InventoryManager>();
   if (!inventory) return;

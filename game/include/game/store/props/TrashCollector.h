@@ -23,8 +23,11 @@ class TrashCollector : public Tillwork::PickableCollectorBase {
   // The bin hands nothing out: no pool.
   [[nodiscard]] Tillwork::Pools::PickablePoolerSO* GetPool() override { return nullptr; }
 
-  // A carrier standing in the volume starts a fresh pass every physics step; its handle replaces
-  // the stored one, which the carrier's leaving stops.
+  // A carrier standing in the volume starts a fresh pass every physics step, the step it enters
+  // on included; its handle replaces the stored one, which the carrier's leaving stops. The
+  // physics reports a stay on the entering step too, so the entry itself starts nothing: one
+  // pass per step.
+  void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerStay(engine::Collider& other) override;
   void Awake() override;
 
