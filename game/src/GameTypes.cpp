@@ -30,6 +30,7 @@
 #include "game/store/cashier/CashierRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
+#include "game/store/props/PropRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
@@ -214,6 +215,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterProgressionTypes(r);
   RegisterStationTypes(r);  // before the trees: their collectors derive the station base
   RegisterTreeTypes(r);
+  RegisterPropTypes(r);
   RegisterMarketTypes(r);
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
