@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <engine/Log.h>
 
@@ -22,15 +24,28 @@ namespace fs = std::filesystem;
 class ScratchDir {
  public:
   ScratchDir() {
-    // Memory-backed where there is one: the loaders under test flush every file they write.
+    // $CS_FUZZ_SCRATCH (scripts/fuzz sets it and removes it afterwards, crashes included), else
+    // memory-backed where there is such a folder: the loaders under test flush every file they write.
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const char* given = std::getenv("CS_FUZZ_SCRATCH");
+    const fs::path base = given && *given ? fs::path(given)
+                          : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                            : fs::temp_directory_path();
+    fs::create_directories(base, ec);
     std::string pattern = (base / "cs-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       std::perror("mkdtemp");
       std::abort();
     }
     path_ = pattern;
+    // The targets keep theirs for the whole process, which libFuzzer ends with exit().
+    static std::vector<fs::path> made;
+    made.push_back(path_);
+    if (made.size() == 1)
+      std::atexit([] {
+        std::error_code e;
+        for (const fs::path& p : made) fs::remove_all(p, e);
+      });
   }
   ~ScratchDir() {
     std::error_code ec;
