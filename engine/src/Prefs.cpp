@@ -186,7 +186,10 @@ void Prefs::Load() {
                     ": expected an object of preference keys, found " + json->type_name());
   }
 
-  for (const auto& [key, member] : json->items()) {
+  for (const auto& item : json->items()) {
+    // Named copies, not a structured binding: the lambda below captures the key.
+    const std::string& key = item.key();
+    const Json& member = item.value();
     auto skip = [&](const std::string& why) {
       Log::Warning(fileName + ": preference \"" + key + "\": " + why + "; skipped");
       fileStale_ = true;
