@@ -14,6 +14,8 @@
 #include <engine/SceneManager.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
+#include <engine/physics/LayerTable.h>
+#include <engine/physics/PhysicsWorld.h>
 
 #include "game/base/GameManager.h"
 #include "game/base/InitManager.h"
@@ -111,11 +113,25 @@ bool ReloadAssets(engine::World& world, std::string* error) {
   std::unique_ptr<engine::StagedProject> staged = engine::StageProject(world, dir, error);
   if (!staged) return false;
   if (!LevelsInBuild(*staged, error)) return false;
+  // The layer table is optional, as at a start; checked now, applied once the scenes are gone.
+  const std::filesystem::path physics = dir / "physics.json";
+  std::error_code ec;
+  const bool hasPhysics = std::filesystem::exists(physics, ec);
+  if (hasPhysics) {
+    auto text = engine::ReadTextFile(physics, error);
+    engine::LayerTable check;
+    if (!text || !check.Parse(*text, physics.filename().string(), error)) return false;
+  }
 
   const Carried carried = Capture(world);
   engine::SceneManager& scenes = world.Scenes();
   scenes.CancelPending();
   scenes.UnloadAll();
+  if (hasPhysics) {
+    std::string physicsError;
+    if (!engine::PhysicsWorld::Of(world).LoadSettings(physics, &physicsError))
+      engine::Log::Warning("the layer table stays as it was: " + physicsError);
+  }
   engine::CommitProject(world, *staged);
   // Nothing can reach the former assets any more.
   staged.reset();

@@ -256,6 +256,8 @@ const std::vector<Breakage>& Breakages() {
        [](ReloadTest& t, const fs::path&) {
          t.Edit("data/levels.json", [](Json& j) { j["assets"][0]["Levels"][0]["LoadLevelID"] = "Level 9"; });
        }},
+      {"a layer table that no longer reads", "physics.json",
+       [](ReloadTest&, const fs::path& f) { Spill(f, Slurp(f) + ","); }},
       {"the build list gone", "build.json", [](ReloadTest&, const fs::path& f) { fs::remove(f); }},
   };
   return cases;
