@@ -67,7 +67,11 @@ TEST_F(FileWatcherTest, EveryKindOfChangeIsSeen) {
        }},
       {"an older time put back (a file restored from a copy)",
        [&] { fs::last_write_time(prices, fs::last_write_time(prices) - std::chrono::hours(24)); }},
-      {"a new file in a new folder", [&] { fs::create_directories(dir_ / "scenes"); Spill(dir_ / "scenes" / "Level 2.json", "{}"); }},
+      {"a new file in a new folder",
+       [&] {
+         fs::create_directories(dir_ / "scenes");
+         Spill(dir_ / "scenes" / "Level 2.json", "{}");
+       }},
       {"a file removed", [&] { fs::remove(dir_ / "build.json"); }},
       {"a file renamed", [&] { fs::rename(prices, dir_ / "data" / "costs.json"); }},
   };
