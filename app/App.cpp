@@ -28,6 +28,7 @@
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "AutoPlayer.h"
+#include "Reload.h"
 #include "window/RunWindow.h"
 
 namespace {
@@ -133,7 +134,13 @@ int App::Run() {
     }
   } else {
     const WindowRun run{options_.seconds, [&autoPlayer] { if (autoPlayer) autoPlayer->Tick(); },
-                        [] { return g_stop.load(); }};
+                        [] { return g_stop.load(); },
+                        [&world, &autoPlayer](std::string& reloadError) {
+                          if (!ReloadAssets(world, &reloadError)) return false;
+                          // The built-in player knew the former level's objects.
+                          if (autoPlayer) autoPlayer.emplace(world);
+                          return true;
+                        }};
     if (const int code = RunWindow(world, options_.window, run); code != 0) {
       std::signal(SIGINT, SIG_DFL);
       std::signal(SIGTERM, SIG_DFL);

@@ -29,6 +29,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   autoplay->excludes(input);
   AddWindowOptions(cli, out.window);
   if (CLI::Option* shot = cli.get_option_no_throw("--screenshot")) shot->excludes("--headless");
+  if (CLI::Option* watch = cli.get_option_no_throw("--watch")) watch->excludes("--headless");
   cli.add_flag("--describe-types", out.describeTypes, "Print every type a data file can use (fields with type, unit, limits, default and description; operations) as JSON, then exit without loading any data");
   cli.add_option("--dump-scene", out.dumpScene, "At exit, write every loaded scene as JSON to this file");
   try {

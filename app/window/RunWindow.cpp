@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <engine/FileWatcher.h>
 #include <engine/Log.h>
 #include <engine/World.h>
 #include <engine/audio/AudioSystem.h>
@@ -41,6 +42,8 @@ struct Loop {
   // A screenshot is of game time and the scripted input alone: the window's own pointer,
   // keys, pause and resume are not heard; closing it still quits.
   bool screenshot = false;
+  // With --watch: the assets folder, polled between frames.
+  std::optional<engine::FileWatcher> watcher;
 
   void FitScreen() { engine::Screen::Install(world).SetSize(window.DrawableSize()); }
 
@@ -63,8 +66,9 @@ struct Loop {
       case K::PointerUp: input.Push(P::Up, a.position); break;
       case K::KeyAxes: input.SetKeyAxes(a.axes); break;
       case K::Quit: world.RequestQuit(); break;
-      case K::Pause: Pause(true); break;
-      case K::Resume: Pause(false); break;
+      // A designer edits in another window and watches the game beside it: it plays on.
+      case K::Pause: if (!watcher) Pause(true); break;
+      case K::Resume: if (!watcher) Pause(false); break;
       case K::Resized: FitScreen(); break;
       case K::ToggleOverlay: renderer.SetOverlayVisible(!renderer.OverlayVisible()); break;
       case K::ToggleFullscreen:
@@ -88,6 +92,22 @@ struct Loop {
     world.Step(static_cast<float>(engine::FrameClock::kFrame));
   }
 
+  // Reloads the level when the watched files have changed and settled.
+  // True when it tried (and took time that is not game time to catch up on).
+  bool Watch() {
+    if (!watcher || !watcher->Poll(engine::Window::Now())) return false;
+    engine::Log::Info("a data file changed; reloading");
+    std::string error;
+    if (run.reload && run.reload(error)) {
+      renderer.SetBanner({});
+    } else {
+      engine::Log::Error("the level was not reloaded: " + error);
+      renderer.SetBanner(error);
+    }
+    clock.Reset();
+    return true;
+  }
+
   void Draw() { renderer.Render(world, window.DrawableWidth(), window.DrawableHeight()); }
 
   void Play() {
@@ -106,6 +126,7 @@ struct Loop {
       }
       while (window.Poll(action)) Apply(action);
       if (paused || Over()) continue;
+      if (Watch()) last = engine::Window::Now();
       const double now = engine::Window::Now();
       const int frames = clock.Advance(now - last);
       last = now;
@@ -168,7 +189,12 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   }
   engine::SoundSettings::Apply(world);
 
-  Loop loop{world, *window, renderer, *input, mixer, run, {}, false, screenshot};
+  Loop loop{world, *window, renderer, *input, mixer, run, {}, false, screenshot, {}};
+  if (options.watch && !screenshot) {
+    loop.watcher.emplace(world.Config().assetsDir);
+    (void)loop.watcher->Poll(engine::Window::Now());  // the folder as it is now
+    engine::Log::Info("watching " + world.Config().assetsDir.string() + " for changes");
+  }
   loop.FitScreen();
   int code = 0;
   if (screenshot) code = loop.Screenshot(options);

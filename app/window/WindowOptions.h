@@ -13,7 +13,9 @@ struct WindowOptions {
   bool gles = false;  // an OpenGL ES 3.0 context, as on phones
   int width = 540;   // window points
   int height = 960;  // window points
+  bool watch = false;  // reload the level when a file under the assets folder changes
 };
 
-// --screenshot FILE, --at SECONDS (needs --screenshot), --fullscreen, --width, --height, --gles.
+// --screenshot FILE, --at SECONDS (needs --screenshot), --fullscreen, --width, --height, --gles,
+// --watch (not with --screenshot; the caller keeps it from --headless).
 void AddWindowOptions(CLI::App& cli, WindowOptions& out);

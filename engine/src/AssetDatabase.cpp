@@ -55,6 +55,11 @@ const Template& AssetDatabase::AddTemplate(std::string name, Json description, s
   return *templates_.back();
 }
 
+void AssetDatabase::Swap(AssetDatabase& other) noexcept {
+  assets_.swap(other.assets_);
+  templates_.swap(other.templates_);
+}
+
 void AssetDatabase::RollBack(Mark mark) {
   if (mark.assets < assets_.size()) assets_.resize(mark.assets);
   if (mark.templates < templates_.size()) templates_.resize(mark.templates);

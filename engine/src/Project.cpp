@@ -30,52 +30,57 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .Doc("Sets the text.");
 }
 
-bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {
+namespace {
+
+// The build list (build.json) of `assetsDir`; throws DataError naming the file and the place.
+std::vector<BuildEntry> ReadBuildList(World& world, const std::filesystem::path& assetsDir) {
   const std::string buildFile = "build.json";
   std::string err;
   auto text = ReadTextFile(assetsDir / buildFile, &err);
-  if (!text) {
-    if (error) *error = err;
-    return false;
-  }
+  if (!text) throw DataError(err);
   auto json = ParseJson(*text, buildFile, &err);
-  if (!json) {
-    if (error) *error = err;
-    return false;
+  if (!json) throw DataError(err);
+  std::vector<BuildEntry> build;
+  ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
+  if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
+    ctx.Fail("the build list is {\"scenes\": [{\"name\": ..., \"path\": ...}, ...]}");
+  for (auto it = json->begin(); it != json->end(); ++it)
+    if (it.key() != "scenes") {
+      ReadContext::At k(ctx, it.key());
+      ctx.Fail("unknown member of the build list");
+    }
+  ReadContext::At at(ctx, "scenes");
+  const Json& scenes = (*json)["scenes"];
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    ReadContext::At ai(ctx, i);
+    const Json& s = scenes[i];
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
+        !s["path"].is_string())
+      ctx.Fail("a build entry is {\"name\": ..., \"path\": ...}");
+    for (auto it = s.begin(); it != s.end(); ++it)
+      if (it.key() != "name" && it.key() != "path") {
+        ReadContext::At k(ctx, it.key());
+        ctx.Fail("unknown member of a build entry (name, path)");
+      }
+    const std::string name = s["name"].get<std::string>();
+    for (const BuildEntry& e : build)
+      if (e.name == name) {
+        ReadContext::At k(ctx, "name");
+        ctx.Fail("a second scene named \"" + name + "\"");
+      }
+    build.push_back({name, s["path"].get<std::string>()});
   }
+  if (build.empty()) ctx.Fail("the build lists no scene");
+  return build;
+}
+
+}  // namespace
+
+bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {
   std::vector<BuildEntry> build;
   const AssetDatabase::Mark before = world.Assets().Current();
   try {
-    ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
-    if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
-      ctx.Fail("the build list is {\"scenes\": [{\"name\": ..., \"path\": ...}, ...]}");
-    for (auto it = json->begin(); it != json->end(); ++it)
-      if (it.key() != "scenes") {
-        ReadContext::At k(ctx, it.key());
-        ctx.Fail("unknown member of the build list");
-      }
-    ReadContext::At at(ctx, "scenes");
-    const Json& scenes = (*json)["scenes"];
-    for (size_t i = 0; i < scenes.size(); ++i) {
-      ReadContext::At ai(ctx, i);
-      const Json& s = scenes[i];
-      if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
-          !s["path"].is_string())
-        ctx.Fail("a build entry is {\"name\": ..., \"path\": ...}");
-      for (auto it = s.begin(); it != s.end(); ++it)
-        if (it.key() != "name" && it.key() != "path") {
-          ReadContext::At k(ctx, it.key());
-          ctx.Fail("unknown member of a build entry (name, path)");
-        }
-      const std::string name = s["name"].get<std::string>();
-      for (const BuildEntry& e : build)
-        if (e.name == name) {
-          ReadContext::At k(ctx, "name");
-          ctx.Fail("a second scene named \"" + name + "\"");
-        }
-      build.push_back({name, s["path"].get<std::string>()});
-    }
-    if (build.empty()) ctx.Fail("the build lists no scene");
+    build = ReadBuildList(world, assetsDir);
     world.Assets().LoadFolder(assetsDir, world);
   } catch (const DataError& e) {
     if (error) *error = e.what();
@@ -86,6 +91,42 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
   world.Scenes().SetBuildList({}, {});
   world.Assets().RollBack(before);
   return false;
+}
+
+std::unique_ptr<StagedProject> StageProject(World& world, const std::filesystem::path& assetsDir,
+                                            std::string* error) {
+  auto staged = std::make_unique<StagedProject>(world.Registry());
+  staged->assetsDir = assetsDir;
+  // The folder is read into the world's own database, since templates and scenes are checked
+  // against whatever the world's database holds; the live assets wait aside in `staged` until
+  // the trade back, which happens on every way out.
+  struct TradeBack {
+    World& world;
+    AssetDatabase& aside;
+    ~TradeBack() { world.Assets().Swap(aside); }
+  };
+  bool ok = false;
+  {
+    world.Assets().Swap(staged->assets);
+    TradeBack back{world, staged->assets};
+    try {
+      staged->build = ReadBuildList(world, assetsDir);
+      world.Assets().LoadFolder(assetsDir, world);
+      ok = world.Scenes().CheckBuild(staged->build, assetsDir, staged->scenes, error);
+    } catch (const DataError& e) {
+      if (error) *error = e.what();
+    }
+  }
+  if (!ok) return nullptr;
+  return staged;
+}
+
+void CommitProject(World& world, StagedProject& staged) {
+  world.Scenes().CancelPending();
+  world.Assets().Swap(staged.assets);
+  world.Scenes().SetBuildList(std::move(staged.build), staged.assetsDir, std::move(staged.scenes));
+  staged.build.clear();
+  staged.scenes.clear();
 }
 
 }  // namespace engine

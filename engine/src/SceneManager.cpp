@@ -19,6 +19,12 @@ void SceneManager::SetBuildList(std::vector<BuildEntry> build, std::filesystem::
   parsed_.resize(build_.size());
 }
 
+void SceneManager::SetBuildList(std::vector<BuildEntry> build, std::filesystem::path assetsDir,
+                                std::vector<std::unique_ptr<Json>> parsed) {
+  SetBuildList(std::move(build), std::move(assetsDir));
+  for (size_t i = 0; i < parsed.size() && i < parsed_.size(); ++i) parsed_[i] = std::move(parsed[i]);
+}
+
 int SceneManager::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < build_.size(); ++i)
     if (build_[i].name == name) return static_cast<int>(i);
@@ -58,11 +64,11 @@ Scene& SceneManager::CreateScene(std::string name) {
   return s;
 }
 
-const Json* SceneManager::Description(int buildIndex, std::string* error) {
-  if (parsed_[buildIndex]) return parsed_[buildIndex].get();
-  const BuildEntry& e = build_[buildIndex];
-  const std::filesystem::path path = assetsDir_ / e.path;
-  auto text = ReadTextFile(path, error);
+namespace {
+// A scene file of the build, read and checked for its outer form.
+std::unique_ptr<Json> ReadDescription(const std::filesystem::path& assetsDir, const BuildEntry& e,
+                                      std::string* error) {
+  auto text = ReadTextFile(assetsDir / e.path, error);
   if (!text) return nullptr;
   auto json = ParseJson(*text, e.path, error);
   if (!json) return nullptr;
@@ -75,7 +81,12 @@ const Json* SceneManager::Description(int buildIndex, std::string* error) {
       if (error) *error = e.path + ": /" + it.key() + ": unknown member of a scene file";
       return nullptr;
     }
-  parsed_[buildIndex] = std::make_unique<Json>(std::move(*json));
+  return std::make_unique<Json>(std::move(*json));
+}
+}  // namespace
+
+const Json* SceneManager::Description(int buildIndex, std::string* error) {
+  if (!parsed_[buildIndex]) parsed_[buildIndex] = ReadDescription(assetsDir_, build_[buildIndex], error);
   return parsed_[buildIndex].get();
 }
 
@@ -119,6 +130,32 @@ bool SceneManager::ValidateBuild(std::string* error) {
     }
   }
   return true;
+}
+
+bool SceneManager::CheckBuild(const std::vector<BuildEntry>& build, const std::filesystem::path& assetsDir,
+                              std::vector<std::unique_ptr<Json>>& parsed, std::string* error) {
+  parsed.clear();
+  for (size_t i = 0; i < build.size(); ++i) {
+    parsed.push_back(ReadDescription(assetsDir, build[i], error));
+    if (!parsed.back()) return false;
+    Scene scratch(SceneHandle{}, build[i].name, build[i].path, static_cast<int>(i));
+    try {
+      SceneBuilder builder(world_);
+      builder.Build((*parsed.back())["objects"], build[i].path, "objects", scratch, nullptr);
+    } catch (const DataError& err) {
+      if (error) *error = err.what();
+      return false;
+    }
+  }
+  return true;
+}
+
+void SceneManager::CancelPending() {
+  for (Pending& p : pending_) {
+    p.op->failed = true;
+    p.op->isDone = true;
+  }
+  pending_.clear();
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {

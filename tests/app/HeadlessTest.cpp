@@ -308,6 +308,8 @@ TEST_F(HeadlessTest, BadOptionsExitWithStatusTwoAndOneLine) {
       {"--headless", "--log-level", "loud"},
       {"--headless", "stray"},
       {"--headless", "--screenshot", "shot.png"},  // a picture needs the window
+      {"--headless", "--watch"},                   // live reload is for a designer at the window
+      {"--watch", "--screenshot", "shot.png"},
       {"--headless", "--seconds", "1", "--data-dir", (dir_ / "plain-file" / "sub").string()},
   };
   for (const auto& args : cases) {

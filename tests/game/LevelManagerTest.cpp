@@ -193,7 +193,9 @@ TEST_F(LevelManagerTest, KilledWhileStoringTheLevelIndexLeavesThePreferencesWhol
 
     engine::LogCapture log;
     engine::Prefs reread(prefsDir);
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    // A kill in the middle of a write leaves its temporary, which the next start removes with an
+    // information line; nothing may be worth a warning.
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
     EXPECT_TRUE(reread.HasKey(PlayerPrefKeys::LastLevel)) << "the child never stored the index";
     for (int i : {0, kOthers / 2, kOthers - 1}) ASSERT_EQ(reread.GetInt(std::to_string(i), -1), i);
   }

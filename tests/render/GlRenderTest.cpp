@@ -154,6 +154,26 @@ TEST_P(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {
   EXPECT_NE(pixels, plain);
 }
 
+TEST_P(GlRenderTest, ABannerShowsAcrossTheTopUntilCleared) {
+  Draw();
+  const Pixel before = AtPixel(kWidth / 2, 3);
+  renderer.SetBanner("prices.json: got 0 here");
+  Draw();
+  const Pixel top = AtPixel(2, 2), right = AtPixel(kWidth - 3, 2);
+  EXPECT_GT(top.r, top.g + 80) << "red at the top-left";
+  EXPECT_GT(right.r, right.g + 80) << "across the whole width";
+  // Wrapped into lines: the banner reaches down further than one line would.
+  int redRows = 0;
+  for (int y = 0; y < kHeight; ++y) redRows += AtPixel(2, y).r > AtPixel(2, y).g + 80 ? 1 : 0;
+  EXPECT_GT(redRows, 36) << "more than one line at this width";
+  EXPECT_LT(redRows, kHeight / 2);
+  EXPECT_EQ(renderer.Stats().labelsDrawn, 0) << "the banner is not one of the world's labels";
+  renderer.SetBanner({});
+  Draw();
+  EXPECT_EQ(AtPixel(kWidth / 2, 3).r, before.r);
+  EXPECT_EQ(AtPixel(kWidth / 2, 3).g, before.g);
+}
+
 // The renderer poses every rig from its animator before drawing: a walking figure's leg swings.
 TEST_P(GlRenderTest, RigsArePosedFromTheirAnimatorsBeforeDrawing) {
   auto& controller = world.Assets().Add<engine::AnimatorController>("Walker");

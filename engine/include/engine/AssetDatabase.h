@@ -53,6 +53,10 @@ class AssetDatabase {
   }
   const Template& AddTemplate(std::string name, Json description, std::string file = "<code>");
 
+  // Trades every asset and template with `other` (of the same registry): a reload reads a
+  // folder into the world's database while the live one waits aside, then trades them back.
+  void Swap(AssetDatabase& other) noexcept;
+
  private:
   const TypeRegistry& registry_;
   std::vector<std::unique_ptr<DataAsset>> assets_;

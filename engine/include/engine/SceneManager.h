@@ -32,6 +32,10 @@ class SceneManager {
 
   // The scenes of the build; their paths are relative to `assetsDir`.
   void SetBuildList(std::vector<BuildEntry> build, std::filesystem::path assetsDir);
+  // The same with the scene files already read (by CheckBuild, by build index; a null entry is
+  // read on first use), so that what was checked is what loads.
+  void SetBuildList(std::vector<BuildEntry> build, std::filesystem::path assetsDir,
+                    std::vector<std::unique_ptr<Json>> parsed);
   [[nodiscard]] const std::vector<BuildEntry>& BuildList() const { return build_; }
   [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // -1 when not in the build
 
@@ -54,6 +58,12 @@ class SceneManager {
 
   // Reads and checks every scene of the build (a dry build), so broken data is found at start.
   [[nodiscard]] bool ValidateBuild(std::string* error);
+  // Reads and checks every scene of another build the same way, against the world's assets as
+  // they are, without touching this one; `parsed` receives the files read, by build index.
+  [[nodiscard]] bool CheckBuild(const std::vector<BuildEntry>& build, const std::filesystem::path& assetsDir,
+                                std::vector<std::unique_ptr<Json>>& parsed, std::string* error);
+  // Drops the loads and unloads requested and not yet done (their operations end as failed).
+  void CancelPending();
 
   // Completes the loads and unloads requested so far (the World calls it once per frame).
   void ProcessPending();

@@ -69,6 +69,10 @@ struct Renderer::Impl {
   Clock::time_point lastFrame{};
   bool hasLastFrame = false;
   char overlayText[256] = {};
+  std::string banner;         // as set
+  std::string bannerWrapped;  // broken into lines for bannerWidth
+  float bannerWidth = -1.f;   // viewport width the wrapped text was made for
+  float bannerSize = -1.f;    // and its pixel size
 
   struct {
     int viewProjection, lightViewProjection, toLight, lightColor, sky, ground, eye, haze,
@@ -349,11 +353,12 @@ struct Renderer::Impl {
 
     batch.Build(world, view, font, viewport);
     if (overlay) AddOverlay(world, viewport);
+    if (!banner.empty()) AddBanner(viewport);
     DrawUi(viewport);
 
     stats.meshesDrawn = meshes;
     stats.imagesDrawn = batch.Images();
-    stats.labelsDrawn = batch.Labels() - (overlay ? 1 : 0);
+    stats.labelsDrawn = batch.Labels() - (overlay ? 1 : 0) - (banner.empty() ? 0 : 1);
     stats.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
   }
 
@@ -375,6 +380,45 @@ struct Renderer::Impl {
     batch.AddText(font, FontFace::Regular, overlayText, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
                   {1.f, 0.97f, 0.9f, 1.f}, false);
+  }
+
+  float BannerSize(Vec2 viewport) const { return 15.f * std::max(1.f, viewport.y / 960.f); }
+
+  // Breaks the banner at blanks into lines no wider than the picture (a word wider than the
+  // picture stands alone); redone only when the text or the width changes.
+  void WrapBanner(float width, float size) {
+    if (width == bannerWidth && size == bannerSize) return;
+    bannerWidth = width;
+    bannerSize = size;
+    bannerWrapped.clear();
+    std::string line;
+    size_t at = 0;
+    while (at < banner.size()) {
+      size_t end = banner.find(' ', at);
+      if (end == std::string::npos) end = banner.size();
+      const std::string word = banner.substr(at, end - at);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && font.Measure(FontFace::Bold, longer, size).x > width) {
+        bannerWrapped += (bannerWrapped.empty() ? "" : "\n") + line;
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = end + 1;
+    }
+    if (!line.empty()) bannerWrapped += (bannerWrapped.empty() ? "" : "\n") + line;
+  }
+
+  void AddBanner(Vec2 viewport) {
+    const float size = BannerSize(viewport);
+    const float pad = size * 0.6f;
+    WrapBanner(viewport.x - 2.f * pad, size);
+    const Vec2 text = font.Measure(FontFace::Bold, bannerWrapped, size);
+    const Rect panel{{0.f, viewport.y - text.y - 2.f * pad}, {viewport.x, text.y + 2.f * pad}};
+    batch.AddRect(panel, {0.78f, 0.08f, 0.06f, 0.92f});
+    batch.AddText(font, FontFace::Bold, bannerWrapped, size,
+                  Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
+                  {1.f, 1.f, 1.f, 1.f}, false);
   }
 
   void DrawUi(Vec2 viewport) {
@@ -413,6 +457,12 @@ void Renderer::Render(World& world, int widthPx, int heightPx) { impl_->Render(w
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 void Renderer::SetOverlayVisible(bool visible) { impl_->overlay = visible; }
 bool Renderer::OverlayVisible() const { return impl_->overlay; }
+void Renderer::SetBanner(std::string text) {
+  if (text == impl_->banner) return;
+  impl_->banner = std::move(text);
+  impl_->bannerWidth = -1.f;
+}
+const std::string& Renderer::Banner() const { return impl_->banner; }
 
 void Renderer::Finish() {
   if (impl_->ready) glFinish();

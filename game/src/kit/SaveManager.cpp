@@ -34,7 +34,15 @@ void SaveManager::Awake() {
   savePath = dir.empty() ? std::string() : (dir / "gamedata.json").string();
   _saveData = SaveData();
   _preferenceCopies.clear();
-  Read();
+  SaveCarryOver* carry = GetWorld().GetSystem<SaveCarryOver>();
+  if (carry && carry->next) {
+    // The level rebuilt in place: the values in memory, never the file.
+    _read = std::move(*carry->next);
+    carry->next.reset();
+    _haveFile = true;
+  } else {
+    Read();
+  }
   RaisePreferencesFromCopies();
 }
 
@@ -107,15 +115,26 @@ void SaveManager::RaisePreferencesFromCopies() {
 
 bool SaveManager::Save() { return Write(nullptr, 0); }
 
+std::optional<SaveData> SaveManager::Snapshot() const {
+  if (!_restored) return std::nullopt;
+  SaveData data = _saveData;
+  Capture(data, nullptr, 0);
+  return data;
+}
+
+void SaveManager::Capture(SaveData& into, const std::string* copyKey, int copyValue) const {
+  for (DataAssets::SaveableSO* s : _saveables)
+    if (s) into.Set(s->GetGuid(), s->CaptureState());
+  const engine::Prefs& prefs = GetWorld().GetPrefs();
+  for (const std::string& key : _preferenceCopies)
+    into.Set(PreferenceCopyId(key), copyKey && key == *copyKey ? copyValue : prefs.GetInt(key, 0));
+}
+
 bool SaveManager::Write(const std::string* copyKey, int copyValue) {
   // Before the first frame the variables do not hold the player's values yet (a quit in the
   // frame the level came up): writing them would replace the saved progress with defaults.
   if (!_restored) return true;
-  for (DataAssets::SaveableSO* s : _saveables)
-    if (s) _saveData.Set(s->GetGuid(), s->CaptureState());
-  const engine::Prefs& prefs = GetWorld().GetPrefs();
-  for (const std::string& key : _preferenceCopies)
-    _saveData.Set(PreferenceCopyId(key), copyKey && key == *copyKey ? copyValue : prefs.GetInt(key, 0));
+  Capture(_saveData, copyKey, copyValue);
   _sinceSave = 0.f;
   if (savePath.empty()) return true;
   std::string error;

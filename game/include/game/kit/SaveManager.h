@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ class SaveRecord : public engine::WorldSystem {
   engine::Action<const SaveData&> Saved;
 };
 
+// Values that a level rebuilt in place (the data files reloaded) carries over from the level it
+// replaces: the next save manager to wake restores these instead of reading the save file, which
+// may be older than what was played. Added by the program that reloads; emptied once taken.
+class SaveCarryOver : public engine::WorldSystem {
+ public:
+  std::optional<SaveData> next;
+};
+
 // Restores every listed saveable at its first frame and writes them all to "gamedata.json"
 // when the application pauses or quits, and every `_autoSaveSeconds` of play.
 //
@@ -52,6 +61,9 @@ class SaveManager : public engine::Component {
   // Writes the save file now (nothing before the first frame has restored the saveables).
   // False when it could not be written (logged).
   bool Save();
+  // What the next save would write (the saveables' values and the preference copies), without
+  // writing it; nothing before the first frame has restored the saveables.
+  [[nodiscard]] std::optional<SaveData> Snapshot() const;
 
   // The save file's identifier for its copy of preference `key`.
   [[nodiscard]] static std::string PreferenceCopyId(const std::string& key);
@@ -63,6 +75,7 @@ class SaveManager : public engine::Component {
   void Read();
   void RaisePreferencesFromCopies();
   bool Write(const std::string* copyKey, int copyValue);
+  void Capture(SaveData& into, const std::string* copyKey, int copyValue) const;
 
   SaveData _saveData;
   float _sinceSave = 0.f;

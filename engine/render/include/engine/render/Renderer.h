@@ -33,6 +33,10 @@ class Renderer {
   // The frame-time, draw-call and object-count overlay.
   void SetOverlayVisible(bool visible);
   [[nodiscard]] bool OverlayVisible() const;
+  // A message across the top of the picture, over everything, in white on red (a data file
+  // that no longer loads); wrapped to the width. Empty: none.
+  void SetBanner(std::string text);
+  [[nodiscard]] const std::string& Banner() const;
   // Waits until the GL has finished drawing (for timing whole frames).
   void Finish();
   // The bound framebuffer's lower-left w × h pixels as RGBA, rows from the top.
