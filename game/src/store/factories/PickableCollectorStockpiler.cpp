@@ -46,6 +46,9 @@ void PickableCollectorStockpiler::UpdateUIText() {
 
 void PickableCollectorStockpiler::ScheduleCanProduce(bool on, float seconds) {
   (void)DelayedCall(seconds, [this, on] {
+    // An "off" that finds inputs waiting (an intake came while it was pending) leaves the
+    // machine running: otherwise those inputs would wait, unconverted, for a later intake.
+    if (!on && !_unmodifiedItems.empty()) return;
     if (engine::Animator* animator = machineAnimator.Get()) animator->SetBool(kCanProduce, on);
   });
 }

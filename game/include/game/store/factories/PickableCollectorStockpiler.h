@@ -7,8 +7,9 @@
 //
 // The flag: each intake attempt that finds an input schedules "on" `_modifyingTimePerItem` later;
 // every frame on which the input pile is empty while the flag is on schedules "off"
-// `stopMachineAfterXSeconds` later. Scheduled calls are never cancelled, so a pending "off"
-// also clears an "on" that came after it was scheduled.
+// `stopMachineAfterXSeconds` later, so the first of them sets when the machine stops. Scheduled
+// calls are never cancelled, but an "off" that finds inputs waiting does nothing: a machine never
+// stops with work in its hopper.
 #include <cstdint>
 #include <vector>
 
