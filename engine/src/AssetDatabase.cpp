@@ -131,6 +131,12 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
       const Json& desc = docs[r.index]["assets"][r.entry];
       registry_.ReadFields(*r.type, r.type->fromAsset(r.asset), desc, ctx, {"type", "name"});
     }
+    // Rules that read other assets (a recipe reads the kinds of its pools' templates), now that
+    // every asset has its fields.
+    for (const Read& r : reads) {
+      ReadContext ctx{registry_, this, r.file, {r.type->name}, {}, r.asset->AssetName()};
+      registry_.CheckLinked(*r.type, r.type->fromAsset(r.asset), ctx);
+    }
     Scene scratch(SceneHandle{}, "<check>", "", -1);
     SceneBuilder builder(world);
     for (size_t i = templatesBefore; i < templates_.size(); ++i)

@@ -262,6 +262,13 @@ void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
       p.component->enabled_ = en;
     }
   }
+  if (!checkLimits_) return;
+  // Rules that read other objects of the set, now that all of them have their fields.
+  for (Pending& p : pending) {
+    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name}, nullptr,
+                  p.object, true};
+    world_.Registry().CheckLinked(*p.type, p.type->fromComponent(p.component), c);
+  }
 }
 
 std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string& file,

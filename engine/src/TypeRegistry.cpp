@@ -162,6 +162,23 @@ void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
   }
 }
 
+void TypeRegistry::CheckLinked(const TypeInfo& type, const void* instance,
+                               ReadContext& ctx) const {
+  std::vector<std::pair<const TypeInfo*, const void*>> chain;
+  const void* p = instance;
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    chain.emplace_back(t, p);
+    if (t->base) p = t->toBase(const_cast<void*>(p));
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const TypeCheck& c : it->first->linkedChecks) {
+      const std::string fault = c.fault(it->second);
+      if (fault.empty()) continue;
+      ReadContext::At at(ctx, c.field);
+      ctx.Fail(fault);
+    }
+}
+
 void TypeRegistry::WriteFields(const TypeInfo& type, const void* instance, Json& out,
                                WriteContext& ctx) const {
   // Base fields first, in declaration order.

@@ -26,6 +26,7 @@
 #include "game/kit/stations/StationRegistration.h"
 #include "game/store/trees/TreeRegistration.h"
 #include "game/store/market/MarketRegistration.h"
+#include "game/store/factories/FactoryRegistration.h"
 #include "game/store/customers/CustomerRegistration.h"
 #include "game/store/cashier/CashierRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
@@ -217,6 +218,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterTreeTypes(r);
   RegisterPropTypes(r);
   RegisterMarketTypes(r);
+  RegisterFactoryTypes(r);  // after the stations and the shelves its factories name
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
 }

@@ -40,6 +40,11 @@ class Priced : public engine::Component {
   int price = 0;  // above 0
   engine::Ref<engine::Object> anchor;  // must be set
 };
+// Watches a gauge elsewhere in the file: a rule that reads the gauge's own fields.
+class Watcher : public engine::Component {
+ public:
+  engine::Ref<Gauge> gauge;  // its level must be at least 5
+};
 class LimitedAsset : public engine::DataAsset {
  public:
   int size = 1;  // 1 to 30
@@ -71,6 +76,11 @@ void RegisterLimitedTypes(engine::TypeRegistry& r) {
       .Field("anchor", &Priced::anchor)
       .Required();
   r.Asset<LimitedAsset>("LimitedAsset").Field("size", &LimitedAsset::size).Range(1, 30);
+  r.Component<Watcher>("Watcher").Field("gauge", &Watcher::gauge).CheckLinked("gauge", [](const Watcher& w) -> std::string {
+    const Gauge* g = w.gauge.Get();
+    if (!g || g->level >= 5) return {};
+    return "watches a gauge of level " + std::to_string(g->level) + ", below 5";
+  });
 }
 
 std::unique_ptr<engine::World> MakeWorld() {
@@ -658,6 +668,42 @@ TEST(DataFileBuildTest, ValuesOnTheLimitsLoad) {
   ASSERT_NO_THROW(roots = builder.Build(edges, "edges.json", "objects", scene, nullptr));
   EXPECT_FLOAT_EQ(roots[0]->GetComponent<Gauge>()->ratio, 0.01f);
   EXPECT_DOUBLE_EQ(roots[1]->GetComponent<Gauge>()->cap, 99.5);
+}
+
+// A linked rule reads the other object as the file sets it, whether that object comes before
+// or after the one whose rule it is.
+TEST(DataFileBuildTest, ALinkedRuleSeesTheObjectsItNamesWithTheirFieldsInAnyOrder) {
+  const struct {
+    const char* what;
+    const char* objects;
+    const char* message;  // empty: it loads
+  } cases[] = {
+      {"the gauge first",
+       R"([{"name": "G", "components": [{"type": "Gauge", "level": 7}]},
+           {"name": "W", "components": [{"type": "Watcher", "gauge": "G"}]}])",
+       ""},
+      {"the gauge last",
+       R"([{"name": "W", "components": [{"type": "Watcher", "gauge": "G"}]},
+           {"name": "G", "components": [{"type": "Gauge", "level": 7}]}])",
+       ""},
+      {"the gauge a child, after its watcher's components",
+       R"([{"name": "W", "components": [{"type": "Watcher", "gauge": "W/G"}],
+            "children": [{"name": "G", "components": [{"type": "Gauge", "level": 3}]}]}])",
+       "linked.json: W: Watcher.gauge: watches a gauge of level 3, below 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto world = MakeWorld();
+    engine::Scene& scene = world->Scenes().CreateScene("S");
+    engine::SceneBuilder builder(*world);
+    std::string error;
+    try {
+      (void)builder.Build(engine::Json::parse(c.objects), "linked.json", "objects", scene, nullptr);
+    } catch (const engine::DataError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.message);
+  }
 }
 
 TEST(DataFileBuildTest, ACopyOfALiveObjectKeepsValuesPlayPutOutsideTheLimits) {

@@ -200,6 +200,17 @@ class TypeBuilder {
                             }});
     return *this;
   }
+  // A rule that reads other objects through the instance's references (an animator's controller):
+  // checked like Check, but only once every object built together with the instance has its
+  // fields, whatever their order in the file (for an asset: once every asset has its fields).
+  // Objects built from code are not checked.
+  template <class F>
+  TypeBuilder& CheckLinked(std::string field, F fault) {
+    info_.linkedChecks.push_back({std::move(field), [fault](const void* instance) -> std::string {
+                                    return fault(*static_cast<const T*>(instance));
+                                  }});
+    return *this;
+  }
   TypeBuilder& NotEmpty() {
     ENGINE_ASSERT(!info_.fields.empty() && info_.fields.back().list, "NotEmpty bounds a list");
     return Limit({FieldLimit::Kind::NotEmpty, 0, 0}, false);

@@ -75,6 +75,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<TypeCheck> checks;
+  // Rules that look through references at other objects built in the same set (a machine's
+  // animator and the controller it plays): checked once every object of the set has its fields.
+  std::vector<TypeCheck> linkedChecks;
   std::function<Component*(Object&)> addTo;            // components
   std::function<void*(Component*)> fromComponent;      // components: null when not this type
   std::function<std::unique_ptr<DataAsset>()> create;  // assets
@@ -135,6 +138,8 @@ class TypeRegistry {
                    WriteContext& ctx) const;
   // Fails on the first field of `instance` (base fields first) that breaks a declared limit.
   void CheckLimits(const TypeInfo& type, const void* instance, ReadContext& ctx) const;
+  // Fails on the first linked rule of `instance` (base rules first) that does not hold.
+  void CheckLinked(const TypeInfo& type, const void* instance, ReadContext& ctx) const;
 
  private:
   TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);

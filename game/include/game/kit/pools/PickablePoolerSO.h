@@ -16,6 +16,9 @@ class PickablePoolerSO : public ObjectPoolerSO<Pickables::Pickable> {
 
   // The kind's data as the template names it, without making an item.
   [[nodiscard]] Pickables::PickableData* PeekData() const;
+  // The kind the template's Pickable names, without making an item; false when the template
+  // names none (the code's default kind then applies to its copies) or cannot be read.
+  [[nodiscard]] bool PeekKind(Pickables::PickableTypes& kind) const;
 
  private:
   mutable const engine::Template* _peeked = nullptr;  // the template _peekedData was read from
