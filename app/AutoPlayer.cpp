@@ -92,6 +92,7 @@ constexpr float kMinHeadway = 0.4f;        // world units per check while walkin
 constexpr int kMaxReplans = 3;             // detours for one goal before it is given up
 constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
+constexpr float kTouchMargin = -0.2f;      // the same where the body fills it: the capsule (0.35) overlaps
 constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
 constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
 constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
@@ -282,6 +283,7 @@ void AutoPlayer::Tick() {
     if (previous.target == goal_.target) {
       // The same station again: a walk there goes on with its path, headway checks and deadline.
       goal_.standPoint = previous.standPoint;
+      goal_.margin = previous.margin;
       if (previous.arrivedAt >= 0.0 && !Inside(goal_) && !Plan()) {  // it stood there, and was pushed out
         Abandon();
         return;
@@ -418,6 +420,7 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
   goal.target = target;
   goal.volume = volume;
   goal.arrivedAt = -1.0;
+  goal.margin = kInsideMargin;
   // The point of the volume nearest the player, kStandMargin deep (its centre when too small).
   const engine::Vec3 at = PlayerPosition();
   engine::Vec2 lo, hi;
@@ -716,7 +719,7 @@ bool AutoPlayer::Inside(const Goal& goal) const {
   const engine::Collider* volume = goal.volume.Get();
   if (!volume) return false;
   const engine::Vec3 at = PlayerPosition();
-  return InsideFlat(volume->WorldBounds(), at, kInsideMargin) || FlatDistance(at, goal.standPoint) < 0.15f;
+  return InsideFlat(volume->WorldBounds(), at, goal.margin) || FlatDistance(at, goal.standPoint) < 0.15f;
 }
 
 bool AutoPlayer::Plan() {
@@ -732,20 +735,23 @@ bool AutoPlayer::Plan() {
   bool meshAnswered = false;  // some path exists, though maybe not into the volume
   if (nav && volume) {
     bakeSeen_ = nav->BakeCount();
-    // The nearest point first, then the volume's centre: the first path that ends inside wins.
+    // The nearest point first, then the volume's centre: the first path that ends inside wins;
+    // where none does (a bin's body fills its volume), one that ends touching it.
     const engine::Bounds b = volume->WorldBounds();
     const engine::Vec3 candidates[2] = {goal_.standPoint, {b.center.x, from.y, b.center.z}};
-    for (const engine::Vec3& to : candidates) {
-      const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
-      if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
-      meshAnswered = true;
-      if (!InsideFlat(b, scratch_.corners.back(), kInsideMargin * 0.5f)) continue;
-      path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
-      path_.status = status;
-      goal_.standPoint = path_.corners.back();
-      deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
-      return true;
-    }
+    for (const float margin : {kInsideMargin, kTouchMargin})
+      for (const engine::Vec3& to : candidates) {
+        const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
+        if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
+        meshAnswered = true;
+        if (!InsideFlat(b, scratch_.corners.back(), margin * 0.5f)) continue;
+        path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
+        path_.status = status;
+        goal_.standPoint = path_.corners.back();
+        goal_.margin = margin;
+        deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
+        return true;
+      }
   }
   // Walled off from where the player stands: not reachable now.
   if (meshAnswered) return false;

@@ -84,6 +84,9 @@ class AutoPlayer {
     engine::Ref<engine::Collider> volume;   // its trigger: standing inside counts as there
     engine::Vec3 standPoint{0.f};           // where the path ends (world units)
     double arrivedAt = -1.0;                // game seconds; negative while walking
+    // World units kept from the volume's edge to count as in; negative where the station's body
+    // fills the volume and touching its edge is all a carrier can do.
+    float margin = 0.4f;
   };
   struct Cooldown {
     engine::Ref<engine::Component> target;
