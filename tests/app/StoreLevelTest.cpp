@@ -53,6 +53,7 @@
 #include "game/store/market/ShelfSlot.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/spender/Unlocker.h"
+#include "game/kit/stations/PickableCollectorBase.h"
 #include "game/kit/stations/PickableSourceCollector.h"
 #include "game/store/cashier/Cardboard.h"
 #include "game/store/factories/Factory.h"
@@ -660,6 +661,23 @@ TEST_F(StoreLevelTest, ThePralineMachineTurnsWhatACarrierBringsIntoPralinesAtThe
     EXPECT_TRUE(inventory->IsInventoryEmpty());
     EXPECT_EQ(static_cast<int>(producer->spawnedPickables.size()), c.pralines);
   }
+}
+
+// The hazelnut crate hands out slowly: a nut every 5 s onto a pile that holds 8.
+TEST_F(StoreLevelTest, TheHazelnutCrateFillsItsPileSlowly) {
+  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  engine::Object* crate = Find("Machines/Hazelnut Crate");
+  ASSERT_NE(crate, nullptr);
+  auto* source = crate->GetComponent<Tillwork::PickableCollectorBase>();
+  ASSERT_NE(source, nullptr);
+  const int first = source->PileCount();
+  Seconds(20.f);
+  const int later = source->PileCount();
+  EXPECT_GE(later - first, 3);
+  EXPECT_LE(later - first, 5);
+  Seconds(40.f);
+  EXPECT_EQ(source->PileCount(), 8);
 }
 
 }  // namespace
