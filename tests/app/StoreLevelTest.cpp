@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/Label.h>
+#include <engine/render/Sprite.h>
 #include <engine/audio/AudioClip.h>
 #include <engine/audio/AudioSystem.h>
 #include <engine/audio/SilentAudioBackend.h>
@@ -47,6 +51,16 @@
 #include "game/store/customers/CustomerManager.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/spender/Unlocker.h"
+#include "game/kit/stations/PickableCollectorBase.h"
+#include "game/kit/stations/PickableSourceCollector.h"
+#include "game/store/cashier/Cardboard.h"
+#include "game/store/factories/Factory.h"
+#include "game/store/factories/PickableCollectorMultipleCondition.h"
+#include "game/store/factories/PickableCollectorStockpiler.h"
+#include "game/store/factories/PickableCollectorStockpilerRuleset.h"
+#include "game/store/props/TrashCollector.h"
 #include "game/store/progression/CacaoTutorial.h"
 #include "game/store/progression/TutorialCamera.h"
 #include "game/store/progression/UnlockerManager.h"
@@ -308,10 +322,11 @@ TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
   EXPECT_LT(glm::distance(player->GetTransform().Position(), stood), 0.05f) << "nobody shoved the player";
 }
 
-// A stored chain position reopens exactly the zones before it: the trees of zone 0, the cashier
-// employee of zone 1 (who then staffs the counter instead of the player), and nothing of zone 2.
+// A stored chain position reopens exactly the zones before it: with four paid, the trees of zone 0,
+// the chocolate factory, the bar shelf and the cashier employee (who then staffs the counter
+// instead of the player), and nothing of the later zones.
 TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmployee) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 2);
+  world_->GetPrefs().SetInt("UnlockerIndex", 4);
   ASSERT_NO_FATAL_FAILURE(Load());
   auto active = [&](const char* path) {
     const engine::Object* o = Find(path);
@@ -319,9 +334,11 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
     return o && o->ActiveSelf();
   };
   EXPECT_TRUE(active("Trees/Tree 3") && active("Trees/Tree 4"));
-  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6"));
-  EXPECT_FALSE(active("Unlock Zones/Zone 0") || active("Unlock Zones/Zone 1"));
-  EXPECT_TRUE(active("Unlock Zones/Zone 2"));
+  EXPECT_TRUE(active("Machines/Chocolate Factory") && active("Shelves/Bar Shelf"));
+  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6") || active("Machines/Praline Machine"));
+  EXPECT_FALSE(active("Unlock Zones/Zone 0") || active("Unlock Zones/Zone 1") || active("Unlock Zones/Zone 2") ||
+               active("Unlock Zones/Zone 3"));
+  EXPECT_TRUE(active("Unlock Zones/Zone 4"));
   EXPECT_TRUE(active("Cashier Counter/Cashier Employee"));
   CashierManager* cashiers = CashierManager::Instance();
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
@@ -329,7 +346,7 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   EXPECT_EQ(world_->GetPrefs().GetInt("Cashier", 0), 1);
 }
 
-// A camera visit flies: from the player standing in zone 0 to zone 1, across the store, the
+// A camera visit flies: from the player standing in zone 0 to zone 3 (the cashier's), across the store, the
 // camera comes within 0.1 units of its place over the zone in 0.6 to 1.0 s, and its first frame
 // neither jumps nor turns the view. (An unlock's second visit lasts only 0.5 s before the first
 // visit's end calls the camera back, so it turns back before it gets there.)
@@ -338,7 +355,7 @@ TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
   auto* camera = Find("Main Camera")->GetComponent<engine::FollowCamera>();
   auto* visits = Find("Main Camera")->GetComponent<TutorialCamera>();
   engine::Object* player = Find("Player");
-  engine::Object* next = Find("Unlock Zones/Zone 1");
+  engine::Object* next = Find("Unlock Zones/Zone 3");
   ASSERT_TRUE(camera && visits && player && next);
   player->GetTransform().SetPosition(Find("Unlock Zones/Zone 0")->GetTransform().Position());
   Seconds(3.f);  // the camera settles over the player
@@ -379,9 +396,9 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
     return false;
   };
   engine::Object* player = Find("Player");
-  ASSERT_EQ(chain->Unlockers.size(), 3u);
+  ASSERT_EQ(chain->Unlockers.size(), 10u);
   money->SetRuntimeValue(10000);
-  for (int zone = 0; zone < 3; ++zone) {
+  for (int zone = 0; zone < 10; ++zone) {
     SCOPED_TRACE(testing::Message() << "zone " << zone);
     ASSERT_EQ(chain->unlockIndex, zone);
     Seconds(4.f);  // the last visit is over: the player may move again
@@ -413,6 +430,254 @@ TEST_F(StoreLevelTest, TheCocoaHintShowsForThreeSecondsAtStart) {
   EXPECT_TRUE(hint->ActiveInHierarchy());
   Seconds(1.f);
   EXPECT_FALSE(hint->ActiveInHierarchy());
+}
+
+// The centre of the first trigger volume on an object: where a carrier stands to use a station.
+const engine::Collider* TriggerOf(const engine::Object& o) {
+  std::vector<engine::Collider*> colliders;
+  o.GetComponents<engine::Collider>(colliders);
+  for (const engine::Collider* c : colliders)
+    if (c->IsTrigger()) return c;
+  return nullptr;
+}
+
+// The whole chain in order: each zone's name, price, and what paying it switches on. Each unlock
+// switches on exactly its own contents, switches the zone off and brings up the next zone.
+TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
+  struct Step {
+    int price;
+    std::set<std::string> opens;
+  };
+  const std::vector<Step> chain = {
+      {15, {"Trees/Tree 3", "Trees/Tree 4"}},
+      {40, {"Machines/Chocolate Factory"}},
+      {60, {"Shelves/Bar Shelf"}},
+      {150, {"Cashier Counter/Cashier Employee"}},
+      {250, {"Machines/Praline Machine", "Machines/Hazelnut Crate"}},
+      {300, {"Shelves/Praline Shelf"}},
+      {350, {"Trees/Tree 5", "Trees/Tree 6"}},
+      {400, {"Machines/Drop Factory", "Shelves/Drop Shelf"}},
+      {500, {"Machines/Cookie Machine", "Shelves/Cookie Shelf"}},
+      {600, {"Machines/Candy Machine", "Shelves/Candy Shelf"}},
+  };
+  ASSERT_NO_FATAL_FAILURE(Load());
+  UnlockerManager* manager = UnlockerManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Unlockers.size(), chain.size());
+
+  // Whether each placed thing is switched on: the stations, shelves, trees, props and zones.
+  auto snapshot = [&] {
+    std::map<std::string, bool> on;
+    for (const char* root : {"Trees", "Machines", "Shelves", "Props", "Unlock Zones"}) {
+      const engine::Object* r = Find(root);
+      EXPECT_NE(r, nullptr) << root;
+      if (!r) continue;
+      for (const auto& c : r->Children()) on[c->Path()] = c->ActiveSelf();
+    }
+    on["Cashier Counter/Cashier Employee"] = Find("Cashier Counter/Cashier Employee")->ActiveSelf();
+    return on;
+  };
+  for (size_t i = 0; i < chain.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "chain position " << i);
+    Tillwork::Unlocker* zone = manager->ZoneAt(static_cast<int>(i));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetObject().Path(), "Unlock Zones/Zone " + std::to_string(i));
+    EXPECT_EQ(zone->_requiredResource, chain[i].price);
+    EXPECT_TRUE(zone->GetObject().ActiveSelf()) << "the current zone stands";
+    const auto before = snapshot();
+    zone->_onUnlocked.Invoke();
+    world_->Step(kFrame);
+    const auto after = snapshot();
+    std::set<std::string> opened, closed;
+    for (const auto& [path, was] : before) {
+      const bool now = after.at(path);
+      if (now && !was) opened.insert(path);
+      if (was && !now) closed.insert(path);
+    }
+    std::set<std::string> expected = chain[i].opens;
+    if (i + 1 < chain.size()) expected.insert("Unlock Zones/Zone " + std::to_string(i + 1));
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(closed, std::set<std::string>{zone->GetObject().Path()});
+  }
+}
+
+// With the whole store open, every place a carrier or a customer stands is on the navigation mesh,
+// reached from the door: each zone, each machine's intake and output zone, the hazelnut crate's
+// hand-out, each shelf, the money and the trash bin; and the floor within 1.5 units of the world's
+// origin is clear of anything solid.
+TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen) {
+  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto& nav = engine::NavigationSystem::Of(*world_);
+  const Vec3 door = Find("Customers/Spawn Point")->GetTransform().Position();
+  auto reach = [&](const Vec3& to, float within, const std::string& what) {
+    engine::NavMeshPath path;
+    const auto status = nav.CalculatePath(door, to, path);
+    ASSERT_NE(status, engine::NavMeshPathStatus::Invalid) << what;
+    ASSERT_FALSE(path.corners.empty()) << what;
+    const Vec3 end = path.corners.back();
+    EXPECT_LE(glm::distance(Vec3(end.x, 0.f, end.z), Vec3(to.x, 0.f, to.z)), within) << what;
+  };
+  // A volume counts as reached when the walk ends with the carrier's centre inside it (by 0.1 at
+  // least): some have a solid middle (the bin), so the walk ends beside that.
+  auto reachVolume = [&](const engine::Object& o, const std::string& what) {
+    const engine::Collider* volume = TriggerOf(o);
+    ASSERT_NE(volume, nullptr) << what;
+    const auto bounds = volume->WorldBounds();
+    engine::NavMeshPath path;
+    ASSERT_NE(nav.CalculatePath(door, bounds.center, path), engine::NavMeshPathStatus::Invalid) << what;
+    ASSERT_FALSE(path.corners.empty()) << what;
+    const Vec3 end = path.corners.back();
+    EXPECT_LE(std::fabs(end.x - bounds.center.x), bounds.extents.x - 0.1f) << what;
+    EXPECT_LE(std::fabs(end.z - bounds.center.z), bounds.extents.z - 0.1f) << what;
+  };
+
+  UnlockerManager* manager = UnlockerManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  for (size_t i = 0; i < manager->Unlockers.size(); ++i) {
+    Tillwork::Unlocker* zone = manager->ZoneAt(static_cast<int>(i));
+    ASSERT_NE(zone, nullptr);
+    reachVolume(zone->GetObject(), zone->GetObject().Path());
+  }
+  int stations = 0;
+  std::vector<Tillwork::Pickables::PickableCollectorStockpiler*> stockpilers;
+  world_->FindObjectsOfType(stockpilers);
+  for (auto* m : stockpilers) reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
+  std::vector<Tillwork::Pickables::PickableCollectorMultipleCondition*> producers;
+  world_->FindObjectsOfType(producers);
+  for (auto* m : producers) reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
+  EXPECT_EQ(stations, 4) << "chocolate, drop, candy and praline";
+  std::vector<Tillwork::PickableSourceCollector*> handOuts;
+  world_->FindObjectsOfType(handOuts);
+  EXPECT_EQ(handOuts.size(), 7u) << "five machines, the hazelnut crate and the money";
+  for (auto* z : handOuts) reachVolume(z->GetObject(), z->GetObject().Path());
+  std::vector<MarketShelf*> shelves;
+  world_->FindObjectsOfType(shelves);
+  EXPECT_EQ(shelves.size(), 6u);
+  for (MarketShelf* shelf : shelves)
+    reach(shelf->GetTransform().Position(), Customer::kShelfReachDistance, shelf->GetObject().Path());
+  std::vector<TrashCollector*> bins;
+  world_->FindObjectsOfType(bins);
+  ASSERT_EQ(bins.size(), 1u);
+  reachVolume(bins.front()->GetObject(), "trash bin");
+
+  // The middle: nothing solid stands over the floor within 1.5 units of the origin.
+  std::vector<engine::Collider*> colliders;
+  world_->FindObjectsOfType(colliders);
+  for (const engine::Collider* c : colliders) {
+    if (c->IsTrigger() || !c->GetObject().ActiveInHierarchy()) continue;
+    const auto b = c->WorldBounds();
+    if (b.center.y + b.extents.y <= 0.01f) continue;  // the floor itself
+    const float dx = std::max(0.f, std::fabs(b.center.x) - b.extents.x);
+    const float dz = std::max(0.f, std::fabs(b.center.z) - b.extents.z);
+    EXPECT_GE(std::hypot(dx, dz), 1.5f) << c->GetObject().Path();
+  }
+  reach(Vec3(0.f), 0.1f, "the origin");
+}
+
+// Every shelved kind has its place in the box, with room for the most a customer buys, and every
+// shelf shows its product's picture in the customers' bubbles, each shelf its own.
+TEST_F(StoreLevelTest, TheBoxHasPlacesForEveryShelvedKindAndEveryShelfItsPicture) {
+  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  CashierManager* cashiers = CashierManager::Instance();
+  ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
+  engine::Object* box = world_->Instantiate(cashiers->Cashier.Get()->cardboardBox);
+  ASSERT_NE(box, nullptr);
+  const Cardboard* cardboard = box->GetComponent<Cardboard>();
+  ASSERT_NE(cardboard, nullptr);
+  std::vector<MarketShelf*> shelves;
+  world_->FindObjectsOfType(shelves);
+  ASSERT_EQ(shelves.size(), 6u);
+  std::set<std::string> pictures;
+  for (MarketShelf* shelf : shelves) {
+    SCOPED_TRACE(shelf->GetObject().Path());
+    EXPECT_FALSE(shelf->marketShelfPng.empty());
+    EXPECT_NE(world_->Assets().Find<engine::Sprite>(shelf->marketShelfPng), nullptr) << shelf->marketShelfPng;
+    pictures.insert(shelf->marketShelfPng);
+    ASSERT_NE(shelf->pickableToSend, nullptr);
+    Tillwork::Pickables::Pickable* item = shelf->pickableToSend->TakeFromPool();
+    ASSERT_NE(item, nullptr);
+    const Cardboard::SlotList* places = cardboard->SlotToUse(*item);
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(static_cast<int>(places->size()), Customer::kMaxItems);
+    shelf->pickableToSend->PutBackToPool(item);
+  }
+  EXPECT_EQ(pictures.size(), shelves.size());
+}
+
+// The employees' cocoa factory is the last factory in the scene's order whose input is pods: the
+// chocolate factory, not the drop factory.
+TEST_F(StoreLevelTest, TheLastFactoryThatTakesPodsIsTheChocolateFactory) {
+  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  std::vector<Factory*> factories;
+  world_->FindObjectsOfType(factories);
+  const Factory* cocoa = nullptr;
+  int takingPods = 0;
+  for (const Factory* f : factories) {
+    const auto* machine = f->ReturnStockPiler();
+    ASSERT_TRUE(machine && machine->_ruleset);
+    if (machine->_ruleset->InputPoolerSO->AssetName() != "CocoaPodPool") continue;
+    cocoa = f;
+    ++takingPods;
+  }
+  EXPECT_EQ(takingPods, 2);
+  ASSERT_NE(cocoa, nullptr);
+  EXPECT_EQ(cocoa->GetObject().Path(), "Machines/Chocolate Factory");
+}
+
+// What the praline machine makes of what a carrier brings: the recipe is 2 bars and 1 hazelnut,
+// but every used-up count earns a credit and each praline costs two, so hazelnuts alone make one
+// praline per two, bars alone one per four, and 2 bars with 1 hazelnut one.
+TEST_F(StoreLevelTest, ThePralineMachineTurnsWhatACarrierBringsIntoPralinesAtTheRecordedRate) {
+  struct Case {
+    int bars, hazelnuts, pralines;
+  };
+  for (const Case& c : {Case{0, 6, 3}, Case{0, 2, 1}, Case{4, 0, 1}, Case{2, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.bars << " bars, " << c.hazelnuts << " hazelnuts");
+    TearDown();
+    SetUp();
+    world_->GetPrefs().SetInt("UnlockerIndex", 10);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    engine::Object* machine = Find("Machines/Praline Machine");
+    ASSERT_NE(machine, nullptr);
+    auto* producer = machine->GetComponent<Tillwork::Pickables::PickableCollectorMultipleCondition>();
+    ASSERT_NE(producer, nullptr);
+    engine::Object* player = Find("Player");
+    auto* inventory = player->GetComponent<Tillwork::InventoryManager>();
+    ASSERT_NE(inventory, nullptr);
+    auto give = [&](const char* pool, int n) {
+      auto* kind = world_->Assets().Find<Tillwork::Pools::PickablePoolerSO>(pool);
+      ASSERT_NE(kind, nullptr);
+      for (int i = 0; i < n; ++i) inventory->AddPickable(kind->TakeFromPool());
+    };
+    give("ChocolateBarPool", c.bars);
+    give("HazelnutPool", c.hazelnuts);
+    Seconds(1.f);  // the items land on the pile
+    const Vec3 intake = TriggerOf(*machine)->WorldBounds().center;
+    player->GetTransform().SetPosition(Vec3(intake.x, 0.f, intake.z));
+    Seconds(12.f);
+    EXPECT_TRUE(inventory->IsInventoryEmpty());
+    EXPECT_EQ(static_cast<int>(producer->spawnedPickables.size()), c.pralines);
+  }
+}
+
+// The hazelnut crate hands out slowly: a nut every 5 s onto a pile that holds 8.
+TEST_F(StoreLevelTest, TheHazelnutCrateFillsItsPileSlowly) {
+  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  engine::Object* crate = Find("Machines/Hazelnut Crate");
+  ASSERT_NE(crate, nullptr);
+  auto* source = crate->GetComponent<Tillwork::PickableCollectorBase>();
+  ASSERT_NE(source, nullptr);
+  const int first = source->PileCount();
+  Seconds(20.f);
+  const int later = source->PileCount();
+  EXPECT_GE(later - first, 3);
+  EXPECT_LE(later - first, 5);
+  Seconds(40.f);
+  EXPECT_EQ(source->PileCount(), 8);
 }
 
 }  // namespace

@@ -32,31 +32,51 @@ std::string FirstUnsetKind(const TrashCollector& bin) {
 void RegisterPropTypes(engine::TypeRegistry& r) {
   // The pile and the animator flag live in memory only.
   r.Component<CookieMachine>("CookieMachine")
+      .Doc("A source that puts out one cookie at each production moment of its animation (on this object's animator, running while fewer than 9 wait); an output zone hands them out.")
       .Base<Tillwork::PickableCollectorBase>()
       .Field("_poolerSO", &CookieMachine::_poolerSO)
+      .Doc("The cookies' pool.")
       .Required()
       .Field("cookieSpawnTransform", &CookieMachine::cookieSpawnTransform)
+      .Doc("Where cookies appear, unrotated, before their push moves them out.")
       .Required()
-      .Operation("SpawnCookie", &CookieMachine::SpawnCookie);
+      .Operation("SpawnCookie", &CookieMachine::SpawnCookie)
+      .Doc("The production moment: one more cookie when 8 or fewer wait.");
   // The body and collider are the cookie's own when left unset.
   r.Component<Cookie>("Cookie")
+      .Doc("Pushes a fresh cookie out of its machine by physics.")
       .Field("rb", &Cookie::rb)
+      .Doc("The cookie's rigid body; its own when unset.")
       .Field("col", &Cookie::col)
+      .Doc("The cookie's collider; its own when unset.")
       .Field("delay", &Cookie::delay)
+      .Unit("s")
+      .Doc("Time from the cookie's appearance to its push along its left.")
       .Min(0)
-      .Operation("DisablePhyiscs", &Cookie::DisablePhyiscs);
+      .Operation("DisablePhyiscs", &Cookie::DisablePhyiscs)
+      .Doc("Stops physics on the cookie before it rides a pile.");
   // The items on their way in are run-time state.
   r.Component<TrashCollector>("TrashCollector")
+      .Doc("The trash bin: takes one item of each kind it knows from a carrier standing at it every physics step; each goes back to its pool once it has landed.")
       .Base<Tillwork::PickableCollectorBase>()
       .Field("allPickablesInTheScene", &TrashCollector::allPickablesInTheScene)
+      .Doc("The kinds the bin takes, in the order each pass takes them.")
       .NotEmpty()
       .Field("_unmodifiedStockpilePoint", &TrashCollector::_unmodifiedStockpilePoint)
+      .Doc("The pivot of the grid that thrown items jump into.")
       .Required()
       .Check("allPickablesInTheScene", FirstUnsetKind);
   r.Component<MMColorChanger>("MMColorChanger")
+      .Doc("Paints a candy item in a colour drawn from a list when it is made; one seed gives the same colours.")
       .Field("MMChocolateColors", &MMColorChanger::MMChocolateColors)
-      .Field("_renderer", &MMColorChanger::_renderer);
-  r.Component<MMMachine>("MMMachine").Field("MMChocalate", &MMMachine::MMChocalate);
+      .Doc("The colours to draw from (RGBA, 0 to 1); an empty list leaves the template's colour.")
+      .Field("_renderer", &MMColorChanger::_renderer)
+      .Doc("The renderer painted; the item's own when unset.");
+  r.Component<MMMachine>("MMMachine")
+      .Doc("Marks the candy machine.")
+      .Field("MMChocalate", &MMMachine::MMChocalate)
+      .Doc("The candy item's template; a note only, nothing reads it.");
   // The rest scale and the box are taken from the pad itself on creation.
-  r.Component<StepOver>("StepOver");
+  r.Component<StepOver>("StepOver")
+      .Doc("A pad that swells by a fifth in x and z when the player steps on it and shrinks back when the player leaves; needs a box collider.");
 }
