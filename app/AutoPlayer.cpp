@@ -44,22 +44,27 @@
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
-//   Money    a pile that hands out money (the cashier's) holds kMoneyTrip bills, or enough to pay
-//            for the next zone;
+//   Money    a pile that hands out money (the cashier's) holds enough to pay for the next zone,
+//            or kMoneyTrip bills (money buys nothing else, so smaller piles wait);
 //   Deliver  something carried goes to a shelf or a machine (Shelf, Machine goals), best first:
-//            an empty shelf of its kind (customers are waiting for it), a machine short of input
-//            whose output is not piling up, the nearest shelf with room, a machine with room in
-//            its intake; urgent are the first two, and any while the pile on the back is full;
+//            a shelf whose customers want more than it holds, a machine whose products they want
+//            beyond what lies at its outlet, an empty shelf, a machine short of input whose output
+//            is not piling up, the nearest shelf with room, a machine with room in its intake;
+//            urgent are the first four, and any while the pile on the back is full;
 //   Trash    nothing carried can be placed anywhere now, and either some of it has no station at
 //            all (its shelf closed, no machine takes it) or the full pile keeps the player from
 //            placeable items waiting at a source: the nearest trash bin;
 //   Source   a tree, or an output zone whose products have somewhere to go, has ripe items and
-//            the pile has room: one that feeds an empty shelf first, then the biggest pile;
+//            the pile has room: what customers wait for first (directly or through a machine),
+//            then what fills an empty shelf, then the biggest pile;
 //   Deliver  anything carried that a shelf or machine takes;
 //   Money    any money on a pile;
 //   Wait     stand at the tree that ripens first.
+// Customers wait at their shelf until it has given them all they want, so a shelf short of what
+// its customers want holds the whole money road up: that is what the order above serves first.
 // Walking through a station's volume exchanges with it as standing there would (a factory's
-// intake takes pods on the way); the trash bin is the one volume chosen only on purpose.
+// intake takes pods on the way); the trash bin is the one volume chosen only on purpose. A
+// station whose body fills its volume (the bin) counts as reached when the capsule touches it.
 // While walking to or standing at a goal it looks again every kReviewSeconds for a Counter or
 // Zone goal, the two that cannot wait; otherwise a goal runs until it is done (the pile is full,
 // the station is empty, the zone is paid, the customer is served) or its time is up.
@@ -98,7 +103,7 @@ constexpr float kCornerReach = 0.25f;      // world units: a corner counts as pa
 constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
 constexpr float kMinStrength = 0.3f;       // of the joystick's range
 constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
-constexpr int kMoneyTrip = 10;             // bills on a pile that are worth a walk by themselves
+constexpr int kMoneyTrip = 40;             // bills on a pile that are worth a walk by themselves
 constexpr int kProducerBacklog = 6;        // outputs waiting at a machine without a grid: enough made
 constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
 const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
@@ -159,6 +164,7 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   stockpilers_.reserve(8);
   producers_.reserve(4);
   bins_.reserve(2);
+  customers_.reserve(16);
   kinds_.reserve(16);
   cooldowns_.reserve(16);
   path_.corners.reserve(64);
@@ -367,6 +373,8 @@ void AutoPlayer::Refresh() {
   world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
   world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
   world_.FindObjectsOfType<TrashCollector>(bins_);
+  customers_.clear();
+  world_.FindObjectsOfType<Customer>(customers_);
   // Every kind a station names: what the player may be carrying.
   kinds_.clear();
   for (const MarketShelf* shelf : shelves_) NoteKind(shelf->pickableToSend);
@@ -392,6 +400,39 @@ void AutoPlayer::Refresh() {
 void AutoPlayer::NoteKind(Tillwork::Pools::PickablePoolerSO* kind) {
   if (!kind || CarriesMoney(kind) || std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end()) return;
   kinds_.push_back(kind);
+}
+
+int AutoPlayer::Shortage(const MarketShelf& shelf) const {
+  int wanted = 0;
+  for (const Customer* c : customers_)
+    if (c->_marketShelf.Get() == &shelf &&
+        (c->CustomerState == CustomerState::GoToShelf || c->CustomerState == CustomerState::PickUpItems))
+      wanted += std::max(c->amountToCollect - c->totalCollectedCount, 0);
+  return wanted - shelf.currentCapacityOfShelf;
+}
+
+int AutoPlayer::Shortage(const Tillwork::Pools::PickablePoolerSO* kind) const {
+  int shortage = 0;
+  for (const MarketShelf* shelf : shelves_)
+    if (Live(shelf) && shelf->pickableToSend == kind) shortage += std::max(Shortage(*shelf), 0);
+  return shortage;
+}
+
+int AutoPlayer::Need(const Tillwork::Pools::PickablePoolerSO* kind) const {
+  if (!kind) return 0;
+  if (Shortage(kind) > 0) return 2;
+  // An input of a machine whose products customers wait for, beyond what lies at its outlet.
+  for (auto* machine : stockpilers_)
+    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount())
+      return 2;
+  for (const auto* machine : producers_)
+    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount())
+      return 2;
+  for (const MarketShelf* shelf : shelves_)
+    if (Live(shelf) && shelf->pickableToSend == kind && shelf->currentCapacityOfShelf == 0 &&
+        shelf->CountOfAvailableShelf() > 0)
+      return 1;
+  return 0;
 }
 
 engine::Vec3 AutoPlayer::PlayerPosition() const {
@@ -524,14 +565,15 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
   const Tillwork::InventoryVisible& pile = inventory->_inventoryVisible;
   const bool full = pile.pickableIndex >= pile._rowColumnHeight.GetCapacity();
   const engine::Vec3 at = PlayerPosition();
-  // Classes, best first: 0 an empty shelf, 1 a machine short of input, 2 a shelf with room, 3 a
-  // machine with room; the nearest within a class.
+  // Classes, best first: 0 a shelf customers wait at, 1 a machine whose products they wait for,
+  // 2 an empty shelf, 3 a machine short of input, 4 a shelf with room, 5 a machine with room; the
+  // nearest within a class.
   engine::Component* best = nullptr;
   Kind bestKind = Kind::None;
-  int bestClass = 4;
+  int bestClass = 6;
   float bestDistance = 0.f;
   auto consider = [&](engine::Component& station, Kind kind, int rank) {
-    if (onlyWhenUrgent && rank >= 2 && !full) return;
+    if (onlyWhenUrgent && rank >= 4 && !full) return;
     const float d = FlatDistance(at, station.GetTransform().Position());
     if (best && (rank > bestClass || (rank == bestClass && d >= bestDistance))) return;
     best = &station;
@@ -542,18 +584,20 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
   for (MarketShelf* shelf : shelves_) {
     if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0 || !Carries(shelf->pickableToSend))
       continue;
-    consider(*shelf, Kind::Shelf, shelf->currentCapacityOfShelf > 0 ? 2 : 0);
+    consider(*shelf, Kind::Shelf, Shortage(*shelf) > 0 ? 0 : shelf->currentCapacityOfShelf > 0 ? 4 : 2);
   }
   for (Tillwork::Pickables::PickableCollectorStockpiler* machine : stockpilers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
     const int capacity = machine->RowColumnHeight.GetCapacity();
     const bool short_ = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
                         machine->PileCount() < std::max(capacity, kProducerBacklog);
-    consider(*machine, Kind::Machine, short_ ? 1 : 3);
+    const bool awaited = Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount();
+    consider(*machine, Kind::Machine, awaited ? 1 : short_ ? 3 : 5);
   }
   for (Tillwork::Pickables::PickableCollectorMultipleCondition* machine : producers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
-    consider(*machine, Kind::Machine, machine->PileCount() < kProducerBacklog ? 1 : 3);
+    const bool awaited = machine->Ruleset && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount();
+    consider(*machine, Kind::Machine, awaited ? 1 : machine->PileCount() < kProducerBacklog ? 3 : 5);
   }
   return SetTarget(out, bestKind, best);
 }
@@ -609,22 +653,19 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   int bestPile = -1;
   float bestDistance = 0.f;
   float bestTimer = -1.f;
-  bool bestNeed = false;
+  int bestNeed = -1;
   auto consider = [&](engine::Component& c, Tillwork::PickableCollectorBase& station, float timer) {
     Tillwork::Pools::PickablePoolerSO* kind = station.GetPool();
     if (!kind || CarriesMoney(kind) || !inventory->_inventoryVisible.CanTakePickable(kind)) return;
     const int pile = station.PileCount();
     if (ripeOnly && pile == 0) return;
     const float d = FlatDistance(at, c.GetTransform().Position());
-    // Customers wait at an empty shelf: what fills one comes first.
-    bool need = false;
-    for (const MarketShelf* shelf : shelves_)
-      need = need || (Live(shelf) && shelf->pickableToSend == kind && shelf->currentCapacityOfShelf == 0 &&
-                      shelf->CountOfAvailableShelf() > 0);
+    // What customers wait for comes first.
+    const int need = Need(kind);
     // Ripe: the neediest, the biggest pile, then the nearest. Waiting: the one that ripens first,
     // then the nearest.
     const bool better =
-        !best || (ripeOnly ? (need && !bestNeed) ||
+        !best || (ripeOnly ? need > bestNeed ||
                                  (need == bestNeed && (pile > bestPile || (pile == bestPile && d < bestDistance)))
                            : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
     if (!better) return;

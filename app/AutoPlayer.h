@@ -32,6 +32,7 @@ class PickablePoolerSO;
 }
 }  // namespace Tillwork
 class Cashier;
+class Customer;
 class MarketShelf;
 class PickableTreeSpawner;
 class TrashCollector;
@@ -127,6 +128,12 @@ class AutoPlayer {
   // Some station would take an item of `kind` now (withRoom) or ever (a live station for it).
   [[nodiscard]] bool HasPlace(const Tillwork::Pools::PickablePoolerSO* kind, bool withRoom) const;
   void NoteKind(Tillwork::Pools::PickablePoolerSO* kind);
+  // Items the customers standing at or walking to `shelf` still want beyond what it holds.
+  [[nodiscard]] int Shortage(const MarketShelf& shelf) const;
+  [[nodiscard]] int Shortage(const Tillwork::Pools::PickablePoolerSO* kind) const;  // over its shelves
+  // How much an item of `kind` is wanted now: 2 customers wait for it (or for what a machine
+  // makes of it), 1 a shelf of it is empty, 0 otherwise.
+  [[nodiscard]] int Need(const Tillwork::Pools::PickablePoolerSO* kind) const;
   [[nodiscard]] double StandLimit(Kind kind) const;
   void Abandon();
 
@@ -159,6 +166,7 @@ class AutoPlayer {
   std::vector<Tillwork::Pickables::PickableCollectorStockpiler*> stockpilers_;
   std::vector<Tillwork::Pickables::PickableCollectorMultipleCondition*> producers_;
   std::vector<TrashCollector*> bins_;
+  std::vector<Customer*> customers_;
   std::vector<Tillwork::Pools::PickablePoolerSO*> kinds_;  // every visible kind the stations name
   std::vector<Cooldown> cooldowns_;
 

@@ -1,7 +1,7 @@
-// The built-in player with the production chain, in-process on a copy of the shipped store with a
-// chocolate factory, a chocolate bar shelf and a trash bin standing open from the start: it brings
-// pods to the factory and the bars to their shelf, and goes to the bin only with what cannot be
-// placed anywhere.
+// The built-in player with the production chain, in-process on a copy of the shipped store whose
+// chocolate factory and chocolate bar shelf stand open from the start: it brings pods to the
+// factory and the bars to their shelf, and goes to the trash bin only with what cannot be placed
+// anywhere.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,28 +42,20 @@ using Tillwork::Pools::PickablePoolerSO;
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 
-// The scene as shipped, with the three stations added where no path of the first minutes runs:
-// the factory north-east of the trees, its shelf east of it, the bin in the south-west corner.
-void AddStations(const fs::path& level) {
+// The scene as shipped, with the chocolate factory and the bar shelf open from the start (the
+// trash bin is open anyway) and nothing else of the chain.
+void OpenFactoryAndShelf(const fs::path& level) {
   Json scene = Json::parse(cs_test::Slurp(level));
-  Json* shelves = nullptr;
-  for (Json& o : scene["objects"])
-    if (o["name"] == "Shelves") shelves = &o;
-  ASSERT_NE(shelves, nullptr);
-  Json bars = (*shelves)["children"][0];
-  ASSERT_EQ(bars["name"], "Pod Shelf");
-  bars["name"] = "Bar Shelf";
-  bars["position"] = {3, 0, -6};
-  for (Json& c : bars["components"])
-    if (c["type"] == "MarketShelf") {
-      c["pickableToSend"] = "ChocolateBarPool";
-      c["neededPickablePool"] = "ChocolateBarPool";
-      c["shelfStockUI"] = "Shelves/Bar Shelf/Stock";
-    }
-  (*shelves)["children"].push_back(bars);
-  scene["objects"].push_back(Json::parse(R"({"template": "ChocolateFactory", "name": "ChocolateFactory",
-    "position": [-2, 0, -12], "components": [{"type": "NavMeshStatic", "walkable": false, "includeChildren": true}]})"));
-  scene["objects"].push_back(Json::parse(R"({"template": "TrashBin", "name": "TrashBin", "position": [-14, 0, -19]})"));
+  int opened = 0;
+  for (Json& group : scene["objects"])
+    if (group.contains("children"))
+      for (Json& o : group["children"])
+        if ((group["name"] == "Machines" && o["name"] == "Chocolate Factory") ||
+            (group["name"] == "Shelves" && o["name"] == "Bar Shelf")) {
+          o["active"] = true;
+          ++opened;
+        }
+  ASSERT_EQ(opened, 2) << "the level has its chocolate factory and bar shelf";
   cs_test::Spill(level, scene.dump(2));
 }
 
@@ -74,7 +66,8 @@ class AutoplayMachinesTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::copy(fs::path(CS_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
-    AddStations(dir_ / "assets" / "scenes" / "Level 1.json");
+    OpenFactoryAndShelf(dir_ / "assets" / "scenes" / "Level 1.json");
+    if (HasFatalFailure()) return;
     fs::create_directories(dir_ / "data");
     world = std::make_unique<engine::World>(engine::WorldConfig{3, dir_ / "data", dir_ / "assets"});
     SetUpGameWorld(*world);
@@ -89,10 +82,10 @@ class AutoplayMachinesTest : public ::testing::Test {
     ASSERT_NE(level, nullptr);
     world->Step(kFrame);
     player = std::make_unique<AutoPlayer>(*world);
-    factory = Find<PickableCollectorStockpiler>("ChocolateFactory");
+    factory = Find<PickableCollectorStockpiler>("Machines/Chocolate Factory");
     barShelf = Find<MarketShelf>("Shelves/Bar Shelf");
     podShelf = Find<MarketShelf>("Shelves/Pod Shelf");
-    bin = Find<TrashCollector>("TrashBin");
+    bin = Find<TrashCollector>("Props/Trash Bin");
     ASSERT_TRUE(factory && barShelf && podShelf && bin);
     inventory = Find<Tillwork::InventoryManager>("Player");
     ASSERT_NE(inventory, nullptr);
@@ -119,6 +112,7 @@ class AutoplayMachinesTest : public ::testing::Test {
     const AutoPlayer::Intent intent = player->CurrentIntent();
     if (intent.kind == "trash") ++trashFrames;
     if (intent.kind == "machine" && intent.target == factory) ++factoryFrames;
+    if (intent.kind == "shelf" && intent.target == barShelf) ++barShelfFrames;
   }
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(s / kFrame); i < n; ++i) Frame();
@@ -142,18 +136,16 @@ class AutoplayMachinesTest : public ::testing::Test {
   PickablePoolerSO* barPool = nullptr;
   int trashFrames = 0;
   int factoryFrames = 0;
+  int barShelfFrames = 0;
 };
 
 // Pods from the trees go into the factory; its bars come out, are fetched from the output zone
-// and land on the bar shelf, where customers buy them. Everything carried had a place: no bin.
+// and taken to the bar shelf, where customers buy them (a bar reaches a customer only from
+// there). Everything carried had a place: no bin.
 TEST_F(AutoplayMachinesTest, PodsGoToTheFactoryAndItsBarsReachTheirShelf) {
-  int most = 0;  // bars lying on the shelf at once
-  for (int i = 0; i < static_cast<int>(240.f / kFrame); ++i) {
-    Frame();
-    most = std::max(most, static_cast<int>(barShelf->currentCapacityOfShelf));
-  }
+  Seconds(240.f);
   EXPECT_GT(factoryFrames, 0) << "the player went to the factory's intake";
-  EXPECT_GT(most, 0) << "bars reached their shelf";
+  EXPECT_GT(barShelfFrames, 0) << "and to the bar shelf";
   const Cashier* cashier = CashierManager::StoreCashier();
   ASSERT_NE(cashier, nullptr);
   EXPECT_GT(cashier->soldByKind[1], 0) << "customers paid for bars";
