@@ -16,6 +16,7 @@
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
+#include <engine/Log.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
 #include <engine/Scene.h>
@@ -120,10 +121,12 @@ class OpenStore {
   OpenStore(const OpenStore&) = delete;
   OpenStore& operator=(const OpenStore&) = delete;
 
-  // The feeders' piles topped up, the drains emptied, the shelves filled, then one frame.
+  // The feeders' piles topped up (a load every kLoadFrames, as a carrier comes back with one),
+  // the drains emptied, the shelves filled, then one frame.
   void Frame() {
+    const bool load = frame_++ % kLoadFrames == 0;
     for (Feeder& f : feeders)
-      for (int guard = 0; guard < 8 && f.inventory->CanTakePickable(f.inputs[f.next]); ++guard) {
+      for (int guard = 0; load && guard < 8 && f.inventory->CanTakePickable(f.inputs[f.next]); ++guard) {
         Pickable* item = f.inputs[f.next]->TakeFromPool();
         if (!item) break;
         f.inventory->AddPickable(item);
@@ -204,18 +207,32 @@ class OpenStore {
     return o->GetComponent<InventoryManager>();
   }
 
+  static constexpr int64_t kLoadFrames = 180;  // 3 s: six inputs per machine, two a second
+
   fs::path dataDir_;
   std::string error_;
   std::vector<Customer*> found_;
+  int64_t frame_ = 0;
 };
 
 void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
+  engine::Log::SetLevel("warning");  // the machines' intake lines are information
   OpenStore store;
   if (!store.ok) {
     state.SkipWithError(store.Error().c_str());
     return;
   }
-  store.manager->SpawnEnemies(std::max(kCustomers - store.Customers(), 0));
+  const int customers = static_cast<int>(state.range(0));
+  if (customers == 0) {
+    // The machines alone: no customer comes, the ones the opened shelves brought leave.
+    store.manager->canSpawnEnemies = false;
+    for (int i = 0; i < 60 * 30; ++i) store.Frame();
+    std::vector<Customer*> left;
+    store.world->FindObjectsOfType<Customer>(left, false);
+    for (Customer* c : left) store.world->Destroy(&c->GetObject());
+  } else {
+    store.manager->SpawnEnemies(std::max(customers - store.Customers(), 0));
+  }
   for (int i = 0; i < 60 * 90; ++i) store.Frame();  // warm: every pool has its items, customers flow
   const int servedBefore = store.cashier->servedCustomers;
   const int64_t productsBefore = store.products;
@@ -236,6 +253,6 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StoreFrameEveryMachineProducing)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_StoreFrameEveryMachineProducing)->Arg(kCustomers)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
