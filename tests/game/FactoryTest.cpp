@@ -286,16 +286,20 @@ TEST_F(FactoryTest, TheProductionFlagFollowsItsDelays) {
 }
 
 TEST_F(FactoryTest, ASecondConversionWithNoInputLeftDoesNothing) {
-  using Convert = void (PickableCollectorStockpiler::*)();
-  for (const Convert convert : {&PickableCollectorStockpiler::ModifyInstantiate, &PickableCollectorStockpiler::ModifyItem}) {
+  // A plain function per variant: g++ 12's undefined-behaviour checker misreads calls through a
+  // pointer to member function and reports a misaligned fixture.
+  using Convert = void (*)(PickableCollectorStockpiler&);
+  const Convert variants[] = {[](PickableCollectorStockpiler& m) { m.ModifyInstantiate(); },
+                              [](PickableCollectorStockpiler& m) { m.ModifyItem(); }};
+  for (const Convert convert : variants) {
     machine = MakeMachine();
     InventoryManager* employee = MakeCarrier("Employee", 1);
     (void)employee->StartRoutine(machine->CollectFromAI(employee));
     ASSERT_EQ(LabelText(), "1/4");
-    (machine->*convert)();
+    convert(*machine);
     EXPECT_EQ(LabelText(), "0/4");
     EXPECT_EQ(machine->PileCount(), 1);
-    (machine->*convert)();
+    convert(*machine);
     EXPECT_EQ(LabelText(), "0/4");
     EXPECT_EQ(machine->currentStockpiledAmount, 0);
     EXPECT_EQ(machine->PileCount(), 1);
