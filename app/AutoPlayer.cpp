@@ -589,10 +589,10 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
   for (Tillwork::Pickables::PickableCollectorStockpiler* machine : stockpilers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
     const int capacity = machine->RowColumnHeight.GetCapacity();
-    const bool short_ = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
+    const bool starving = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
                         machine->PileCount() < std::max(capacity, kProducerBacklog);
     const bool awaited = Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount();
-    consider(*machine, Kind::Machine, awaited ? 1 : short_ ? 3 : 5);
+    consider(*machine, Kind::Machine, awaited ? 1 : starving ? 3 : 5);
   }
   for (Tillwork::Pickables::PickableCollectorMultipleCondition* machine : producers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
