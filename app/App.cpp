@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <typeinfo>
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
@@ -27,6 +28,7 @@
 #include "game/base/PlayerPrefKeys.h"
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/pickables/PickableTypes.h"
 #include "AutoPlayer.h"
 #include "Reload.h"
 #include "window/RunWindow.h"
@@ -191,6 +193,13 @@ int App::Run() {
       }
   auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
   exit["playerPosition"] = {round3(playerAt.x), round3(playerAt.y), round3(playerAt.z)};
+  // Keyed by the kinds' names as the data files spell them, in the enumeration's order.
+  engine::Json sold = engine::Json::object();
+  if (const engine::EnumInfo* kinds = world.Registry().FindEnum(typeid(Tillwork::Pickables::PickableTypes)))
+    for (const auto& [name, value] : kinds->values)
+      if (value >= 0 && static_cast<size_t>(value) < figures.soldByKind.size())
+        sold[name] = figures.soldByKind[static_cast<size_t>(value)];
+  exit["soldByKind"] = std::move(sold);
   const std::string line = exit.dump();
 
   std::signal(SIGINT, SIG_DFL);

@@ -28,8 +28,13 @@
 #include "game/kit/stations/PickableSourceCollector.h"
 #include "game/store/cashier/Cashier.h"
 #include "game/store/customers/Customer.h"
+#include "game/store/factories/PickableCollectorMultipleCondition.h"
+#include "game/store/factories/PickableCollectorMultipleConditionRuleset.h"
+#include "game/store/factories/PickableCollectorStockpiler.h"
+#include "game/store/factories/PickableCollectorStockpilerRuleset.h"
 #include "game/store/market/MarketShelf.h"
 #include "game/store/progression/UnlockerManager.h"
+#include "game/store/props/TrashCollector.h"
 #include "game/store/trees/PickableTreeSpawner.h"
 
 // How it plays.
@@ -39,14 +44,27 @@
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
-//   Money    a pile that hands out money (the cashier's) holds kMoneyTrip bills, or enough to pay
-//            for the next zone;
-//   Shelf    the player carries a shelf's kind, the shelf has room, and the pile is full or the
-//            shelf is empty (customers are waiting for it);
-//   Source   a tree (or a hand-out zone of products) has ripe items and the pile has room;
-//   Shelf    anything carried that a shelf with room takes;
+//   Money    a pile that hands out money (the cashier's) holds enough to pay for the next zone,
+//            or kMoneyTrip bills (money buys nothing else, so smaller piles wait);
+//   Deliver  something carried goes to a shelf or a machine (Shelf, Machine goals), best first:
+//            a shelf whose customers want more than it holds, a machine whose products they want
+//            beyond what lies at its outlet, an empty shelf, a machine short of input whose output
+//            is not piling up, the nearest shelf with room, a machine with room in its intake;
+//            urgent are the first four, and any while the pile on the back is full;
+//   Trash    nothing carried can be placed anywhere now, and either some of it has no station at
+//            all (its shelf closed, no machine takes it) or the full pile keeps the player from
+//            placeable items waiting at a source: the nearest trash bin;
+//   Source   a tree, or an output zone whose products have somewhere to go, has ripe items and
+//            the pile has room: what customers wait for first (directly or through a machine),
+//            then what fills an empty shelf, then the biggest pile;
+//   Deliver  anything carried that a shelf or machine takes;
 //   Money    any money on a pile;
 //   Wait     stand at the tree that ripens first.
+// Customers wait at their shelf until it has given them all they want, so a shelf short of what
+// its customers want holds the whole money road up: that is what the order above serves first.
+// Walking through a station's volume exchanges with it as standing there would (a factory's
+// intake takes pods on the way); the trash bin is the one volume chosen only on purpose. A
+// station whose body fills its volume (the bin) counts as reached when the capsule touches it.
 // While walking to or standing at a goal it looks again every kReviewSeconds for a Counter or
 // Zone goal, the two that cannot wait; otherwise a goal runs until it is done (the pile is full,
 // the station is empty, the zone is paid, the customer is served) or its time is up.
@@ -79,12 +97,14 @@ constexpr float kMinHeadway = 0.4f;        // world units per check while walkin
 constexpr int kMaxReplans = 3;             // detours for one goal before it is given up
 constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
+constexpr float kTouchMargin = -0.2f;      // the same where the body fills it: the capsule (0.35) overlaps
 constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
 constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
 constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
 constexpr float kMinStrength = 0.3f;       // of the joystick's range
 constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
-constexpr int kMoneyTrip = 10;             // bills on a pile that are worth a walk by themselves
+constexpr int kMoneyTrip = 40;             // bills on a pile that are worth a walk by themselves
+constexpr int kProducerBacklog = 6;        // outputs waiting at a machine without a grid: enough made
 constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
 const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
 
@@ -141,6 +161,11 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   shelves_.reserve(16);
   sources_.reserve(32);
   cashiers_.reserve(2);
+  stockpilers_.reserve(8);
+  producers_.reserve(4);
+  bins_.reserve(2);
+  customers_.reserve(16);
+  kinds_.reserve(16);
   cooldowns_.reserve(16);
   path_.corners.reserve(64);
   scratch_.corners.reserve(64);
@@ -157,7 +182,11 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
   thread_local std::vector<Cashier*> cashiers;
   cashiers.clear();
   world.FindObjectsOfType<Cashier>(cashiers, true);
-  for (const Cashier* cashier : cashiers) f.customersServed += cashier->servedCustomers;
+  static_assert(std::tuple_size_v<decltype(f.soldByKind)> == Cashier::kKindCount);
+  for (const Cashier* cashier : cashiers) {
+    f.customersServed += cashier->servedCustomers;
+    for (size_t k = 0; k < Cashier::kKindCount; ++k) f.soldByKind[k] += cashier->soldByKind[k];
+  }
   thread_local std::vector<MarketShelf*> shelves;
   shelves.clear();
   world.FindObjectsOfType<MarketShelf>(shelves, true);
@@ -260,6 +289,7 @@ void AutoPlayer::Tick() {
     if (previous.target == goal_.target) {
       // The same station again: a walk there goes on with its path, headway checks and deadline.
       goal_.standPoint = previous.standPoint;
+      goal_.margin = previous.margin;
       if (previous.arrivedAt >= 0.0 && !Inside(goal_) && !Plan()) {  // it stood there, and was pushed out
         Abandon();
         return;
@@ -337,8 +367,72 @@ void AutoPlayer::Refresh() {
   world_.FindObjectsOfType<MarketShelf>(shelves_);
   world_.FindObjectsOfType<Tillwork::PickableSourceCollector>(sources_);
   world_.FindObjectsOfType<Cashier>(cashiers_);
+  stockpilers_.clear();
+  producers_.clear();
+  bins_.clear();
+  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
+  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
+  world_.FindObjectsOfType<TrashCollector>(bins_);
+  customers_.clear();
+  world_.FindObjectsOfType<Customer>(customers_);
+  // Every kind a station names: what the player may be carrying.
+  kinds_.clear();
+  for (const MarketShelf* shelf : shelves_) NoteKind(shelf->pickableToSend);
+  for (PickableTreeSpawner* tree : trees_) NoteKind(tree->GetPool());
+  for (Tillwork::PickableSourceCollector* source : sources_)
+    if (Tillwork::PickableCollectorBase* station = StationOf(*source)) NoteKind(station->GetPool());
+  for (const auto* machine : stockpilers_)
+    if (const auto* rules = machine->_ruleset) {
+      NoteKind(rules->InputPoolerSO);
+      NoteKind(rules->OutputPoolerSO);
+    }
+  for (const auto* machine : producers_)
+    if (const auto* rules = machine->Ruleset) {
+      for (const auto& pair : rules->TypeCountPairs) NoteKind(pair.PickablePooler);
+      NoteKind(rules->OutputPooler);
+    }
+  for (const TrashCollector* bin : bins_)
+    for (Tillwork::Pools::PickablePoolerSO* kind : bin->allPickablesInTheScene) NoteKind(kind);
   const double now = world_.GetTime().time;
   std::erase_if(cooldowns_, [now](const Cooldown& c) { return c.until <= now || !c.target.Get(); });
+}
+
+void AutoPlayer::NoteKind(Tillwork::Pools::PickablePoolerSO* kind) {
+  if (!kind || CarriesMoney(kind) || std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end()) return;
+  kinds_.push_back(kind);
+}
+
+int AutoPlayer::Shortage(const MarketShelf& shelf) const {
+  int wanted = 0;
+  for (const Customer* c : customers_)
+    if (c->_marketShelf.Get() == &shelf &&
+        (c->CustomerState == CustomerState::GoToShelf || c->CustomerState == CustomerState::PickUpItems))
+      wanted += std::max(c->amountToCollect - c->totalCollectedCount, 0);
+  return wanted - shelf.currentCapacityOfShelf;
+}
+
+int AutoPlayer::Shortage(const Tillwork::Pools::PickablePoolerSO* kind) const {
+  int shortage = 0;
+  for (const MarketShelf* shelf : shelves_)
+    if (Live(shelf) && shelf->pickableToSend == kind) shortage += std::max(Shortage(*shelf), 0);
+  return shortage;
+}
+
+int AutoPlayer::Need(const Tillwork::Pools::PickablePoolerSO* kind) const {
+  if (!kind) return 0;
+  if (Shortage(kind) > 0) return 2;
+  // An input of a machine whose products customers wait for, beyond what lies at its outlet.
+  for (auto* machine : stockpilers_)
+    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount())
+      return 2;
+  for (const auto* machine : producers_)
+    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount())
+      return 2;
+  for (const MarketShelf* shelf : shelves_)
+    if (Live(shelf) && shelf->pickableToSend == kind && shelf->currentCapacityOfShelf == 0 &&
+        shelf->CountOfAvailableShelf() > 0)
+      return 1;
+  return 0;
 }
 
 engine::Vec3 AutoPlayer::PlayerPosition() const {
@@ -367,6 +461,7 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
   goal.target = target;
   goal.volume = volume;
   goal.arrivedAt = -1.0;
+  goal.margin = kInsideMargin;
   // The point of the volume nearest the player, kStandMargin deep (its centre when too small).
   const engine::Vec3 at = PlayerPosition();
   engine::Vec2 lo, hi;
@@ -377,8 +472,8 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryMoney(g, true) || TryShelf(g, true) || TrySource(g, true) ||
-      TryShelf(g, false) || TryMoney(g, false) || TrySource(g, false))
+  if (TryCounter(g) || TryZone(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) || TrySource(g, true) ||
+      TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
 }
@@ -425,25 +520,129 @@ bool AutoPlayer::TryMoney(Goal& out, bool onlyWhenWorthATrip) {
   return SetTarget(out, Kind::Money, best);
 }
 
-bool AutoPlayer::TryShelf(Goal& out, bool onlyWhenUrgent) {
-  Tillwork::InventoryManager* inventory = inventory_.Get();
+bool AutoPlayer::Carries(Tillwork::Pools::PickablePoolerSO* kind) const {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
+  return kind && inventory && inventory->ContainsPickable(kind);
+}
+
+bool AutoPlayer::Takes(Tillwork::Pickables::PickableCollectorStockpiler& machine,
+                       const Tillwork::Pools::PickablePoolerSO* kind) {
+  return kind && machine._ruleset && machine._ruleset->InputPoolerSO == kind;
+}
+
+bool AutoPlayer::Takes(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
+                       const Tillwork::Pools::PickablePoolerSO* kind) {
+  return kind && machine.Ruleset && machine.Ruleset->Contains(kind);
+}
+
+bool AutoPlayer::Feeds(engine::Component& machine) const {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
   if (!inventory) return false;
+  if (auto* stockpiler = dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(&machine))
+    return stockpiler->_ruleset && Carries(stockpiler->_ruleset->InputPoolerSO) &&
+           !stockpiler->IsUnmodifiedItemCapacityFull();
+  if (auto* producer = dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(&machine)) {
+    Tillwork::Pools::PickablePoolerSO* needed = nullptr;
+    return producer->GetNeededPickable(*inventory, needed);
+  }
+  return false;
+}
+
+bool AutoPlayer::HasPlace(const Tillwork::Pools::PickablePoolerSO* kind, bool withRoom) const {
+  if (!kind) return false;
+  for (const MarketShelf* shelf : shelves_)
+    if (Live(shelf) && shelf->pickableToSend == kind && (!withRoom || shelf->CountOfAvailableShelf() > 0)) return true;
+  for (auto* machine : stockpilers_)
+    if (Live(machine) && Takes(*machine, kind) && (!withRoom || !machine->IsUnmodifiedItemCapacityFull())) return true;
+  for (const auto* machine : producers_)
+    if (Live(machine) && Takes(*machine, kind)) return true;  // its intake has no limit
+  return false;
+}
+
+bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
+  Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory || inventory->IsInventoryEmpty()) return false;
+  const Tillwork::InventoryVisible& pile = inventory->_inventoryVisible;
+  const bool full = pile.pickableIndex >= pile._rowColumnHeight.GetCapacity();
   const engine::Vec3 at = PlayerPosition();
-  MarketShelf* best = nullptr;
+  // Classes, best first: 0 a shelf customers wait at, 1 a machine whose products they wait for,
+  // 2 an empty shelf, 3 a machine short of input, 4 a shelf with room, 5 a machine with room; the
+  // nearest within a class.
+  engine::Component* best = nullptr;
+  Kind bestKind = Kind::None;
+  int bestClass = 6;
   float bestDistance = 0.f;
+  auto consider = [&](engine::Component& station, Kind kind, int rank) {
+    if (onlyWhenUrgent && rank >= 4 && !full) return;
+    const float d = FlatDistance(at, station.GetTransform().Position());
+    if (best && (rank > bestClass || (rank == bestClass && d >= bestDistance))) return;
+    best = &station;
+    bestKind = kind;
+    bestClass = rank;
+    bestDistance = d;
+  };
   for (MarketShelf* shelf : shelves_) {
-    if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0) continue;
-    Tillwork::Pools::PickablePoolerSO* kind = shelf->pickableToSend;
-    if (!kind || !inventory->ContainsPickable(kind)) continue;
-    if (onlyWhenUrgent && inventory->_inventoryVisible.CanTakePickable(kind) && shelf->currentCapacityOfShelf > 0)
+    if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0 || !Carries(shelf->pickableToSend))
       continue;
-    const float d = FlatDistance(at, shelf->GetTransform().Position());
-    if (!best || d < bestDistance) {
-      best = shelf;
+    consider(*shelf, Kind::Shelf, Shortage(*shelf) > 0 ? 0 : shelf->currentCapacityOfShelf > 0 ? 4 : 2);
+  }
+  for (Tillwork::Pickables::PickableCollectorStockpiler* machine : stockpilers_) {
+    if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
+    const int capacity = machine->RowColumnHeight.GetCapacity();
+    const bool starving = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
+                        machine->PileCount() < std::max(capacity, kProducerBacklog);
+    const bool awaited = Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount();
+    consider(*machine, Kind::Machine, awaited ? 1 : starving ? 3 : 5);
+  }
+  for (Tillwork::Pickables::PickableCollectorMultipleCondition* machine : producers_) {
+    if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
+    const bool awaited = machine->Ruleset && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount();
+    consider(*machine, Kind::Machine, awaited ? 1 : machine->PileCount() < kProducerBacklog ? 3 : 5);
+  }
+  return SetTarget(out, bestKind, best);
+}
+
+bool AutoPlayer::TryTrash(Goal& out) {
+  Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory || inventory->IsInventoryEmpty() || bins_.empty()) return false;
+  bool carried = false;
+  bool homeless = false;  // some of it has no station at all
+  for (Tillwork::Pools::PickablePoolerSO* kind : kinds_) {
+    if (!Carries(kind)) continue;
+    if (HasPlace(kind, true)) return false;  // it goes there first
+    carried = true;
+    homeless = homeless || !HasPlace(kind, false);
+  }
+  if (!carried) return false;
+  if (!homeless) {
+    // Everything carried has a station that is full for now: it is kept, unless the full pile
+    // keeps the player from items that could be placed.
+    const Tillwork::InventoryVisible& pile = inventory->_inventoryVisible;
+    if (pile.pickableIndex < pile._rowColumnHeight.GetCapacity()) return false;
+    bool blocked = false;
+    for (PickableTreeSpawner* tree : trees_)
+      blocked = blocked || (Live(tree) && tree->PileCount() > 0 && HasPlace(tree->GetPool(), true));
+    for (Tillwork::PickableSourceCollector* s : sources_) {
+      Tillwork::PickableCollectorBase* station = StationOf(*s);
+      blocked = blocked || (Live(s) && station && station->PileCount() > 0 && !CarriesMoney(station->GetPool()) &&
+                            HasPlace(station->GetPool(), true));
+    }
+    if (!blocked) return false;
+  }
+  const engine::Vec3 at = PlayerPosition();
+  TrashCollector* best = nullptr;
+  float bestDistance = 0.f;
+  for (TrashCollector* bin : bins_) {
+    if (!Live(bin) || OnCooldown(bin)) continue;
+    const bool takes = std::any_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
+                                   [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
+    const float d = FlatDistance(at, bin->GetTransform().Position());
+    if (takes && (!best || d < bestDistance)) {
+      best = bin;
       bestDistance = d;
     }
   }
-  return SetTarget(out, Kind::Shelf, best);
+  return SetTarget(out, Kind::Trash, best);
 }
 
 bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
@@ -454,17 +653,24 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   int bestPile = -1;
   float bestDistance = 0.f;
   float bestTimer = -1.f;
+  int bestNeed = -1;
   auto consider = [&](engine::Component& c, Tillwork::PickableCollectorBase& station, float timer) {
     Tillwork::Pools::PickablePoolerSO* kind = station.GetPool();
     if (!kind || CarriesMoney(kind) || !inventory->_inventoryVisible.CanTakePickable(kind)) return;
     const int pile = station.PileCount();
     if (ripeOnly && pile == 0) return;
     const float d = FlatDistance(at, c.GetTransform().Position());
-    // Ripe: the biggest pile, then the nearest. Waiting: the one that ripens first, then the nearest.
-    const bool better = !best || (ripeOnly ? (pile > bestPile || (pile == bestPile && d < bestDistance))
-                                           : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
+    // What customers wait for comes first.
+    const int need = Need(kind);
+    // Ripe: the neediest, the biggest pile, then the nearest. Waiting: the one that ripens first,
+    // then the nearest.
+    const bool better =
+        !best || (ripeOnly ? need > bestNeed ||
+                                 (need == bestNeed && (pile > bestPile || (pile == bestPile && d < bestDistance)))
+                           : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
     if (!better) return;
     best = &c;
+    bestNeed = need;
     bestPile = pile;
     bestDistance = d;
     bestTimer = timer;
@@ -472,7 +678,9 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   for (PickableTreeSpawner* tree : trees_)
     if (Live(tree) && !OnCooldown(tree)) consider(*tree, *tree, tree->_currentTimer);
   for (Tillwork::PickableSourceCollector* s : sources_)
-    if (Tillwork::PickableCollectorBase* station = StationOf(*s); Live(s) && station && !OnCooldown(s))
+    // Products are fetched only when they have somewhere to go.
+    if (Tillwork::PickableCollectorBase* station = StationOf(*s);
+        Live(s) && station && !OnCooldown(s) && HasPlace(station->GetPool(), true))
       consider(*s, *station, 0.f);
   return SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, best);
 }
@@ -496,6 +704,13 @@ bool AutoPlayer::Done(const Goal& goal) const {
       auto* shelf = static_cast<MarketShelf*>(target);
       return !inventory || !inventory->ContainsPickable(shelf->pickableToSend) || shelf->CountOfAvailableShelf() == 0;
     }
+    case Kind::Machine: return !Feeds(*target);
+    case Kind::Trash: {
+      const auto* bin = static_cast<const TrashCollector*>(target);
+      return !inventory || inventory->IsInventoryEmpty() ||
+             std::none_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
+                          [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
+    }
     case Kind::Source:
     case Kind::Wait: {
       auto* tree = dynamic_cast<PickableTreeSpawner*>(target);
@@ -515,6 +730,8 @@ double AutoPlayer::StandLimit(Kind kind) const {
     case Kind::Zone: return 6.0;      // the count-up takes the zone's spending time
     case Kind::Money: return 8.0;
     case Kind::Shelf: return 8.0;
+    case Kind::Machine: return 8.0;
+    case Kind::Trash: return 6.0;
     case Kind::Source: return 8.0;
     case Kind::Wait: return 1.0;      // then looks around again
     case Kind::None: return 0.0;
@@ -529,6 +746,13 @@ void AutoPlayer::Abandon() {
   Release();
 }
 
+AutoPlayer::Intent AutoPlayer::CurrentIntent() const {
+  static constexpr std::string_view kNames[] = {"none",    "counter", "zone",   "money", "shelf",
+                                                "machine", "trash",   "source", "wait"};
+  const auto index = static_cast<size_t>(goal_.kind);
+  return {kNames[index], goal_.kind == Kind::None ? nullptr : goal_.target.Get()};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Walking
 
@@ -536,7 +760,7 @@ bool AutoPlayer::Inside(const Goal& goal) const {
   const engine::Collider* volume = goal.volume.Get();
   if (!volume) return false;
   const engine::Vec3 at = PlayerPosition();
-  return InsideFlat(volume->WorldBounds(), at, kInsideMargin) || FlatDistance(at, goal.standPoint) < 0.15f;
+  return InsideFlat(volume->WorldBounds(), at, goal.margin) || FlatDistance(at, goal.standPoint) < 0.15f;
 }
 
 bool AutoPlayer::Plan() {
@@ -552,20 +776,23 @@ bool AutoPlayer::Plan() {
   bool meshAnswered = false;  // some path exists, though maybe not into the volume
   if (nav && volume) {
     bakeSeen_ = nav->BakeCount();
-    // The nearest point first, then the volume's centre: the first path that ends inside wins.
+    // The nearest point first, then the volume's centre: the first path that ends inside wins;
+    // where none does (a bin's body fills its volume), one that ends touching it.
     const engine::Bounds b = volume->WorldBounds();
     const engine::Vec3 candidates[2] = {goal_.standPoint, {b.center.x, from.y, b.center.z}};
-    for (const engine::Vec3& to : candidates) {
-      const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
-      if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
-      meshAnswered = true;
-      if (!InsideFlat(b, scratch_.corners.back(), kInsideMargin * 0.5f)) continue;
-      path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
-      path_.status = status;
-      goal_.standPoint = path_.corners.back();
-      deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
-      return true;
-    }
+    for (const float margin : {kInsideMargin, kTouchMargin})
+      for (const engine::Vec3& to : candidates) {
+        const engine::NavMeshPathStatus status = nav->CalculatePath(from, to, scratch_);
+        if (status == engine::NavMeshPathStatus::Invalid || scratch_.corners.empty()) continue;
+        meshAnswered = true;
+        if (!InsideFlat(b, scratch_.corners.back(), margin * 0.5f)) continue;
+        path_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
+        path_.status = status;
+        goal_.standPoint = path_.corners.back();
+        goal_.margin = margin;
+        deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
+        return true;
+      }
   }
   // Walled off from where the player stands: not reachable now.
   if (meshAnswered) return false;

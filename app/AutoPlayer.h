@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,18 +18,29 @@ class World;
 }  // namespace engine
 namespace Tillwork {
 class InventoryManager;
+class PickableCollectorBase;
 class PickableSourceCollector;
 class ResourceSpender;
 class UIJoystick;
 class Unlocker;
+namespace Pickables {
+class PickableCollectorMultipleCondition;
+class PickableCollectorStockpiler;
+}  // namespace Pickables
+namespace Pools {
+class PickablePoolerSO;
+}
 }  // namespace Tillwork
 class Cashier;
+class Customer;
 class MarketShelf;
 class PickableTreeSpawner;
+class TrashCollector;
 class UnlockerManager;
 
 // Plays the store as a person would, through the pointer alone: looks at the scene, picks where
-// to go next (ripe trees, shelves with room, the counter, the money pile, the next unlock zone),
+// to go next (ripe trees, output zones, shelves and machines with room for what it carries, the
+// counter, the money pile, the next unlock zone, the trash bin for what has nowhere to go),
 // drags the joystick along a path of the navigation mesh and lets go where it must stand still.
 // It only feeds the world's Input; whoever owns the world steps it (headless loop or window).
 // Deterministic: no random draws, and every choice breaks ties by scene order. See AutoPlayer.cpp.
@@ -40,6 +52,8 @@ class AutoPlayer {
     int32_t unlockIndex = 0;
     int32_t customersServed = 0;  // over every cashier in the scene
     int32_t itemsOnShelves = 0;   // occupied slots over every market shelf
+    // Items customers paid for, by kind (index = the kind's value), over every cashier.
+    std::array<int32_t, 7> soldByKind{};
   };
 
   explicit AutoPlayer(engine::World& world);
@@ -55,14 +69,25 @@ class AutoPlayer {
   // What a purchase bought, as its log line names it ("zone", "upgrade").
   enum class PurchaseKind { Zone, Upgrade };
 
+  // What it is after now, for a look from outside: the goal's name ("none", "counter", "zone",
+  // "money", "shelf", "machine", "trash", "source", "wait") and its station (null for none).
+  struct Intent {
+    std::string_view kind;
+    const engine::Component* target = nullptr;
+  };
+  [[nodiscard]] Intent CurrentIntent() const;
+
  private:
-  enum class Kind { None, Counter, Zone, Money, Shelf, Source, Wait };
+  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait };
   struct Goal {
     Kind kind = Kind::None;
     engine::Ref<engine::Component> target;  // the station
     engine::Ref<engine::Collider> volume;   // its trigger: standing inside counts as there
     engine::Vec3 standPoint{0.f};           // where the path ends (world units)
     double arrivedAt = -1.0;                // game seconds; negative while walking
+    // World units kept from the volume's edge to count as in; negative where the station's body
+    // fills the volume and touching its edge is all a carrier can do.
+    float margin = 0.4f;
   };
   struct Cooldown {
     engine::Ref<engine::Component> target;
@@ -82,11 +107,33 @@ class AutoPlayer {
   [[nodiscard]] bool TryZone(Goal& out);
   [[nodiscard]] int32_t Shortfall() const;  // money still missing for the next zone
   [[nodiscard]] bool TryMoney(Goal& out, bool onlyWhenWorthATrip);
-  [[nodiscard]] bool TryShelf(Goal& out, bool onlyWhenUrgent);
+  // The best place for something carried: an empty shelf, then a machine short of input, then
+  // the nearest shelf with room, then a machine with room. Urgent only: the first two, or any of
+  // them while the pile on the back is full.
+  [[nodiscard]] bool TryDeliver(Goal& out, bool onlyWhenUrgent);
+  [[nodiscard]] bool TryTrash(Goal& out);
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
   // Aims `goal` at the trigger volume of `target`; false when there is no target or no volume.
   [[nodiscard]] bool SetTarget(Goal& goal, Kind kind, engine::Component* target);
   [[nodiscard]] bool Done(const Goal& goal) const;
+
+  // The chain's stations, by what they take.
+  [[nodiscard]] bool Carries(Tillwork::Pools::PickablePoolerSO* kind) const;
+  [[nodiscard]] static bool Takes(Tillwork::Pickables::PickableCollectorStockpiler& machine,
+                                  const Tillwork::Pools::PickablePoolerSO* kind);
+  [[nodiscard]] static bool Takes(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
+                                  const Tillwork::Pools::PickablePoolerSO* kind);
+  // The machine takes something carried now (its intake has room).
+  [[nodiscard]] bool Feeds(engine::Component& machine) const;
+  // Some station would take an item of `kind` now (withRoom) or ever (a live station for it).
+  [[nodiscard]] bool HasPlace(const Tillwork::Pools::PickablePoolerSO* kind, bool withRoom) const;
+  void NoteKind(Tillwork::Pools::PickablePoolerSO* kind);
+  // Items the customers standing at or walking to `shelf` still want beyond what it holds.
+  [[nodiscard]] int Shortage(const MarketShelf& shelf) const;
+  [[nodiscard]] int Shortage(const Tillwork::Pools::PickablePoolerSO* kind) const;  // over its shelves
+  // How much an item of `kind` is wanted now: 2 customers wait for it (or for what a machine
+  // makes of it), 1 a shelf of it is empty, 0 otherwise.
+  [[nodiscard]] int Need(const Tillwork::Pools::PickablePoolerSO* kind) const;
   [[nodiscard]] double StandLimit(Kind kind) const;
   void Abandon();
 
@@ -116,6 +163,11 @@ class AutoPlayer {
   std::vector<MarketShelf*> shelves_;
   std::vector<Tillwork::PickableSourceCollector*> sources_;
   std::vector<Cashier*> cashiers_;
+  std::vector<Tillwork::Pickables::PickableCollectorStockpiler*> stockpilers_;
+  std::vector<Tillwork::Pickables::PickableCollectorMultipleCondition*> producers_;
+  std::vector<TrashCollector*> bins_;
+  std::vector<Customer*> customers_;
+  std::vector<Tillwork::Pools::PickablePoolerSO*> kinds_;  // every visible kind the stations name
   std::vector<Cooldown> cooldowns_;
 
   Goal goal_;

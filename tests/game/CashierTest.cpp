@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -479,6 +480,45 @@ TEST_F(CashierTest, APaymentBringsOneOrTwoNewcomers) {
     world.Step(kTick);
   }
   EXPECT_EQ(newcomers, (std::set<int>{1, 2}));
+}
+
+// What customers paid for, by kind: counted when the money goes on the pile, every item of the
+// stack whether or not it found a place in the box, and kept across customers.
+TEST_F(CashierTest, SalesAreCountedByKindWhenTheMoneyIsPiled) {
+  cashier = MakeCounter();
+  engine::Collider& player = Body("Player", {0, 0, 10});
+  using Items = std::vector<std::pair<PickableTypes, int>>;
+  using Counts = std::array<int32_t, Cashier::kKindCount>;
+  struct Case {
+    const char* what;
+    Items items;
+    Counts after;  // the running totals once this customer has paid
+  };
+  const Items sevenBars(7, {PickableTypes::CHOCALATEPACKAGE, 5});
+  const Case cases[] = {
+      {"three items of two kinds", {{PickableTypes::CHOCALATEPACKAGE, 5}, {PickableTypes::COCAOSEED, 2}, {PickableTypes::CHOCALATEPACKAGE, 5}},
+       {1, 2, 0, 0, 0, 0, 0}},
+      {"more than the box holds", sevenBars, {1, 9, 0, 0, 0, 0, 0}},
+      {"kinds without a place in the box", {{PickableTypes::HAZELNUT, 1}, {PickableTypes::MMCHOCOLATE, 8}, {PickableTypes::FERREROROCHER, 12}},
+       {1, 9, 0, 1, 1, 0, 1}},
+  };
+  EXPECT_EQ(cashier->soldByKind, Counts{}) << "nothing sold yet";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Counts before = cashier->soldByKind;
+    Customer* c = Shopper(k.items);
+    ASSERT_NE(Join(c), nullptr);
+    const engine::Ref<Customer> who(c);
+    cashier->OnTriggerStay(player);
+    // Packed but not yet paid: the money goes on the pile after the last item and a quarter second.
+    Seconds(1.f + 0.25f * static_cast<float>(k.items.size()));
+    EXPECT_EQ(cashier->soldByKind, before);
+    Seconds(0.25f + 0.5f);
+    EXPECT_EQ(cashier->soldByKind, k.after);
+    for (int i = 0; i < 800 && who.Get(); ++i) world.Step(kTick);
+    ASSERT_EQ(who.Get(), nullptr) << "served and gone";
+    EXPECT_EQ(cashier->soldByKind, k.after) << "leaving changes nothing";
+  }
 }
 
 }  // namespace

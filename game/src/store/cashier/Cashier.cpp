@@ -85,6 +85,10 @@ void Cashier::CheckPossibleForwardMove() {
   }
 }
 
+void Cashier::RecordSale(const std::array<int32_t, kKindCount>& items) {
+  for (size_t k = 0; k < kKindCount; ++k) soldByKind[k] += items[k];
+}
+
 void Cashier::OnTriggerStay(engine::Collider& other) {
   const char* required = cashierAIHasUnlocked ? kCashierAITag : kPlayerTag;
   if (!other.GetObject().CompareTag(required)) return;

@@ -13,7 +13,7 @@
 #include "game/store/market/ShelfSlot.h"
 
 void RegisterCashierTypes(engine::TypeRegistry& r) {
-  // servedCustomers is a run-time count, not data.
+  // servedCustomers and soldByKind are run-time counts, not data.
   r.Component<Cashier>("Cashier")
       .Doc("The counter: a line of customers, packing into boxes, and the money pile they pay onto.")
       .Field("CustomerLine", &Cashier::CustomerLine)

@@ -1,5 +1,6 @@
 #include "game/store/customers/Customer.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -241,9 +242,11 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
     if (slots) box->slotsInBox.assign(slots->begin(), slots->end());
     else box->slotsInBox.clear();
   }
+  std::array<int32_t, Cashier::kKindCount> byKind{};
   for (const auto& ref : items) {
     if (Tillwork::Pickables::Pickable* item = ref.Get()) {
       owed += item->GetSellValue();
+      if (const auto k = static_cast<size_t>(item->PickableTypes); k < byKind.size()) ++byKind[k];
       if (Cardboard* box = cardboard.Get()) box->MoveToSlot(*item);
     }
     co_await engine::Wait{kPackItemSeconds};
@@ -258,7 +261,10 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (Cardboard* box = cardboard.Get())
     if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>()) anim->SetBool("CloseBox", true);
   if (CashierMoneySpawner* spawner = cashierMoneySpawner.Get()) spawner->SpawnXAmount(owed);
-  if (Cashier* cashier = CashierManager::StoreCashier()) ++cashier->servedCustomers;
+  if (Cashier* cashier = CashierManager::StoreCashier()) {
+    ++cashier->servedCustomers;
+    cashier->RecordSale(byKind);
+  }
   RotateTo(kPaidTurnYaw);
   co_await engine::Wait{kAfterCloseSeconds};
   if (!self.Get()) co_return;

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include <engine/Component.h>
 #include <engine/DataAsset.h>
 #include <engine/Ref.h>
+
+#include "game/kit/pickables/PickableTypes.h"
 
 namespace engine {
 class Object;
@@ -27,6 +30,10 @@ class Cashier : public engine::Component {
   bool cashierAIHasUnlocked = false;  // from then on only the cashier employee staffs the counter
   engine::Ref<::CashierAI> CashierAI;  // the employee, inactive until unlocked
   int32_t servedCustomers = 0;        // customers whose money is on the pile; run time only
+  // Items paid for here, by kind (index = the kind's value), those that found no place in the box
+  // included; counted when the money goes on the pile. Run time only.
+  static constexpr size_t kKindCount = static_cast<size_t>(Tillwork::Pickables::PickableTypes::MMCHOCOLATE) + 1;
+  std::array<int32_t, kKindCount> soldByKind{};
 
   static constexpr float kPackingDelaySeconds = 1.f;  // from the box's creation to the packing
 
@@ -39,6 +46,8 @@ class Cashier : public engine::Component {
   void RemoveCustomer(Customer* customer);
   // Moves every customer standing behind its place one position up.
   void CheckPossibleForwardMove();
+  // One customer's payment: its items, counted by kind. Called once per paying customer.
+  void RecordSale(const std::array<int32_t, kKindCount>& items);
 
   void Awake() override;
   void OnEnable() override;
