@@ -493,4 +493,44 @@ TEST_F(UpgradeKillTest, AKillAroundAPurchaseKeepsMoneyAndLevelTogether) {
     EXPECT_NE(text->find(Tillwork::SaveManager::PreferenceCopyId(key)), std::string::npos) << key;
 }
 
+// The player station as designers place it: the template from the assets, its labels filled at
+// the first frame, its panel opened by the player and a tap where a button is drawn buying.
+TEST(PlayerUpgradeStationTemplateTest, OpensForThePlayerAndATapBuys) {
+  engine::World world;
+  SetUpGameWorld(world);
+  world.Assets().LoadFolder(std::filesystem::path(CS_SOURCE_DIR) / "assets", world);
+  world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
+  const engine::Template* t = world.Assets().FindTemplate("PlayerUpgradeStation");
+  ASSERT_NE(t, nullptr);
+  engine::Object* station = world.Instantiate(engine::TemplateRef(t));
+  ASSERT_NE(station, nullptr);
+  engine::Object* p = world.CreateObject("Player");
+  auto* body = p->AddComponent<engine::CapsuleCollider>();
+  p->AddComponent<InventoryManager>();
+  world.Step(kFrame);
+  auto* upgrade = station->GetComponent<UpgradePlayer>();
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_NE(upgrade->money, nullptr);
+  engine::Label* price = upgrade->t_upgradeTwoCost.Get();
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->Text(), "360");
+  EXPECT_EQ(upgrade->t_upgradeOneName.Get()->Text(), "MoveSpeed");
+  engine::Object* panel = station->GetComponent<Upgrader>()->CanvasToOpen.Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->ActiveSelf());
+  station->GetComponent<Upgrader>()->OnTriggerEnter(*body);
+  EXPECT_TRUE(panel->ActiveSelf());
+  world.Step(kFrame);
+  upgrade->money->SetRuntimeValue(400);
+  const Vec2 at = Centre(upgrade->b_upgradeTwo.Get());
+  auto* input = world.GetSystem<engine::Input>();
+  input->Push(PointerEvent::Kind::Down, at);
+  world.Step(kFrame);
+  input->Push(PointerEvent::Kind::Up, at);
+  world.Step(kFrame);
+  EXPECT_EQ(upgrade->upgradeTwoLevel, 2);
+  EXPECT_EQ(upgrade->money->RuntimeValue(), 40);
+  EXPECT_EQ(price->Text(), "720");
+}
+
 }  // namespace

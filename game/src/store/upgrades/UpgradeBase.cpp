@@ -10,14 +10,16 @@
 #include <engine/World.h>
 #include <engine/ui/CanvasGroup.h>
 
+#include "game/base/PlayerPrefKeys.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/PickableData.h"
 
 const char* const UpgradeBase::kLevelKeys[6] = {
-    "HRupgradeOneLevel",     "HRupgradeTwoLevel",     "HRupgradeThreeLevel",
-    "PlayerupgradeOneLevel", "PlayerupgradeTwoLevel", "PlayerupgradeThreeLevel",
+    PlayerPrefKeys::HRupgradeOneLevel,     PlayerPrefKeys::HRupgradeTwoLevel,
+    PlayerPrefKeys::HRupgradeThreeLevel,   PlayerPrefKeys::PlayerupgradeOneLevel,
+    PlayerPrefKeys::PlayerupgradeTwoLevel, PlayerPrefKeys::PlayerupgradeThreeLevel,
 };
 
 UpgradeDefaults& UpgradeDefaults::Of(engine::World& world) {

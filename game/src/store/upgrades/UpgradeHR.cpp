@@ -3,12 +3,13 @@
 #include <engine/Log.h>
 #include <engine/World.h>
 
+#include "game/base/PlayerPrefKeys.h"
 #include "game/kit/MovementDataSO.h"
 
 const UpgradeSpec UpgradeHR::kSpecs[3] = {
-    {"MoveSpeedEmployee", "HRupgradeOneLevel", 150, 1.5f, 3},
-    {"CapacityEmployee", "HRupgradeTwoLevel", 180, 1.6f, 3},
-    {"SpawnEmployee", "HRupgradeThreeLevel", 250, 2.f, 3},
+    {"MoveSpeedEmployee", PlayerPrefKeys::HRupgradeOneLevel, 150, 1.5f, 3},
+    {"CapacityEmployee", PlayerPrefKeys::HRupgradeTwoLevel, 180, 1.6f, 3},
+    {"SpawnEmployee", PlayerPrefKeys::HRupgradeThreeLevel, 250, 2.f, 3},
 };
 
 void UpgradeHR::OnStarted() {

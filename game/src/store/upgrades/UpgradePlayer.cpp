@@ -2,15 +2,16 @@
 
 #include <engine/World.h>
 
+#include "game/base/PlayerPrefKeys.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/PickableData.h"
 
 const UpgradeSpec UpgradePlayer::kSpecs[3] = {
-    {"MoveSpeed", "PlayerupgradeOneLevel", 150, 1.5f, 5},
-    {"Capacity", "PlayerupgradeTwoLevel", 225, 1.6f, 5},
-    {"ProfitsUp", "PlayerupgradeThreeLevel", 250, 2.f, 5},
+    {"MoveSpeed", PlayerPrefKeys::PlayerupgradeOneLevel, 150, 1.5f, 5},
+    {"Capacity", PlayerPrefKeys::PlayerupgradeTwoLevel, 225, 1.6f, 5},
+    {"ProfitsUp", PlayerPrefKeys::PlayerupgradeThreeLevel, 250, 2.f, 5},
 };
 
 void UpgradePlayer::Awake() {
