@@ -32,6 +32,7 @@
 #include "game/store/progression/ProgressionRegistration.h"
 #include "game/store/StoreRegistration.h"
 #include "game/store/props/PropRegistration.h"
+#include "game/store/upgrades/UpgradeRegistration.h"
 #include "game/kit/channels/InputChannelSO.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
@@ -221,4 +222,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterFactoryTypes(r);  // after the stations and the shelves its factories name
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
+  RegisterUpgradeTypes(r);
 }

@@ -92,5 +92,31 @@ TEST_F(ButtonTest, NotInteractableButtonsAndGroupsDoNotClick) {
   EXPECT_EQ(click(), 0);
 }
 
+TEST_F(ButtonTest, ThePressRemembersWhetherItBeganOnAnInteractableButton) {
+  using engine::Vec2;
+  const Vec2 onButton{270, 480}, onBanner{270, 800}, outside{100, 100};
+  struct Press {
+    const char* name;
+    Vec2 down;
+    bool interactable;
+    bool onAButton;
+  };
+  const Press presses[] = {
+      {"on the button", onButton, true, true},
+      {"on an element that is no button", onBanner, true, false},
+      {"on nothing", outside, true, false},
+      {"on a button that does not answer", onButton, false, false},
+  };
+  auto* button = play->GetComponent<engine::Button>();
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    button->interactable = p.interactable;
+    engine::Canvas::PointerDown(world, p.down);
+    EXPECT_EQ(engine::Canvas::PressBeganOnButton(world), p.onAButton) << "while held";
+    engine::Canvas::PointerUp(world, outside);
+    EXPECT_EQ(engine::Canvas::PressBeganOnButton(world), p.onAButton) << "at its release";
+  }
+}
+
 }  // namespace
 }  // namespace uitest

@@ -136,11 +136,25 @@ void Canvas::PointerDown(const World& world, Vec2 screen) {
   Object* hit = RaycastAll(world, screen);
   std::vector<Canvas*>& canvases = Scratch();
   world.FindObjectsOfType<Canvas>(canvases);
-  for (Canvas* c : canvases) c->pressed_ = nullptr;
+  for (Canvas* c : canvases) {
+    c->pressed_ = nullptr;
+    c->pressBeganOnButton_ = false;
+  }
   if (!hit) return;
   Button* button = hit->GetComponentInParent<Button>();
   if (!button || !button->IsInteractable()) return;
-  if (Canvas* c = hit->GetComponentInParent<Canvas>()) c->pressed_ = button;
+  if (Canvas* c = hit->GetComponentInParent<Canvas>()) {
+    c->pressed_ = button;
+    c->pressBeganOnButton_ = true;
+  }
+}
+
+bool Canvas::PressBeganOnButton(const World& world) {
+  std::vector<Canvas*>& canvases = Scratch();
+  world.FindObjectsOfType<Canvas>(canvases);
+  for (const Canvas* c : canvases)
+    if (c->pressBeganOnButton_) return true;
+  return false;
 }
 
 void Canvas::PointerUp(const World& world, Vec2 screen) {

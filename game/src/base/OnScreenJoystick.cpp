@@ -1,6 +1,7 @@
 #include "game/base/OnScreenJoystick.h"
 
 #include <engine/input/Input.h>
+#include <engine/ui/Canvas.h>
 
 #include "game/base/InputManager.h"
 
@@ -20,7 +21,8 @@ void OnScreenJoystick::Update() {
   InputManager* manager = inputManager_.Get();
   const engine::Input* input = GetWorld().GetSystem<engine::Input>();
   if (!manager || !input) return;
-  if (input->PointerDown()) {
+  // A press that goes down on a button belongs to the interface: it neither places nor steers.
+  if (input->PointerDown() && !engine::Canvas::PressBeganOnButton(GetWorld())) {
     origin_ = input->PointerPosition();
     dragging_ = true;
   }

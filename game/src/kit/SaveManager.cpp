@@ -113,28 +113,33 @@ void SaveManager::RaisePreferencesFromCopies() {
   }
 }
 
-bool SaveManager::Save() { return Write(nullptr, 0); }
+bool SaveManager::Save() { return Write(nullptr); }
 
 std::optional<SaveData> SaveManager::Snapshot() const {
   if (!_restored) return std::nullopt;
   SaveData data = _saveData;
-  Capture(data, nullptr, 0);
+  Capture(data, nullptr);
   return data;
 }
 
-void SaveManager::Capture(SaveData& into, const std::string* copyKey, int copyValue) const {
+void SaveManager::Capture(SaveData& into, const Overrides* copies) const {
   for (DataAssets::SaveableSO* s : _saveables)
     if (s) into.Set(s->GetGuid(), s->CaptureState());
   const engine::Prefs& prefs = GetWorld().GetPrefs();
-  for (const std::string& key : _preferenceCopies)
-    into.Set(PreferenceCopyId(key), copyKey && key == *copyKey ? copyValue : prefs.GetInt(key, 0));
+  for (const std::string& key : _preferenceCopies) {
+    int value = prefs.GetInt(key, 0);
+    if (copies)
+      for (const auto& [k, v] : *copies)
+        if (k == key) value = v;
+    into.Set(PreferenceCopyId(key), value);
+  }
 }
 
-bool SaveManager::Write(const std::string* copyKey, int copyValue) {
+bool SaveManager::Write(const Overrides* copies) {
   // Before the first frame the variables do not hold the player's values yet (a quit in the
   // frame the level came up): writing them would replace the saved progress with defaults.
   if (!_restored) return true;
-  Capture(_saveData, copyKey, copyValue);
+  Capture(_saveData, copies);
   _sinceSave = 0.f;
   if (savePath.empty()) return true;
   std::string error;
@@ -155,14 +160,19 @@ bool SaveManager::Write(const std::string* copyKey, int copyValue) {
 }
 
 void SaveManager::SaveThenSetPreference(engine::World& world, const std::string& key, int value) {
+  SaveThenSetPreferences(world, {{key, value}});
+}
+
+void SaveManager::SaveThenSetPreferences(engine::World& world, const Overrides& values) {
   if (SaveManager* manager = world.FindObjectOfType<SaveManager>()) {
-    if (std::find(manager->_preferenceCopies.begin(), manager->_preferenceCopies.end(), key) ==
-        manager->_preferenceCopies.end())
-      manager->_preferenceCopies.push_back(key);
+    for (const auto& [key, value] : values)
+      if (std::find(manager->_preferenceCopies.begin(), manager->_preferenceCopies.end(), key) ==
+          manager->_preferenceCopies.end())
+        manager->_preferenceCopies.push_back(key);
     // Written whether or not the file could be: the run goes on with what it bought.
-    (void)manager->Write(&key, value);
+    (void)manager->Write(&values);
   }
-  world.GetPrefs().SetInt(key, value);
+  for (const auto& [key, value] : values) world.GetPrefs().SetInt(key, value);
 }
 
 void SaveManager::Update() {

@@ -5,6 +5,7 @@
 #include <engine/Object.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
+#include <engine/ui/Canvas.h>
 #include <engine/ui/CanvasGroup.h>
 #include <engine/ui/UIRect.h>
 
@@ -54,10 +55,11 @@ void UIJoystick::Update() {
   if (!input) return;
   if (input->PointerDown()) {
     if (_inputChannelSO) _inputChannelSO->OnPointerDown();
-    SetJoystickPosition(input->PointerPosition());
-    _pressed = true;
+    // A press that goes down on a button belongs to the interface: the joystick stays put.
+    _pressed = !engine::Canvas::PressBeganOnButton(GetWorld());
+    if (_pressed) SetJoystickPosition(input->PointerPosition());
   }
-  if (input->PointerHeld()) {
+  if (input->PointerHeld() && _pressed) {
     CalculateAndUpdateInput(input->PointerPosition());
     _touchTime += GetWorld().GetTime().deltaTime;
     if ((_horizontalAxisEnabled || _verticalAxisEnabled) && _inputChannelSO)
@@ -67,13 +69,13 @@ void UIJoystick::Update() {
     if (_inputChannelSO) _inputChannelSO->OnPointerUp();
     if (_touchTime <= TAP_THRESHOLD && _inputChannelSO) _inputChannelSO->OnTap();
     _touchTime = 0.f;
+    if (_pressed) ResetJoystick();
     _pressed = false;
-    ResetJoystick();
   }
 }
 
 void UIJoystick::SetJoystickPosition(engine::Vec2 screen) {
-  // Placed wherever the screen is touched, interface buttons included.
+  // Placed wherever the screen is touched, except on an interface button.
   if (engine::UIRect* base = Base()) base->SetScreenPosition(screen);
   _neutralPosition = screen;
   if (engine::CanvasGroup* g = _background.Get()) g->alpha = _pressedOpacity;

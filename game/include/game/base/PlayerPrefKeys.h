@@ -14,4 +14,11 @@ struct PlayerPrefKeys {
   static constexpr const char* RewardAmount = "RewardAmount";
   static constexpr const char* SoundStatus = "SoundStatus";
   static constexpr const char* UnlockerIndex = "UnlockerIndex";
+  // The upgrade stations' levels (0 or missing: level 1).
+  static constexpr const char* HRupgradeOneLevel = "HRupgradeOneLevel";
+  static constexpr const char* HRupgradeTwoLevel = "HRupgradeTwoLevel";
+  static constexpr const char* HRupgradeThreeLevel = "HRupgradeThreeLevel";
+  static constexpr const char* PlayerupgradeOneLevel = "PlayerupgradeOneLevel";
+  static constexpr const char* PlayerupgradeTwoLevel = "PlayerupgradeTwoLevel";
+  static constexpr const char* PlayerupgradeThreeLevel = "PlayerupgradeThreeLevel";
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <engine/Component.h>
@@ -48,6 +49,8 @@ class SaveCarryOver : public engine::WorldSystem {
 // money and what it bought move together.
 class SaveManager : public engine::Component {
  public:
+  using Overrides = std::vector<std::pair<std::string, int>>;  // preference key, value
+
   std::vector<DataAssets::SaveableSO*> _saveables;
   float _autoSaveSeconds = 30.f;  // seconds of play between saves; 0 turns it off
   static inline std::string savePath;
@@ -70,12 +73,15 @@ class SaveManager : public engine::Component {
   // Writes the save file of `world`'s save manager with the copy of preference `key` at
   // `value`, then sets the preference. Without a save manager, only the preference.
   static void SaveThenSetPreference(engine::World& world, const std::string& key, int value);
+  // The same for several preferences at once: one write of the file with every copy, then the
+  // preferences in order.
+  static void SaveThenSetPreferences(engine::World& world, const Overrides& values);
 
  private:
   void Read();
   void RaisePreferencesFromCopies();
-  bool Write(const std::string* copyKey, int copyValue);
-  void Capture(SaveData& into, const std::string* copyKey, int copyValue) const;
+  bool Write(const Overrides* copies);
+  void Capture(SaveData& into, const Overrides* copies) const;
 
   SaveData _saveData;
   float _sinceSave = 0.f;

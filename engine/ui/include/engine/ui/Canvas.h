@@ -66,6 +66,9 @@ class Canvas : public Component {
   [[nodiscard]] static Object* RaycastAll(const World& world, Vec2 screen);
   static void PointerDown(const World& world, Vec2 screen);
   static void PointerUp(const World& world, Vec2 screen);
+  // Whether the latest press went down on an interactable button (true until the next press
+  // goes down, release included), so that steering can leave that press to the interface.
+  [[nodiscard]] static bool PressBeganOnButton(const World& world);
 
  private:
   friend class UIRect;
@@ -78,6 +81,7 @@ class Canvas : public Component {
                           Vec2 screen, Object*& hit);
 
   Ref<Button> pressed_;  // the button the pointer went down on, until it goes up
+  bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
 };
 
 }  // namespace engine
