@@ -251,4 +251,17 @@ TEST_F(UIJoystickTest, HiddenDuringAPressItLetsGoSoThePlayerStops) {
   EXPECT_EQ(joystick->JoystickValue(), Vec2(0, 0));
 }
 
+// The camera's visit after an unlock hides the joystick under a held finger: shown again, the same
+// press steers again from where it went down, without a new touch.
+TEST_F(UIJoystickTest, APressHeldWhileHiddenSteersAgainOnceShown) {
+  PressAndDrag({100, 0});
+  channel.OnSetActiveInput(false);
+  Held(3);
+  channel.OnSetActiveInput(true);
+  events.clear();
+  Frame(PointerEvent::Kind::Move, kTouch + Vec2(0, 100));
+  ASSERT_FALSE(events.empty()) << "the held press is heard again";
+  ExpectVec(last, {0, 1}, "steering up");
+}
+
 }  // namespace

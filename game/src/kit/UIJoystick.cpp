@@ -56,10 +56,16 @@ void UIJoystick::Update() {
   if (input->PointerDown()) {
     if (_inputChannelSO) _inputChannelSO->OnPointerDown();
     // A press that goes down on a button belongs to the interface: the joystick stays put.
-    _pressed = !engine::Canvas::PressBeganOnButton(GetWorld());
-    if (_pressed) SetJoystickPosition(input->PointerPosition());
+    _pressOnButton = engine::Canvas::PressBeganOnButton(GetWorld());
+    if (!_pressOnButton) {
+      SetJoystickPosition(input->PointerPosition());
+      _pressed = true;
+    }
   }
-  if (input->PointerHeld() && _pressed) {
+  // A press held while the joystick was hidden (the camera's visit after an unlock) steers again
+  // once it shows: only a press that began on a button is left out.
+  if (input->PointerHeld() && !_pressOnButton) {
+    _pressed = true;
     CalculateAndUpdateInput(input->PointerPosition());
     _touchTime += GetWorld().GetTime().deltaTime;
     if ((_horizontalAxisEnabled || _verticalAxisEnabled) && _inputChannelSO)
@@ -69,8 +75,9 @@ void UIJoystick::Update() {
     if (_inputChannelSO) _inputChannelSO->OnPointerUp();
     if (_touchTime <= TAP_THRESHOLD && _inputChannelSO) _inputChannelSO->OnTap();
     _touchTime = 0.f;
-    if (_pressed) ResetJoystick();
+    if (!_pressOnButton) ResetJoystick();
     _pressed = false;
+    _pressOnButton = false;
   }
 }
 

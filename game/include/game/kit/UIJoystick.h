@@ -50,7 +50,8 @@ class UIJoystick : public engine::Component {
   engine::Vec2 _neutralPosition{0.f};
   float _initialOpacity = 1.f;
   float _touchTime = 0.f;
-  bool _pressed = false;  // between the press and its release
+  bool _pressed = false;        // between the press and its release
+  bool _pressOnButton = false;  // the current press began on an interface button
 };
 
 }  // namespace Tillwork
