@@ -126,6 +126,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     bool pods;       // the tree has grown pods
     bool cocoaTree;  // the tree is marked as a cocoa tree
     JobTypes expected;
+    bool carriesBar = false;  // an output zone handed the employee a bar on its way
   };
   const Case cases[] = {
       {"a product and pods", 1, true, true, JobTypes::FACTORY},
@@ -133,6 +134,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
       {"pods only", 0, true, true, JobTypes::TREE},
       {"pods on a tree not marked cocoa", 0, true, false, JobTypes::NONE},
       {"nothing", 0, false, true, JobTypes::NONE},
+      {"a carried bar and pods", 0, true, true, JobTypes::FACTORY, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +145,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     if (c.pods) Grow(tree);
     PutOutput(factory, c.products);
     Employee* e = MakeEmployee({0, 0, -6});
+    if (c.carriesBar) e->_inventoryManager.Get()->AddPickable(bars->TakeFromPool());
     e->FindStations();
     EXPECT_EQ(e->SearchJob(), c.expected);
     EXPECT_EQ(e->HasFoundJob, c.expected != JobTypes::NONE);
@@ -277,6 +280,18 @@ TEST_F(EmployeeTest, ATreeJobBringsAPodToTheCocoaFactoryOrThePodShelf) {
   EXPECT_TRUE(StepUntil([&] { return Stocked(podShelf) >= 1 && (s->_unmodifiedItems.size() + s->spawnedPickables.size()) >= 1; },
                         90.f));
   EXPECT_EQ(e->chocolateFactory.Get(), factory);
+}
+
+TEST_F(EmployeeTest, WithoutACocoaFactoryOpenEveryPodGoesToThePodShelf) {
+  MarketShelf* podShelf = MakeShelf("Pod Shelf", pods, {-6, 0, 8});
+  PickableTreeSpawner* tree = MakeTree({-6, 0, 0});
+  world.Step(kTick);
+  Grow(tree);
+  const int grown = static_cast<int>(tree->spawnedPickables.size());
+  Employee* e = MakeEmployee({0, 0, -6});
+  EXPECT_TRUE(StepUntil([&] { return Stocked(podShelf) == grown; }, 60.f));
+  EXPECT_EQ(Held(e), 0);
+  EXPECT_EQ(e->chocolateFactory.Get(), nullptr);
 }
 
 TEST_F(EmployeeTest, AnEmployeeStandingInATreesZoneTakesNothing) {
