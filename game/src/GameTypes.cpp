@@ -27,6 +27,7 @@
 #include "game/store/trees/TreeRegistration.h"
 #include "game/store/market/MarketRegistration.h"
 #include "game/store/factories/FactoryRegistration.h"
+#include "game/store/employees/EmployeeRegistration.h"
 #include "game/store/customers/CustomerRegistration.h"
 #include "game/store/cashier/CashierRegistration.h"
 #include "game/store/progression/ProgressionRegistration.h"
@@ -220,6 +221,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterPropTypes(r);
   RegisterMarketTypes(r);
   RegisterFactoryTypes(r);  // after the stations and the shelves its factories name
+  RegisterEmployeeTypes(r);  // after the trees, shelves and factories employees serve
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
   RegisterUpgradeTypes(r);

@@ -37,6 +37,9 @@
 #include "game/kit/UIJoystick.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/PickableData.h"
+#include <engine/navigation/NavMeshAgent.h>
+
+#include "game/store/employees/Employee.h"
 #include "game/store/upgrades/UpgradeHR.h"
 #include "game/store/upgrades/UpgradePlayer.h"
 #include "game/store/upgrades/Upgrader.h"
@@ -105,8 +108,12 @@ class UpgradeTest : public ::testing::Test {
     staffSpeeds->SideMoveSpeed = staffSpeeds->ForwardMoveSpeed = kSpeed;
     product = &world->Assets().Add<PickableData>("BarData");
     product->SellValue = kSellValue;
-    employeeTemplate = &world->Assets().AddTemplate(
-        "Staff", engine::Json::parse(R"({"name": "Staff", "components": [{"type": "CapsuleCollider"}]})"));
+    // A worker with an agent of speed 4 and a stack of 3, for the staff levels to act on.
+    employeeTemplate = &world->Assets().AddTemplate("Staff", engine::Json::parse(R"({"name": "Staff", "components": [
+        {"type": "CapsuleCollider"},
+        {"type": "NavMeshAgent", "speed": 4},
+        {"type": "InventoryManager", "_inventoryVisible": {"_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 3}}},
+        {"type": "Employee", "agent": "Staff", "_inventoryManager": "Staff"}]})"));
     for (const auto& [key, level] : storedLevels) world->GetPrefs().SetInt(key, level);
     if (!dataDir.empty()) {
       engine::Object* m = world->CreateObject("SaveManager");
@@ -334,6 +341,31 @@ TEST_F(UpgradeTest, HiresMakeEmployeesAtTheSpawnPointAndARestartMakesThemAgain) 
   Build();
   EXPECT_EQ(StaffCount(), 2u);
   EXPECT_EQ(staffStation->Hired(), 2);
+}
+
+// Every employee takes the staff levels, hired before or after they were bought, and a restart
+// gives the same staff: speed 4 + (level - 1), stack 3 + (level - 1).
+TEST_F(UpgradeTest, EveryEmployeeTakesTheStaffLevelsWhenHiredBoughtOrRestarted) {
+  money->SetRuntimeValue(5000);
+  staffStation->UpgradeThree();  // hired at level 1 of both
+  staffStation->UpgradeOne();    // speed level 2
+  staffStation->UpgradeTwo();    // capacity level 2
+  staffStation->UpgradeThree();  // hired after capacity was bought
+  auto expectStaff = [&](const char* when) {
+    std::vector<Employee*> staff;
+    world->FindObjectsOfType<Employee>(staff);
+    ASSERT_EQ(staff.size(), 2u) << when;
+    for (Employee* e : staff) {
+      EXPECT_FLOAT_EQ(e->agent.Get()->speed, 5.f) << when;
+      EXPECT_EQ(e->_inventoryManager.Get()->_inventoryVisible._rowColumnHeight.HeightCount, 4) << when;
+    }
+  };
+  expectStaff("after the purchases");
+  storedLevels.clear();
+  for (const char* key : {"HRupgradeOneLevel", "HRupgradeTwoLevel", "HRupgradeThreeLevel"})
+    storedLevels.emplace_back(key, world->GetPrefs().GetInt(key, 0));
+  Build();
+  expectStaff("after a restart");
 }
 
 TEST_F(UpgradeTest, ThePanelStaysOpenWhileAnyCarrierIsInside) {

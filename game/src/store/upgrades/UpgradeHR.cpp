@@ -4,6 +4,7 @@
 #include <engine/World.h>
 
 #include "game/base/PlayerPrefKeys.h"
+#include "game/store/employees/Employee.h"
 #include "game/kit/MovementDataSO.h"
 
 const UpgradeSpec UpgradeHR::kSpecs[3] = {
@@ -45,9 +46,13 @@ void UpgradeHR::ApplyEffects() {
   ApplyToEmployees();
 }
 
-// EMPLOYEE HOOK: every employee in the scene takes the staff levels here, set and not added, so
-// that a hire, a purchase and a start all leave the same staff:
-//   for each Employee e in the scene: e.SetSpeedBonus(EmployeeSpeedBonus());
-//                                     e.SetExtraLayers(EmployeeExtraLayers());
-// Empty until the Employee component joins the build.
-void UpgradeHR::ApplyToEmployees() {}
+// Every employee in the scene takes the staff levels, set and not added, so that a hire, a
+// purchase and a start all leave the same staff.
+void UpgradeHR::ApplyToEmployees() {
+  std::vector<::Employee*>& staff = employeeScratch_;
+  GetWorld().FindObjectsOfType<::Employee>(staff);
+  for (::Employee* e : staff) {
+    e->SetSpeedBonus(EmployeeSpeedBonus());
+    e->SetExtraLayers(EmployeeExtraLayers());
+  }
+}

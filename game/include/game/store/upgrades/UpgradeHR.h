@@ -1,8 +1,12 @@
 #pragma once
+#include <vector>
+
 #include <engine/DataAsset.h>
 #include <engine/Object.h>
 
 #include "game/store/upgrades/UpgradeBase.h"
+
+class Employee;
 
 // The staff station: the employees' speed and capacity, and hiring. Each hire level above 1 is
 // one employee made from `Employee` at `EmployeeSpawnPosition`; the employees a level holds are
@@ -32,4 +36,5 @@ class UpgradeHR : public UpgradeBase {
   void Hire();
   void ApplyToEmployees();
   int _hired = 0;  // employees made by this station
+  std::vector<::Employee*> employeeScratch_;  // kept so that applying the levels allocates once
 };
