@@ -39,6 +39,12 @@ const char* kProducer = R"({"name": "Mixer", "components": [
     {"type": "Animator", "controller": "PralineProduction"}],
   "children": [{"name": "Point"}]})";
 
+const char* kCookieMachine = R"({"name": "Oven", "components": [
+    {"type": "CookieMachine", "_poolerSO": "CookiePool", "cookieSpawnTransform": "Store/Oven/Point",
+     "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 9}, "JumpDuration": 0.3},
+    {"type": "Animator", "controller": "CookieMachineAnimator"}],
+  "children": [{"name": "Point"}]})";
+
 struct Patch {
   const char* what;
   const char* base;
@@ -68,6 +74,7 @@ class FactoryLoadTest : public ::testing::Test {
     controller("NoFlag", "Factory.ModifyItem", 1.5f, 1.f, true);
     world.Assets().Find<engine::AnimatorController>("NoFlag")->parameters.clear();
     controller("DirectCall", "PickableCollectorStockpiler.ModifyInstantiate", 1.5f, 1.f, true);
+    controller("ZeroLengthOven", "CookieMachine.SpawnCookie", 0.f, 0.f, true);
   }
 
   // Builds `p` under "Store" in level.json; the error, or empty when it loaded.
@@ -93,6 +100,7 @@ class FactoryLoadTest : public ::testing::Test {
 TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
   const std::string m = "level.json: Store/Machine: ";
   const std::string x = "level.json: Store/Mixer: ";
+  const std::string o = "level.json: Store/Oven: ";
   const Patch cases[] = {
       {"a stockpiler that loads", kStockpiler, 0, "{}", ""},
       {"the animator first", kStockpiler, -1, R"({"components": [
@@ -163,6 +171,18 @@ TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
            "PickableCollectorMultipleCondition.ProduceOutput)"},
       {"a forwarder without its producer", kProducer, 1, R"({"_pickableCollectorStockpiler": null})",
        x + "FactoryMultipleCondition._pickableCollectorStockpiler: must be set"},
+
+      {"a cookie machine that loads", kCookieMachine, 0, "{}", ""},
+      {"a cookie machine playing a factory's animation", kCookieMachine, 1, R"({"controller": "FactoryProduction"})",
+       o + "CookieMachine.animator: the production animation \"FactoryProduction\" has no production event (a state "
+           "event calling CookieMachine.SpawnCookie)"},
+      {"a cookie machine's production of length 0", kCookieMachine, 1, R"({"controller": "ZeroLengthOven"})",
+       o + "CookieMachine.animator: the production animation \"ZeroLengthOven\", state \"Produce\": a production "
+           "state of length 0 never reaches its production event"},
+      {"a cookie machine without an animator", kCookieMachine, -1, R"({"components": [
+          {"type": "CookieMachine", "_poolerSO": "CookiePool", "cookieSpawnTransform": "Store/Oven/Point",
+           "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 9}, "JumpDuration": 0.3}]})",
+       o + "CookieMachine.animator: the machine needs an Animator on its object to produce"},
   };
   for (const Patch& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,6 +22,7 @@
 #include "game/store/factories/PickableCollectorMultipleConditionRuleset.h"
 #include "game/store/factories/PickableCollectorStockpiler.h"
 #include "game/store/factories/PickableCollectorStockpilerRuleset.h"
+#include "game/store/factories/ProductionCheck.h"
 #include "game/store/factories/TypeCountPair.h"
 #include "game/store/market/MarketShelf.h"
 
@@ -29,62 +30,6 @@ using namespace Tillwork;
 using namespace Tillwork::Pickables;
 
 namespace {
-
-// An operation a production animation may call at its production moment, and whether the
-// animator's object has the component the call lands on (events call the first component of
-// their type on the animator's own object).
-struct ProductionCall {
-  std::string_view call;
-  bool (*present)(const engine::Object&);
-};
-
-template <class T>
-bool Has(const engine::Object& o) {
-  return o.GetComponent<T>() != nullptr;
-}
-
-std::string Seconds(float s) {
-  std::string t = std::to_string(s);
-  while (t.size() > 1 && t.back() == '0') t.pop_back();
-  if (!t.empty() && t.back() == '.') t.pop_back();
-  return t + " s";
-}
-
-// What keeps `animator` from being a machine's production animation: its controller must have
-// the bool "canProduce" and a state of some length whose events include a production call, at a
-// time the state reaches; the call's component must sit on the animator's object. Empty when
-// it is one (or when no animator is set: the field's own limit reports that).
-std::string ProductionFault(const engine::Animator* animator, std::span<const ProductionCall> calls) {
-  if (!animator) return {};
-  const engine::AnimatorController* c = animator->Controller();
-  const std::string who = "the animator on \"" + animator->GetObject().Name() + "\"";
-  if (!c) return who + " has no controller: the machine would never produce";
-  const std::string controller = "the production animation \"" + c->AssetName() + "\"";
-  const bool hasFlag = std::any_of(c->parameters.begin(), c->parameters.end(), [](const engine::AnimatorParameter& p) {
-    return p.name == PickableCollectorStockpiler::kCanProduce && p.type == engine::AnimatorParameterType::Bool;
-  });
-  if (!hasFlag) return controller + " has no bool parameter \"canProduce\"";
-  bool found = false;
-  for (const engine::AnimatorState& state : c->states) {
-    for (const engine::AnimationEvent& event : state.events) {
-      const auto call = std::find_if(calls.begin(), calls.end(), [&](const ProductionCall& p) { return p.call == event.call; });
-      if (call == calls.end()) continue;
-      found = true;
-      const std::string where = controller + ", state \"" + state.name + "\"";
-      if (!(state.length > 0.f)) return where + ": a production state of length 0 never reaches its production event";
-      if (event.time < 0.f || event.time > state.length)
-        return where + ": the production event at " + Seconds(event.time) + " lies outside the state's length of " +
-               Seconds(state.length);
-      if (!call->present(animator->GetObject()))
-        return where + ": the event calls " + std::string(event.call) + ", but \"" + animator->GetObject().Name() +
-               "\" has no " + std::string(event.call.substr(0, event.call.find('.')));
-    }
-  }
-  if (found) return {};
-  std::string names;
-  for (const ProductionCall& p : calls) names += (names.empty() ? "" : " or ") + std::string(p.call);
-  return controller + " has no production event (a state event calling " + names + ")";
-}
 
 constexpr ProductionCall kStockpilerCalls[] = {
     {"Factory.ModifyItem", &Has<Factory>},
@@ -133,7 +78,7 @@ std::string JumpFault(const PickableCollectorStockpiler& s) {
   const float limit = 0.9f * std::min(s._modifyingTimePerItem, s._stockpileEveryXSec);
   if (s.JumpDuration <= limit) return {};
   return "must be at most 0.9 × the smaller of _modifyingTimePerItem and _stockpileEveryXSec (" +
-         Seconds(limit) + "), got " + Seconds(s.JumpDuration);
+         SecondsText(limit) + "), got " + SecondsText(s.JumpDuration);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "game/store/props/PropRegistration.h"
 
+#include <engine/animation/Animator.h>
+
+#include "game/store/factories/ProductionCheck.h"
+
 #include <string>
 
 #include <engine/TypeRegistry.h>
@@ -40,6 +44,13 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Field("cookieSpawnTransform", &CookieMachine::cookieSpawnTransform)
       .Doc("Where cookies appear, unrotated, before their push moves them out.")
       .Required()
+      .CheckLinked("animator",
+                   [](const CookieMachine& m) {
+                     static constexpr ProductionCall kCalls[] = {{"CookieMachine.SpawnCookie", &Has<CookieMachine>}};
+                     const engine::Animator* a = m.GetObject().GetComponent<engine::Animator>();
+                     if (!a) return std::string("the machine needs an Animator on its object to produce");
+                     return ProductionFault(a, kCalls);
+                   })
       .Operation("SpawnCookie", &CookieMachine::SpawnCookie)
       .Doc("The production moment: one more cookie when 8 or fewer wait.");
   // The body and collider are the cookie's own when left unset.
