@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
@@ -29,6 +31,7 @@
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/PickableTypes.h"
+#include "game/store/employees/Employee.h"
 #include "AutoPlayer.h"
 #include "Reload.h"
 #include "window/RunWindow.h"
@@ -200,6 +203,17 @@ int App::Run() {
       if (value >= 0 && static_cast<size_t>(value) < figures.soldByKind.size())
         sold[name] = figures.soldByKind[static_cast<size_t>(value)];
   exit["soldByKind"] = std::move(sold);
+  // Hired staff (the cashier employee is no Employee) and the six upgrade levels, a level never
+  // bought reading 1.
+  std::vector<Employee*> staff;
+  world.FindObjectsOfType<Employee>(staff);
+  exit["employees"] = staff.size();
+  engine::Json levels = engine::Json::object();
+  for (const char* key : {PlayerPrefKeys::HRupgradeOneLevel, PlayerPrefKeys::HRupgradeTwoLevel,
+                          PlayerPrefKeys::HRupgradeThreeLevel, PlayerPrefKeys::PlayerupgradeOneLevel,
+                          PlayerPrefKeys::PlayerupgradeTwoLevel, PlayerPrefKeys::PlayerupgradeThreeLevel})
+    levels[key] = std::max(1, world.GetPrefs().GetInt(key, 0));
+  exit["upgradeLevels"] = std::move(levels);
   const std::string line = exit.dump();
 
   std::signal(SIGINT, SIG_DFL);

@@ -212,6 +212,18 @@ TEST_F(HeadlessTest, PlaysTheGivenGameSecondsThenSavesAndReports) {
   EXPECT_FALSE(fs::exists(Data() / "gamedata.json.tmp"));
 }
 
+// The exit line's staff figures: no Employee in a fresh store, and the six upgrade levels by
+// their preference keys, a level never bought (missing or 0) reading 1.
+TEST_F(HeadlessTest, TheExitLineReportsEmployeesAndUpgradeLevels) {
+  Spill(Data() / "prefs.json", R"({"HRupgradeTwoLevel": 3, "PlayerupgradeOneLevel": 0})");
+  const Result r = Play({"--seconds", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json exit = ExitLine(r);
+  EXPECT_EQ(exit["employees"], 0);
+  EXPECT_EQ(exit["upgradeLevels"], Json::parse(R"({"HRupgradeOneLevel": 1, "HRupgradeTwoLevel": 3,
+      "HRupgradeThreeLevel": 1, "PlayerupgradeOneLevel": 1, "PlayerupgradeTwoLevel": 1, "PlayerupgradeThreeLevel": 1})"));
+}
+
 TEST_F(HeadlessTest, RestoresTheSavedMoneyAndRewritesOnlyTheListedSaveables) {
   const std::string guid = MoneyGuid();
   Spill(SaveFile(), R"({"keys":["retired-variable",")" + guid + R"("],"values":[9,42]})");
