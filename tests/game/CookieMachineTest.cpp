@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <engine/Label.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -119,6 +121,22 @@ TEST_F(CookieMachineTest, EachProductionMomentAddsOneCookieUntilNineWait) {
   EXPECT_EQ(machine->PileCount(), 9);
   machine->SpawnCookie();
   EXPECT_EQ(machine->PileCount(), 9);
+}
+
+// The label over the machine shows the cookies waiting against the top of 9, after the frame
+// in which the pile changed, whether a moment added one or the output zone took one.
+TEST_F(CookieMachineTest, TheCapacityLabelFollowsThePile) {
+  machine->GetObject().GetComponent<engine::Animator>()->SetEnabled(false);  // moments by hand only
+  const engine::Label* label = machine->capacityLabel.Get();
+  ASSERT_NE(label, nullptr) << "the shipped machine has its label";
+  world.Step(kTick);
+  EXPECT_EQ(label->Text(), "0/9");
+  for (int i = 0; i < 3; ++i) machine->SpawnCookie();
+  world.Step(kTick);
+  EXPECT_EQ(label->Text(), "3/9");
+  ASSERT_NE(machine->GetPickable(), nullptr);
+  world.Step(kTick);
+  EXPECT_EQ(label->Text(), "2/9");
 }
 
 // The animation's moment comes 1.2 s into every 1.6 s cycle of its working state, which it

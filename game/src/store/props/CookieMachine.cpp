@@ -1,5 +1,9 @@
 #include "game/store/props/CookieMachine.h"
 
+#include <array>
+#include <cstdio>
+
+#include <engine/Label.h>
 #include <engine/Transform.h>
 #include <engine/animation/Animator.h>
 
@@ -22,6 +26,13 @@ engine::Routine CookieMachine::CollectFromPlayer(engine::Ref<Tillwork::Inventory
 }
 
 void CookieMachine::Update() {
+  // The label follows the pile, which output zones empty from outside: written on change only.
+  if (engine::Label* label = capacityLabel.Get(); label && PileCount() != _shownCount) {
+    _shownCount = PileCount();
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%d/%d", _shownCount, kMaxWaiting);
+    label->SetText(text.data());
+  }
   engine::Animator* animator = _animator.Get();
   if (!animator) return;
   // Written on change only: the animator warns once if its controller lacks the flag.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <engine/Label.h>
 #include <engine/TypeRegistry.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
@@ -44,6 +45,8 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Field("cookieSpawnTransform", &CookieMachine::cookieSpawnTransform)
       .Doc("Where cookies appear, unrotated, before their push moves them out.")
       .Required()
+      .Field("capacityLabel", &CookieMachine::capacityLabel)
+      .Doc("The label showing the cookies waiting against the pile's top of 9, or none.")
       .CheckLinked("animator",
                    [](const CookieMachine& m) {
                      static constexpr ProductionCall kCalls[] = {{"CookieMachine.SpawnCookie", &Has<CookieMachine>}};

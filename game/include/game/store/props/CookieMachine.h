@@ -6,6 +6,7 @@
 
 namespace engine {
 class Animator;
+class Label;
 }
 
 // A source that puts out one cookie at each production moment of its animation, up to
@@ -21,6 +22,7 @@ class CookieMachine : public Tillwork::PickableCollectorBase {
 
   Tillwork::Pools::PickablePoolerSO* _poolerSO = nullptr;  // the cookies; also GetPool()
   engine::Ref<engine::Object> cookieSpawnTransform;        // where cookies appear
+  engine::Ref<engine::Label> capacityLabel;                // "waiting/9" over the machine, or none
 
   // The production moment, called by the machine's animation.
   void SpawnCookie();
@@ -36,4 +38,5 @@ class CookieMachine : public Tillwork::PickableCollectorBase {
   engine::Ref<engine::Animator> _animator;  // on this object; found on creation, may be none
   bool _flagWritten = false;                // "canProduce" has been written at least once
   bool _canProduce = false;                 // its value as last written
+  int _shownCount = -1;                     // the count the label shows
 };
