@@ -255,4 +255,38 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreFrameEveryMachineProducing)->Arg(kCustomers)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// The same open store, its machines fed and customers flowing, with N hired employees made at
+// the customers' door from the shipped template and left to find their jobs: the cost of the
+// staff's searches, paths and hand-overs per frame, and what they allocate once warm.
+void BM_StoreFrameWithEmployees(benchmark::State& state) {
+  engine::Log::SetLevel("warning");
+  OpenStore store;
+  if (!store.ok) {
+    state.SkipWithError(store.Error().c_str());
+    return;
+  }
+  const engine::Template* staff = store.world->Assets().FindTemplate("Employee");
+  const engine::Object* door = store.manager->centerPoint.Get();
+  if (!staff || !door) {
+    state.SkipWithError("no employee template or customer door");
+    return;
+  }
+  const int employees = static_cast<int>(state.range(0));
+  for (int i = 0; i < employees; ++i) {
+    engine::Object* e = store.world->Instantiate(engine::TemplateRef(staff));
+    const engine::Vec3 at = door->GetTransform().Position() + engine::Vec3(0.5f * static_cast<float>(i % 5), 0.f,
+                                                                            0.5f * static_cast<float>(i / 5));
+    e->GetTransform().SetPosition(at);
+  }
+  store.manager->SpawnEnemies(std::max(kCustomers - store.Customers(), 0));
+  for (int i = 0; i < 60 * 90; ++i) store.Frame();  // warm: jobs found, paths planned, pools full
+  const uint64_t allocationsBefore = AllocationCount();
+  for (auto _ : state) store.Frame();
+  const uint64_t allocations = AllocationCount() - allocationsBefore;
+  state.counters["employees"] = employees;
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StoreFrameWithEmployees)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
 }  // namespace
