@@ -137,24 +137,34 @@ void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& 
   if (ctx.checkLimits) CheckLimits(type, instance, ctx);
 }
 
-void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
-                               ReadContext& ctx) const {
+namespace {
+// The type and each of its bases with the instance seen as that type, the root base first: the
+// order in which fields are declared, checked and written.
+std::vector<std::pair<const TypeInfo*, const void*>> BaseFirst(const TypeInfo& type, const void* instance) {
   std::vector<std::pair<const TypeInfo*, const void*>> chain;
   const void* p = instance;
   for (const TypeInfo* t = &type; t; t = t->base) {
     chain.emplace_back(t, p);
     if (t->base) p = t->toBase(const_cast<void*>(p));
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    for (const FieldInfo& f : it->first->fields) {
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+}  // namespace
+
+void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
+                               ReadContext& ctx) const {
+  const auto chain = BaseFirst(type, instance);
+  for (const auto& link : chain) {
+    for (const FieldInfo& f : link.first->fields) {
       if (f.limits.empty()) continue;
-      const std::string fault = f.Check(it->second);
+      const std::string fault = f.Check(link.second);
       if (fault.empty()) continue;
       ReadContext::At at(ctx, f.name);
       ctx.Fail(fault);
     }
-    for (const TypeCheck& c : it->first->checks) {
-      const std::string fault = c.fault(it->second);
+    for (const TypeCheck& c : link.first->checks) {
+      const std::string fault = c.fault(link.second);
       if (fault.empty()) continue;
       ReadContext::At at(ctx, c.field);
       ctx.Fail(fault);
@@ -164,15 +174,10 @@ void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
 
 void TypeRegistry::CheckLinked(const TypeInfo& type, const void* instance,
                                ReadContext& ctx) const {
-  std::vector<std::pair<const TypeInfo*, const void*>> chain;
-  const void* p = instance;
-  for (const TypeInfo* t = &type; t; t = t->base) {
-    chain.emplace_back(t, p);
-    if (t->base) p = t->toBase(const_cast<void*>(p));
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const TypeCheck& c : it->first->linkedChecks) {
-      const std::string fault = c.fault(it->second);
+  const auto chain = BaseFirst(type, instance);
+  for (const auto& link : chain)
+    for (const TypeCheck& c : link.first->linkedChecks) {
+      const std::string fault = c.fault(link.second);
       if (fault.empty()) continue;
       ReadContext::At at(ctx, c.field);
       ctx.Fail(fault);
@@ -182,14 +187,9 @@ void TypeRegistry::CheckLinked(const TypeInfo& type, const void* instance,
 void TypeRegistry::WriteFields(const TypeInfo& type, const void* instance, Json& out,
                                WriteContext& ctx) const {
   // Base fields first, in declaration order.
-  std::vector<std::pair<const TypeInfo*, const void*>> chain;
-  const void* p = instance;
-  for (const TypeInfo* t = &type; t; t = t->base) {
-    chain.emplace_back(t, p);
-    if (t->base) p = t->toBase(const_cast<void*>(p));
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : it->first->fields) out[f.name] = f.write(it->second, ctx);
+  const auto chain = BaseFirst(type, instance);
+  for (const auto& link : chain)
+    for (const FieldInfo& f : link.first->fields) out[f.name] = f.write(link.second, ctx);
 }
 
 }  // namespace engine
