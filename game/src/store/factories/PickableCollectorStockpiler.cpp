@@ -128,13 +128,16 @@ Pickable* PickableCollectorStockpiler::ApplyModifying(Pickable& input) {
   return output;
 }
 
-void PickableCollectorStockpiler::ModifyInstantiate() {
-  if (_unmodifiedItems.empty()) return;
+Pickable* PickableCollectorStockpiler::ConvertTopInput() {
+  if (_unmodifiedItems.empty()) return nullptr;
   --currentStockpiledAmount;
   UpdateUIText();
   Pickable* input = PopInput();
-  if (!input) return;
-  Pickable* output = ApplyModifying(*input);
+  return input ? ApplyModifying(*input) : nullptr;
+}
+
+void PickableCollectorStockpiler::ModifyInstantiate() {
+  Pickable* output = ConvertTopInput();
   if (!output) return;
   spawnedPickables.emplace_back(output);
   // Every output appears at the outlet; a product's own push then moves it off by physics.
@@ -143,12 +146,7 @@ void PickableCollectorStockpiler::ModifyInstantiate() {
 }
 
 void PickableCollectorStockpiler::ModifyItem() {
-  if (_unmodifiedItems.empty()) return;
-  --currentStockpiledAmount;
-  UpdateUIText();
-  Pickable* input = PopInput();
-  if (!input) return;
-  Pickable* output = ApplyModifying(*input);
+  Pickable* output = ConvertTopInput();
   if (!output) return;
   // A stacked product rides its pile: no gravity, no push, no collisions to knock it off.
   if (auto* product = output->GetObject().GetComponent<PickableProduct>()) product->DisablePhyiscs();

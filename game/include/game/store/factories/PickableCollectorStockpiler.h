@@ -78,6 +78,9 @@ class PickableCollectorStockpiler : public PickableCollectorBase, public IUpgrad
   // Sends `input` to vanish at modifyMovePos and takes its output where it stood; null when the
   // output pool gave none (the input still goes back to its pool).
   [[nodiscard]] Pickable* ApplyModifying(Pickable& input);
+  // The start of either conversion: one waiting input less (and on the label), the top input
+  // turned into its output; null when nothing waits or no output came.
+  [[nodiscard]] Pickable* ConvertTopInput();
 };
 
 }  // namespace Tillwork::Pickables
