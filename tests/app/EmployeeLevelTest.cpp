@@ -22,6 +22,7 @@
 #include <engine/physics/PhysicsWorld.h>
 
 #include "game/GameSetup.h"
+#include "support/ShippedLevelFixture.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/customers/CustomerManager.h"
 #include "game/store/employees/Employee.h"
@@ -34,37 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.f / 60.f;  // seconds, as the program steps headless
-
-class EmployeeLevelTest : public ::testing::Test {
+class EmployeeLevelTest : public ShippedLevelFixture {
  protected:
-  void SetUp() override {
-    dataDir_ = fs::temp_directory_path() / ("cs-staff-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir_);
-    fs::create_directories(dataDir_);
-    const fs::path assets = fs::path(CS_SOURCE_DIR) / "assets";
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
-    world_->AddSystem(std::make_unique<engine::Input>(*world_));
-    SetUpGameWorld(*world_);
-    std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error)) << error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
-  }
-  void Load() {
-    std::string error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error)) << error;
-    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i) world_->Step(kFrame);
-    for (int i = 0; i < 30; ++i) world_->Step(kFrame);
-    ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
-  }
-
-  fs::path dataDir_;
-  std::unique_ptr<engine::World> world_;
+  EmployeeLevelTest() : ShippedLevelFixture("cs-staff") {}
 };
 
 TEST_F(EmployeeLevelTest, TwoEmployeesBringPodsToTheChocolateFactoryAndBarsToTheirShelf) {

@@ -40,6 +40,7 @@
 #include <engine/ui/FollowCamera.h>
 
 #include "game/GameSetup.h"
+#include "support/ShippedLevelFixture.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
@@ -70,40 +71,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec3;
 
-constexpr float kFrame = 1.f / 60.f;  // seconds, as the program steps headless
-
-class StoreLevelTest : public ::testing::Test {
+class StoreLevelTest : public ShippedLevelFixture {
  protected:
-  void SetUp() override {
-    dataDir_ = fs::temp_directory_path() / ("cs-store-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir_);
-    fs::create_directories(dataDir_);
-    const fs::path assets = fs::path(CS_SOURCE_DIR) / "assets";
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
-    world_->AddSystem(std::make_unique<engine::Input>(*world_));
-    SetUpGameWorld(*world_);
-    std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error)) << error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
-  }
-
-  // Opens the program's first scene; it brings the interface, then the level after its delays.
-  void Load() {
-    std::string error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error)) << error;
-    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i) world_->Step(kFrame);
-    Seconds(0.5f);
-    ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
-  }
-  void TearDown() override {
-    world_.reset();
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
-  }
-
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s / kFrame); i < n; ++i) world_->Step(kFrame);
-  }
+  StoreLevelTest() : ShippedLevelFixture("cs-store") {}
 
   engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
 
@@ -126,8 +96,6 @@ class StoreLevelTest : public ::testing::Test {
     return added;
   }
 
-  fs::path dataDir_;
-  std::unique_ptr<engine::World> world_;
 };
 
 TEST_F(StoreLevelTest, ThePodShelfComesFirstAndEveryCustomerStopIsReachable) {
