@@ -132,18 +132,22 @@ Object* Canvas::RaycastAll(const World& world, Vec2 screen) {
   return best;
 }
 
-void Canvas::PointerDown(const World& world, Vec2 screen) {
+Button* Canvas::ButtonAt(const World& world, Vec2 screen) {
   Object* hit = RaycastAll(world, screen);
+  Button* button = hit ? hit->GetComponentInParent<Button>() : nullptr;
+  return button && button->IsInteractable() ? button : nullptr;
+}
+
+void Canvas::PointerDown(const World& world, Vec2 screen) {
+  Button* button = ButtonAt(world, screen);
   std::vector<Canvas*>& canvases = Scratch();
   world.FindObjectsOfType<Canvas>(canvases);
   for (Canvas* c : canvases) {
     c->pressed_ = nullptr;
     c->pressBeganOnButton_ = false;
   }
-  if (!hit) return;
-  Button* button = hit->GetComponentInParent<Button>();
-  if (!button || !button->IsInteractable()) return;
-  if (Canvas* c = hit->GetComponentInParent<Canvas>()) {
+  if (!button) return;
+  if (Canvas* c = button->GetObject().GetComponentInParent<Canvas>()) {
     c->pressed_ = button;
     c->pressBeganOnButton_ = true;
   }

@@ -64,6 +64,9 @@ class Canvas : public Component {
   // Pointer routing over every screen-space canvas of the world, topmost first. A click is a
   // down and an up over the same interactable button. The input system calls these.
   [[nodiscard]] static Object* RaycastAll(const World& world, Vec2 screen);
+  // The interactable button a press at this screen point would go down on, or null. Owned by
+  // its object; valid while that object lives.
+  [[nodiscard]] static Button* ButtonAt(const World& world, Vec2 screen);
   static void PointerDown(const World& world, Vec2 screen);
   static void PointerUp(const World& world, Vec2 screen);
   // Whether the latest press went down on an interactable button (true until the next press

@@ -92,6 +92,10 @@ class UpgradeBase : public engine::Component {
   // The next purchase's price of upgrade i (0..2), whatever the level.
   [[nodiscard]] int PriceOf(int i) const;
   [[nodiscard]] bool AtMax(int i) const { return Level(i) >= Specs()[i].maxLevel; }
+  // The button of upgrade i (0..2); null when the panel has none.
+  [[nodiscard]] engine::Ref<engine::Button> ButtonOf(int i) const;
+  // Whether the stored levels are loaded (at the station's first frame).
+  [[nodiscard]] bool Started() const { return _started; }
   // Sets every effect from the defaults and the current levels; applying twice changes nothing.
   virtual void ApplyEffects() = 0;
   // The three upgrades of this station, in button order.
@@ -113,7 +117,6 @@ class UpgradeBase : public engine::Component {
   void ShowLooks(int money);
   void OnMoneyChanged(int value) { ShowLooks(value); }
   void Save();
-  engine::Ref<engine::Button> ButtonOf(int i) const;
 
   std::string _s[3];
   int _c[3] = {0, 0, 0};
