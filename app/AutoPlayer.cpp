@@ -14,7 +14,10 @@
 #include <engine/input/Input.h>
 #include <engine/navigation/NavigationSystem.h>
 #include <engine/physics/Collider.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/Canvas.h>
 #include <engine/ui/Screen.h>
+#include <engine/ui/UIRect.h>
 
 #include "game/base/PlayerPrefKeys.h"
 #include "game/kit/ArcadeIdleMover.h"
@@ -36,6 +39,8 @@
 #include "game/store/progression/UnlockerManager.h"
 #include "game/store/props/TrashCollector.h"
 #include "game/store/trees/PickableTreeSpawner.h"
+#include "game/store/upgrades/UpgradeBase.h"
+#include "game/store/upgrades/UpgradeHR.h"
 
 // How it plays.
 //
@@ -44,6 +49,9 @@
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
+//   Upgrade  an open upgrade station sells an upgrade that helps now (the staff's speed and
+//            capacity once someone is hired), the money is more than its price, and the price is
+//            no more than the next zone's (the chain comes first): the cheapest such upgrade;
 //   Money    a pile that hands out money (the cashier's) holds enough to pay for the next zone,
 //            or kMoneyTrip bills (money buys nothing else, so smaller piles wait);
 //   Deliver  something carried goes to a shelf or a machine (Shelf, Machine goals), best first:
@@ -73,17 +81,21 @@
 // given up and its station left alone for kCooldownSeconds; a walk that stops making headway is
 // planned again after a step aside, and given up after kMaxReplans of them.
 //
-// The pointer: a press at kPressPoint of the screen, then, from the next frame, a move away from
+// The pointer: a press at kPressPoint of the screen (or the first of kPressPoints that no button
+// covers: a station's panel may lie over it), then, from the next frame, a move away from
 // the press point in the wanted screen direction (screen right is world +x, screen up world +z),
 // as far as the joystick's range for full speed; released to stand still. While the joystick is
-// hidden (the camera visiting an unlocked place) it lets go and waits.
+// hidden (the camera visiting an unlocked place) it lets go and waits. At an upgrade station it
+// lets go of the joystick, then presses the upgrade's button where it is drawn: down one frame,
+// up the next, the click a person makes.
 //
 // Purchases: every frame it compares the unlock chain's position with the zones it has accounted
 // for, and logs each zone the chain moved past ("autoplay purchase t=… kind=zone name=… price=…").
 // The chain's stored position counts as accounted for when a level's manager first shows up: the
 // manager restores those zones at its start by replaying their unlock events, which are not
 // purchases, and from then on only a paid zone moves the position. Another kind of purchase gets
-// its own watch in WatchPurchases and logs through LogPurchase.
+// its own watch in WatchPurchases and logs through LogPurchase: upgrades are watched on the
+// stations' levels, those loaded at a station's start counting as accounted for.
 //
 // Steady state allocates nothing: the scene lists, the path corners and the cooldowns keep their
 // capacity; the progress and purchase lines are formatted into local buffers.
@@ -105,8 +117,11 @@ constexpr float kMinStrength = 0.3f;       // of the joystick's range
 constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
 constexpr int kMoneyTrip = 40;             // bills on a pile that are worth a walk by themselves
 constexpr int kProducerBacklog = 6;        // outputs waiting at a machine without a grid: enough made
+constexpr float kAvoidMargin = 0.5f;      // world units kept round an intake the walk must not cross
 constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
 const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
+// Where to press instead when a button covers the first: below and above the panels.
+const engine::Vec2 kPressPoints[] = {kPressPoint, {0.5f, 0.05f}, {0.5f, 0.62f}};
 
 float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
   return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
@@ -124,6 +139,30 @@ bool InsideFlat(const engine::Bounds& b, const engine::Vec3& p, float margin) {
   engine::Vec2 lo, hi;
   Shrunk(b, margin, lo, hi);
   return p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y;
+}
+
+// Whether the flat segment a→b crosses the box lo..hi (x, z), by slabs.
+bool SegmentCrosses(const engine::Vec3& a, const engine::Vec3& b, engine::Vec2 lo, engine::Vec2 hi) {
+  const engine::Vec2 p{a.x, a.z}, d{b.x - a.x, b.z - a.z};
+  float t0 = 0.f, t1 = 1.f;
+  for (int k = 0; k < 2; ++k) {
+    if (std::abs(d[k]) < 1e-6f) {
+      if (p[k] < lo[k] || p[k] > hi[k]) return false;
+      continue;
+    }
+    float ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool PathCrosses(const std::vector<engine::Vec3>& corners, engine::Vec2 lo, engine::Vec2 hi) {
+  for (size_t i = 1; i < corners.size(); ++i)
+    if (SegmentCrosses(corners[i - 1], corners[i], lo, hi)) return true;
+  return false;
 }
 
 // The trigger collider on a station's own object.
@@ -206,6 +245,21 @@ void AutoPlayer::LogPurchase(double now, PurchaseKind kind, std::string_view nam
 
 void AutoPlayer::WatchPurchases(double now) {
   WatchZones(now);
+  WatchUpgrades(now);
+}
+
+void AutoPlayer::WatchUpgrades(double now) {
+  for (WatchedStation& w : watched_) {
+    const UpgradeBase* station = w.station.Get();
+    if (!station) continue;
+    for (int i = 0; i < 3; ++i) {
+      const UpgradeSpec& spec = station->Specs()[i];
+      while (w.levels[i] < station->Level(i)) {
+        LogPurchase(now, PurchaseKind::Upgrade, spec.name, UpgradePrice(w.levels[i], spec.basePrice, spec.factor));
+        ++w.levels[i];
+      }
+    }
+  }
 }
 
 void AutoPlayer::WatchZones(double now) {
@@ -250,6 +304,10 @@ void AutoPlayer::Tick() {
   }
   WatchPurchases(now);
   if (!input_) return;
+  if (buttonDown_) {  // a button pressed last frame: let go over it, which clicks it
+    input_->Push(engine::PointerEvent::Kind::Up, buttonAt_);
+    buttonDown_ = false;
+  }
   if (!FindPlayer()) {
     Release();
     return;
@@ -322,7 +380,9 @@ void AutoPlayer::Tick() {
     if (!Plan()) Abandon();
     return;
   }
+  const bool wasPressed = pressed_;
   Release();
+  if (goal_.kind == Kind::Upgrade && !wasPressed) PressButton();
   if (now - goal_.arrivedAt > StandLimit(goal_.kind)) {
     if (goal_.kind == Kind::Wait)
       goal_.kind = Kind::None;
@@ -375,6 +435,19 @@ void AutoPlayer::Refresh() {
   world_.FindObjectsOfType<TrashCollector>(bins_);
   customers_.clear();
   world_.FindObjectsOfType<Customer>(customers_);
+  stations_.clear();
+  world_.FindObjectsOfType<UpgradeBase>(stations_);
+  // A station joins the watch once its stored levels are loaded: those were bought before.
+  for (UpgradeBase* station : stations_) {
+    const auto known = [station](const WatchedStation& w) { return w.station.Get() == station; };
+    if (!station->Started() || std::any_of(std::begin(watched_), std::end(watched_), known)) continue;
+    for (WatchedStation& w : watched_)
+      if (!w.station.Get()) {
+        w.station = station;
+        for (int i = 0; i < 3; ++i) w.levels[i] = station->Level(i);
+        break;
+      }
+  }
   // Every kind a station names: what the player may be carrying.
   kinds_.clear();
   for (const MarketShelf* shelf : shelves_) NoteKind(shelf->pickableToSend);
@@ -472,7 +545,7 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) || TrySource(g, true) ||
+  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) || TrySource(g, true) ||
       TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
@@ -493,13 +566,56 @@ bool AutoPlayer::TryCounter(Goal& out) {
   return false;
 }
 
+UpgradeHR* AutoPlayer::FirstHire() const {
+  // Employees carry one item a trip: they earn back their price only once the store stands
+  // whole, so the chain comes first.
+  if (!chain_.Get() || NextZone()) return nullptr;
+  for (UpgradeBase* station : stations_)
+    if (auto* hr = dynamic_cast<UpgradeHR*>(station);
+        hr && Live(hr) && hr->Started() && hr->Hired() == 0 && !hr->AtMax(2))
+      return hr;
+  return nullptr;
+}
+
 bool AutoPlayer::TryZone(Goal& out) {
+  if (FirstHire()) return false;
   Tillwork::Unlocker* zone = NextZone();
   if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource) return false;
   return SetTarget(out, Kind::Zone, zone);
 }
 
+bool AutoPlayer::Helps(const UpgradeBase& station, int upgrade) const {
+  // The staff's speed and capacity help nobody before someone is hired.
+  if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station)) return upgrade == 2 || hr->Hired() > 0;
+  return true;
+}
+
+bool AutoPlayer::TryUpgrade(Goal& out) {
+  const Tillwork::Unlocker* zone = NextZone();
+  UpgradeBase* best = nullptr;
+  int bestUpgrade = -1, bestPrice = INT32_MAX;
+  const UpgradeHR* hire = FirstHire();
+  for (UpgradeBase* station : stations_) {
+    if (!Live(station) || !station->Started() || !station->money || OnCooldown(station)) continue;
+    if (hire && station != hire) continue;
+    const int32_t money = station->money->RuntimeValue();
+    for (int i = 0; i < 3; ++i) {
+      if (station->AtMax(i) || !Helps(*station, i) || (hire && i != 2)) continue;
+      const int price = station->PriceOf(i);
+      if (price >= money || (!hire && zone && price > zone->_requiredResource) || price >= bestPrice) continue;
+      best = station;
+      bestUpgrade = i;
+      bestPrice = price;
+    }
+  }
+  if (!best || !SetTarget(out, Kind::Upgrade, best)) return false;
+  out.upgrade = bestUpgrade;
+  out.level = best->Level(bestUpgrade);
+  return true;
+}
+
 int32_t AutoPlayer::Shortfall() const {
+  if (const UpgradeHR* hr = FirstHire()) return hr->PriceOf(2) + 1 - (hr->money ? hr->money->RuntimeValue() : 0);
   const Tillwork::Unlocker* zone = NextZone();
   return zone ? zone->_requiredResource - Money(*zone) : INT32_MAX;
 }
@@ -545,6 +661,16 @@ bool AutoPlayer::Feeds(engine::Component& machine) const {
     Tillwork::Pools::PickablePoolerSO* needed = nullptr;
     return producer->GetNeededPickable(*inventory, needed);
   }
+  return false;
+}
+
+bool AutoPlayer::TakesCarried(engine::Component& machine) const {
+  if (auto* stockpiler = dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(&machine))
+    return stockpiler->_ruleset && Carries(stockpiler->_ruleset->InputPoolerSO);
+  if (auto* producer = dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(&machine))
+    if (producer->Ruleset)
+      for (const auto& pair : producer->Ruleset->TypeCountPairs)
+        if (Carries(pair.PickablePooler)) return true;
   return false;
 }
 
@@ -705,6 +831,11 @@ bool AutoPlayer::Done(const Goal& goal) const {
       return !inventory || !inventory->ContainsPickable(shelf->pickableToSend) || shelf->CountOfAvailableShelf() == 0;
     }
     case Kind::Machine: return !Feeds(*target);
+    case Kind::Upgrade: {
+      const auto* station = static_cast<const UpgradeBase*>(target);
+      return station->Level(goal.upgrade) != goal.level || station->AtMax(goal.upgrade) || !station->money ||
+             station->PriceOf(goal.upgrade) >= station->money->RuntimeValue();
+    }
     case Kind::Trash: {
       const auto* bin = static_cast<const TrashCollector*>(target);
       return !inventory || inventory->IsInventoryEmpty() ||
@@ -734,6 +865,7 @@ double AutoPlayer::StandLimit(Kind kind) const {
     case Kind::Trash: return 6.0;
     case Kind::Source: return 8.0;
     case Kind::Wait: return 1.0;      // then looks around again
+    case Kind::Upgrade: return 3.0;   // the panel opens at once; the click takes two frames
     case Kind::None: return 0.0;
   }
   return 0.0;
@@ -748,7 +880,7 @@ void AutoPlayer::Abandon() {
 
 AutoPlayer::Intent AutoPlayer::CurrentIntent() const {
   static constexpr std::string_view kNames[] = {"none",    "counter", "zone",   "money", "shelf",
-                                                "machine", "trash",   "source", "wait"};
+                                                "machine", "trash",   "source", "wait",  "upgrade"};
   const auto index = static_cast<size_t>(goal_.kind);
   return {kNames[index], goal_.kind == Kind::None ? nullptr : goal_.target.Get()};
 }
@@ -790,6 +922,7 @@ bool AutoPlayer::Plan() {
         path_.status = status;
         goal_.standPoint = path_.corners.back();
         goal_.margin = margin;
+        AvoidIntakes(*nav);
         deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
         return true;
       }
@@ -802,6 +935,56 @@ bool AutoPlayer::Plan() {
   path_.status = engine::NavMeshPathStatus::Partial;
   deadline_ += 2.0 * static_cast<double>(path_.Length() / kWalkSpeed);
   return true;
+}
+
+void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
+  if (path_.corners.size() < 2) return;
+  // Fresh lists: a plan may come frames after the last look.
+  stockpilers_.clear();
+  producers_.clear();
+  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
+  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
+  const engine::Vec3 from = path_.corners.front();
+  const engine::Vec3 to = path_.corners.back();
+  const auto avoid = [&](engine::Component& machine) {
+    if (!Live(&machine) || &machine == goal_.target.Get() || !TakesCarried(machine)) return false;
+    const engine::Collider* intake = TriggerOf(machine.GetObject());
+    if (!intake) return false;
+    const engine::Bounds b = intake->WorldBounds();
+    const engine::Vec2 lo{b.center.x - b.extents.x - kAvoidMargin, b.center.z - b.extents.z - kAvoidMargin};
+    const engine::Vec2 hi{b.center.x + b.extents.x + kAvoidMargin, b.center.z + b.extents.z + kAvoidMargin};
+    const auto inside = [&](const engine::Vec3& p) { return p.x > lo.x && p.x < hi.x && p.z > lo.y && p.z < hi.y; };
+    if (inside(from) || inside(to) || !PathCrosses(path_.corners, lo, hi)) return false;
+    // Round it by one of its corners, a little further out: the shortest way that stays clear.
+    const float out = kAvoidMargin;
+    const engine::Vec3 waypoints[4] = {{lo.x - out, from.y, lo.y - out}, {hi.x + out, from.y, lo.y - out},
+                                       {lo.x - out, from.y, hi.y + out}, {hi.x + out, from.y, hi.y + out}};
+    float bestLength = 0.f;
+    bool found = false;
+    for (const engine::Vec3& w : waypoints) {
+      if (nav.CalculatePath(from, w, scratch_) != engine::NavMeshPathStatus::Complete ||
+          PathCrosses(scratch_.corners, lo, hi))
+        continue;
+      const engine::Vec3 via = scratch_.corners.back();
+      if (nav.CalculatePath(via, to, detour_) != engine::NavMeshPathStatus::Complete ||
+          PathCrosses(detour_.corners, lo, hi) || FlatDistance(detour_.corners.back(), to) > 0.1f)
+        continue;
+      const float length = scratch_.Length() + detour_.Length();
+      if (found && length >= bestLength) continue;
+      found = true;
+      bestLength = length;
+      best_.corners.assign(scratch_.corners.begin(), scratch_.corners.end());
+      best_.corners.insert(best_.corners.end(), detour_.corners.begin() + 1, detour_.corners.end());
+    }
+    if (!found) return false;
+    path_.corners.assign(best_.corners.begin(), best_.corners.end());
+    return true;
+  };
+  // One detour: round the first intake in the way.
+  for (auto* m : stockpilers_)
+    if (avoid(*m)) return;
+  for (auto* m : producers_)
+    if (avoid(*m)) return;
 }
 
 void AutoPlayer::Walk() {
@@ -856,10 +1039,9 @@ void AutoPlayer::Walk() {
 }
 
 void AutoPlayer::Press(engine::Vec2 direction, float strength) {
-  const engine::Vec2 screen = engine::Screen::Get(world_).Size();
   if (!pressed_) {
     // The joystick sits where the finger goes down; the drag starts next frame.
-    pressAt_ = screen * kPressPoint;
+    pressAt_ = PressPoint();
     input_->Push(engine::PointerEvent::Kind::Down, pressAt_);
     pressed_ = true;
     return;
@@ -867,6 +1049,26 @@ void AutoPlayer::Press(engine::Vec2 direction, float strength) {
   const Tillwork::UIJoystick* joystick = joystick_.Get();
   const float range = joystick ? joystick->_maxRange : 50.f;
   input_->Push(engine::PointerEvent::Kind::Move, pressAt_ + direction * (range * strength));
+}
+
+engine::Vec2 AutoPlayer::PressPoint() const {
+  const engine::Vec2 screen = engine::Screen::Get(world_).Size();
+  for (const engine::Vec2& at : kPressPoints)
+    if (!engine::Canvas::ButtonAt(world_, screen * at)) return screen * at;
+  return screen * kPressPoint;
+}
+
+void AutoPlayer::PressButton() {
+  const auto* station = static_cast<const UpgradeBase*>(goal_.target.Get());
+  engine::Button* button = station ? station->ButtonOf(goal_.upgrade).Get() : nullptr;
+  if (!button || buttonDown_ || !button->GetObject().ActiveInHierarchy()) return;  // the panel opens on entry
+  auto* rect = button->GetObject().GetComponent<engine::UIRect>();
+  if (!rect) return;
+  buttonAt_ = rect->ScreenRect().Center();
+  // Only where that button is what a finger would land on (laid out, nothing drawn over it).
+  if (engine::Canvas::ButtonAt(world_, buttonAt_) != button) return;
+  input_->Push(engine::PointerEvent::Kind::Down, buttonAt_);
+  buttonDown_ = true;
 }
 
 void AutoPlayer::Release() {

@@ -13,6 +13,7 @@ namespace engine {
 class Collider;
 class Component;
 class Input;
+class NavigationSystem;
 class Object;
 class World;
 }  // namespace engine
@@ -37,6 +38,8 @@ class MarketShelf;
 class PickableTreeSpawner;
 class TrashCollector;
 class UnlockerManager;
+class UpgradeBase;
+class UpgradeHR;
 
 // Plays the store as a person would, through the pointer alone: looks at the scene, picks where
 // to go next (ripe trees, output zones, shelves and machines with room for what it carries, the
@@ -70,7 +73,7 @@ class AutoPlayer {
   enum class PurchaseKind { Zone, Upgrade };
 
   // What it is after now, for a look from outside: the goal's name ("none", "counter", "zone",
-  // "money", "shelf", "machine", "trash", "source", "wait") and its station (null for none).
+  // "money", "shelf", "machine", "trash", "source", "wait", "upgrade") and its station (null for none).
   struct Intent {
     std::string_view kind;
     const engine::Component* target = nullptr;
@@ -78,7 +81,7 @@ class AutoPlayer {
   [[nodiscard]] Intent CurrentIntent() const;
 
  private:
-  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait };
+  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade };
   struct Goal {
     Kind kind = Kind::None;
     engine::Ref<engine::Component> target;  // the station
@@ -88,6 +91,8 @@ class AutoPlayer {
     // World units kept from the volume's edge to count as in; negative where the station's body
     // fills the volume and touching its edge is all a carrier can do.
     float margin = 0.4f;
+    int upgrade = -1;  // Upgrade goals: the button (0..2) to press once inside
+    int level = 0;     // Upgrade goals: its level when chosen; done once it went up
   };
   struct Cooldown {
     engine::Ref<engine::Component> target;
@@ -112,6 +117,10 @@ class AutoPlayer {
   // them while the pile on the back is full.
   [[nodiscard]] bool TryDeliver(Goal& out, bool onlyWhenUrgent);
   [[nodiscard]] bool TryTrash(Goal& out);
+  // The cheapest upgrade that helps now and that the money buys, at a station that is open.
+  [[nodiscard]] bool TryUpgrade(Goal& out);
+  [[nodiscard]] bool Helps(const UpgradeBase& station, int upgrade) const;
+  [[nodiscard]] UpgradeHR* FirstHire() const;
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
   // Aims `goal` at the trigger volume of `target`; false when there is no target or no volume.
   [[nodiscard]] bool SetTarget(Goal& goal, Kind kind, engine::Component* target);
@@ -123,6 +132,8 @@ class AutoPlayer {
                                   const Tillwork::Pools::PickablePoolerSO* kind);
   [[nodiscard]] static bool Takes(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
                                   const Tillwork::Pools::PickablePoolerSO* kind);
+  // The machine takes some kind carried, room or not (it may make room on the way).
+  [[nodiscard]] bool TakesCarried(engine::Component& machine) const;
   // The machine takes something carried now (its intake has room).
   [[nodiscard]] bool Feeds(engine::Component& machine) const;
   // Some station would take an item of `kind` now (withRoom) or ever (a live station for it).
@@ -139,8 +150,15 @@ class AutoPlayer {
 
   // Walking.
   [[nodiscard]] bool Plan();  // false: the volume cannot be reached from here
+  // A machine's intake on the way would take what is carried for somewhere else (pods for the
+  // second factory vanish into the first): the path goes round the first such intake.
+  void AvoidIntakes(engine::NavigationSystem& nav);
   void Walk();
   void Press(engine::Vec2 direction, float strength);
+  // A point of the screen to steer from that no button covers.
+  [[nodiscard]] engine::Vec2 PressPoint() const;
+  // Standing at a station: presses the goal's button, down one frame and up the next.
+  void PressButton();
   void Release();
   [[nodiscard]] bool Inside(const Goal& goal) const;
   [[nodiscard]] engine::Vec3 PlayerPosition() const;
@@ -149,6 +167,7 @@ class AutoPlayer {
   // Logs what was bought since the last frame; every kind of purchase is watched from here.
   void WatchPurchases(double now);
   void WatchZones(double now);
+  void WatchUpgrades(double now);
   static void LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price);
 
   engine::World& world_;
@@ -168,11 +187,14 @@ class AutoPlayer {
   std::vector<TrashCollector*> bins_;
   std::vector<Customer*> customers_;
   std::vector<Tillwork::Pools::PickablePoolerSO*> kinds_;  // every visible kind the stations name
+  std::vector<UpgradeBase*> stations_;
   std::vector<Cooldown> cooldowns_;
 
   Goal goal_;
   engine::NavMeshPath path_;
   engine::NavMeshPath scratch_;
+  engine::NavMeshPath detour_;
+  engine::NavMeshPath best_;
   size_t corner_ = 0;      // the corner walked to
   int bakeSeen_ = -1;      // the mesh the path was planned on
   int replans_ = 0;        // detours for the current goal, after being stuck
@@ -180,6 +202,8 @@ class AutoPlayer {
   engine::Vec2 detourDir_{0.f};  // screen direction of the step aside
   double detourUntil_ = 0.0;     // game seconds
   bool pressed_ = false;   // a Down was pushed and no Up since
+  bool buttonDown_ = false;  // a Down was pushed on a button and no Up since
+  engine::Vec2 buttonAt_{0.f};
   engine::Vec2 pressAt_{0.f};
   engine::Vec3 checkAt_{0.f};  // where the player stood at the last progress check
   double checkTime_ = 0.0;     // game seconds of that check
@@ -192,4 +216,11 @@ class AutoPlayer {
   // (restored at its start, or paid and logged).
   engine::Ref<UnlockerManager> chain_;
   int32_t zonesSeen_ = 0;
+  // Upgrade stations watched for purchases, with the levels accounted for (loaded at their
+  // start, or bought and logged).
+  struct WatchedStation {
+    engine::Ref<UpgradeBase> station;
+    int levels[3] = {1, 1, 1};
+  };
+  WatchedStation watched_[2];
 };

@@ -251,8 +251,8 @@ TEST(ShippedItems, EveryPoolMakesItsKindAndPeeksTheSameData) {
     bool product;
   };
   using T = Tillwork::Pickables::PickableTypes;
-  for (const Kind k : {Kind{"CocoaPodPool", T::COCAOSEED, true, 2, "Untagged", false},
-                       Kind{"ChocolateBarPool", T::CHOCALATEPACKAGE, true, 5, "Untagged", true},
+  for (const Kind k : {Kind{"CocoaPodPool", T::COCAOSEED, true, 3, "Untagged", false},
+                       Kind{"ChocolateBarPool", T::CHOCALATEPACKAGE, true, 6, "Untagged", true},
                        Kind{"MoneyPool", T::COCAOSEED, false, 1, "Money", false}}) {
     SCOPED_TRACE(k.pool);
     auto* p = world.Assets().Find<PickablePoolerSO>(k.pool);

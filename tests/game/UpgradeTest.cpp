@@ -546,7 +546,11 @@ TEST(PlayerUpgradeStationTemplateTest, OpensForThePlayerAndATapBuys) {
   engine::Label* price = upgrade->t_upgradeTwoCost.Get();
   ASSERT_NE(price, nullptr);
   EXPECT_EQ(price->Text(), "360");
-  EXPECT_EQ(upgrade->t_upgradeOneName.Get()->Text(), "MoveSpeed");
+  EXPECT_EQ(upgrade->s_upgradeOne(), "MoveSpeed");
+  // The buttons carry the designer's titles for players; the upgrade's own name stays internal.
+  engine::Object* title = station->FindChild("Panel/Upgrade One/Name");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<engine::Label>()->Text(), "Walk faster");
   engine::Object* panel = station->GetComponent<Upgrader>()->CanvasToOpen.Get();
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->ActiveSelf());
