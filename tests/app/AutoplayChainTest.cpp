@@ -129,7 +129,7 @@ class AutoplayChainTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainInFortyMinutesAndSellsEveryShelvedKind) {
+TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainInFortyFiveMinutesSellsEveryShelvedKindAndHires) {
   const size_t zones = ChainLength();
   const std::set<std::string> sold = ShelvedKinds();
   ASSERT_GE(zones, 1u);
@@ -140,7 +140,7 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainInFortyMinutesAndSellsEvery
   for (int seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string data = "seed" + std::to_string(seed);
-    const Outcome r = Play(data, "--autoplay --seconds 2400 --seed " + std::to_string(seed));
+    const Outcome r = Play(data, "--autoplay --seconds 2700 --seed " + std::to_string(seed));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.exit.is_discarded()) << r.err;
     EXPECT_EQ(r.exit["unlockIndex"].get<size_t>(), zones) << "every zone of the chain paid";
@@ -153,6 +153,10 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainInFortyMinutesAndSellsEvery
     EXPECT_EQ(keys, kKinds);
     for (const std::string& kind : sold) EXPECT_GT(byKind.value(kind, 0), 0) << kind << " never sold";
     EXPECT_EQ(byKind.value("HAZELNUT", -1), 0) << "no shelf sells hazelnuts";
+    // Upgrades bought on the way, and staff hired once the chain stands.
+    EXPECT_GE(r.exit["employees"].get<int>(), 1);
+    EXPECT_EQ(r.exit["upgradeLevels"]["HRupgradeThreeLevel"].get<int>(), r.exit["employees"].get<int>() + 1);
+    EXPECT_GE(r.exit["upgradeLevels"]["PlayerupgradeOneLevel"].get<int>(), 2);
 
     if (seed == 1) {
       // The same folder again, nobody playing: the chain stands as it was paid.

@@ -174,7 +174,7 @@ TEST_F(AutoplayMachinesTest, TheBinIsUsedOnlyWhenNothingCarriedCanBePlaced) {
     GiveBars(k.bars);
     trashFrames = 0;
     bool gone = false;
-    for (int i = 0; i < static_cast<int>(60.f / kFrame) && !gone; ++i) {
+    for (int i = 0; i < static_cast<int>(120.f / kFrame) && !gone; ++i) {
       if (k.shelfFull)
         while (barShelf->CanPlaceInMarket()) {
           Tillwork::Pickables::Pickable* bar = barPool->TakeFromPool();

@@ -43,6 +43,7 @@
 #include "support/ShippedLevelFixture.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/Pickable.h"
+#include "game/kit/pickables/PickableData.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/store/Sounds.h"
 #include "game/store/cashier/Cashier.h"
@@ -226,8 +227,10 @@ TEST_F(StoreLevelTest, CustomersBuyFromTheStockedShelfQueueAndPayTheirPodsAtTheS
   EXPECT_EQ(stocked - onShelf, sold) << "every pod that left the shelf left with a paying customer";
   EXPECT_EQ(cashier.servedCustomers, static_cast<int>(seen.size()));
   EXPECT_GT(maxPile, 0) << "money appears on the pile";
-  // 2 per pod, on the pile or already picked up by the player standing at the counter.
-  EXPECT_EQ(pile->PileCount() + (money->RuntimeValue() - moneyBefore), 2 * sold);
+  // A pod's sell value each, on the pile or already picked up by the player standing at the counter.
+  const auto* pod = world_->Assets().Find<Tillwork::Pickables::PickableData>("CocoaPodData");
+  ASSERT_NE(pod, nullptr);
+  EXPECT_EQ(pile->PileCount() + (money->RuntimeValue() - moneyBefore), pod->SellValue * sold);
 }
 
 // The player standing on the customers' way from the door to the pod shelf: every customer
@@ -294,7 +297,7 @@ TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
 // the chocolate factory, the bar shelf and the cashier employee (who then staffs the counter
 // instead of the player), and nothing of the later zones.
 TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmployee) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 4);
+  world_->GetPrefs().SetInt("UnlockerIndex", 5);
   ASSERT_NO_FATAL_FAILURE(Load());
   auto active = [&](const char* path) {
     const engine::Object* o = Find(path);
@@ -303,10 +306,12 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   };
   EXPECT_TRUE(active("Trees/Tree 3") && active("Trees/Tree 4"));
   EXPECT_TRUE(active("Machines/Chocolate Factory") && active("Shelves/Bar Shelf"));
-  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6") || active("Machines/Praline Machine"));
+  EXPECT_TRUE(active("Upgrades/Player Upgrade Station"));
+  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6") || active("Machines/Praline Machine") ||
+               active("Upgrades/Staff Station"));
   EXPECT_FALSE(active("Unlock Zones/Zone 0") || active("Unlock Zones/Zone 1") || active("Unlock Zones/Zone 2") ||
-               active("Unlock Zones/Zone 3"));
-  EXPECT_TRUE(active("Unlock Zones/Zone 4"));
+               active("Unlock Zones/Zone 3") || active("Unlock Zones/Zone 4"));
+  EXPECT_TRUE(active("Unlock Zones/Zone 5"));
   EXPECT_TRUE(active("Cashier Counter/Cashier Employee"));
   CashierManager* cashiers = CashierManager::Instance();
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
@@ -314,7 +319,7 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   EXPECT_EQ(world_->GetPrefs().GetInt("Cashier", 0), 1);
 }
 
-// A camera visit flies: from the player standing in zone 0 to zone 3 (the cashier's), across the store, the
+// A camera visit flies: from the player standing in zone 0 to zone 4 (the cashier's), across the store, the
 // camera comes within 0.1 units of its place over the zone in 0.6 to 1.0 s, and its first frame
 // neither jumps nor turns the view. (An unlock's second visit lasts only 0.5 s before the first
 // visit's end calls the camera back, so it turns back before it gets there.)
@@ -323,7 +328,7 @@ TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
   auto* camera = Find("Main Camera")->GetComponent<engine::FollowCamera>();
   auto* visits = Find("Main Camera")->GetComponent<TutorialCamera>();
   engine::Object* player = Find("Player");
-  engine::Object* next = Find("Unlock Zones/Zone 3");
+  engine::Object* next = Find("Unlock Zones/Zone 4");
   ASSERT_TRUE(camera && visits && player && next);
   player->GetTransform().SetPosition(Find("Unlock Zones/Zone 0")->GetTransform().Position());
   Seconds(3.f);  // the camera settles over the player
@@ -364,9 +369,9 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
     return false;
   };
   engine::Object* player = Find("Player");
-  ASSERT_EQ(chain->Unlockers.size(), 10u);
+  ASSERT_EQ(chain->Unlockers.size(), 12u);
   money->SetRuntimeValue(10000);
-  for (int zone = 0; zone < 10; ++zone) {
+  for (int zone = 0; zone < 12; ++zone) {
     SCOPED_TRACE(testing::Message() << "zone " << zone);
     ASSERT_EQ(chain->unlockIndex, zone);
     Seconds(4.f);  // the last visit is over: the player may move again
@@ -420,13 +425,15 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       {15, {"Trees/Tree 3", "Trees/Tree 4"}},
       {40, {"Machines/Chocolate Factory"}},
       {60, {"Shelves/Bar Shelf"}},
+      {120, {"Upgrades/Player Upgrade Station"}},
       {150, {"Cashier Counter/Cashier Employee"}},
+      {200, {"Upgrades/Staff Station"}},
       {250, {"Machines/Praline Machine", "Machines/Hazelnut Crate"}},
       {300, {"Shelves/Praline Shelf"}},
       {350, {"Trees/Tree 5", "Trees/Tree 6"}},
       {400, {"Machines/Drop Factory", "Shelves/Drop Shelf"}},
-      {500, {"Machines/Cookie Machine", "Shelves/Cookie Shelf"}},
-      {600, {"Machines/Candy Machine", "Shelves/Candy Shelf"}},
+      {440, {"Machines/Cookie Machine", "Shelves/Cookie Shelf"}},
+      {560, {"Machines/Candy Machine", "Shelves/Candy Shelf"}},
   };
   ASSERT_NO_FATAL_FAILURE(Load());
   UnlockerManager* manager = UnlockerManager::Instance();
@@ -436,7 +443,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
   // Whether each placed thing is switched on: the stations, shelves, trees, props and zones.
   auto snapshot = [&] {
     std::map<std::string, bool> on;
-    for (const char* root : {"Trees", "Machines", "Shelves", "Props", "Unlock Zones"}) {
+    for (const char* root : {"Trees", "Machines", "Shelves", "Props", "Upgrades", "Unlock Zones"}) {
       const engine::Object* r = Find(root);
       EXPECT_NE(r, nullptr) << root;
       if (!r) continue;
@@ -474,7 +481,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
 // hand-out, each shelf, the money and the trash bin; and the floor within 1.5 units of the world's
 // origin is clear of anything solid.
 TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  world_->GetPrefs().SetInt("UnlockerIndex", 12);
   ASSERT_NO_FATAL_FAILURE(Load());
   auto& nav = engine::NavigationSystem::Of(*world_);
   const Vec3 door = Find("Customers/Spawn Point")->GetTransform().Position();
@@ -546,7 +553,7 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
 // Every shelved kind has its place in the box, with room for the most a customer buys, and every
 // shelf shows its product's picture in the customers' bubbles, each shelf its own.
 TEST_F(StoreLevelTest, TheBoxHasPlacesForEveryShelvedKindAndEveryShelfItsPicture) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  world_->GetPrefs().SetInt("UnlockerIndex", 12);
   ASSERT_NO_FATAL_FAILURE(Load());
   CashierManager* cashiers = CashierManager::Instance();
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
@@ -577,7 +584,7 @@ TEST_F(StoreLevelTest, TheBoxHasPlacesForEveryShelvedKindAndEveryShelfItsPicture
 // The employees' cocoa factory is the last factory in the scene's order whose input is pods: the
 // chocolate factory, not the drop factory.
 TEST_F(StoreLevelTest, TheLastFactoryThatTakesPodsIsTheChocolateFactory) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  world_->GetPrefs().SetInt("UnlockerIndex", 12);
   ASSERT_NO_FATAL_FAILURE(Load());
   std::vector<Factory*> factories;
   world_->FindObjectsOfType(factories);
@@ -606,7 +613,7 @@ TEST_F(StoreLevelTest, ThePralineMachineTurnsWhatACarrierBringsIntoPralinesAtThe
     SCOPED_TRACE(testing::Message() << c.bars << " bars, " << c.hazelnuts << " hazelnuts");
     TearDown();
     SetUp();
-    world_->GetPrefs().SetInt("UnlockerIndex", 10);
+    world_->GetPrefs().SetInt("UnlockerIndex", 12);
     ASSERT_NO_FATAL_FAILURE(Load());
     engine::Object* machine = Find("Machines/Praline Machine");
     ASSERT_NE(machine, nullptr);
@@ -633,7 +640,7 @@ TEST_F(StoreLevelTest, ThePralineMachineTurnsWhatACarrierBringsIntoPralinesAtThe
 
 // The hazelnut crate hands out slowly: a nut every 5 s onto a pile that holds 8.
 TEST_F(StoreLevelTest, TheHazelnutCrateFillsItsPileSlowly) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 10);
+  world_->GetPrefs().SetInt("UnlockerIndex", 12);
   ASSERT_NO_FATAL_FAILURE(Load());
   engine::Object* crate = Find("Machines/Hazelnut Crate");
   ASSERT_NE(crate, nullptr);

@@ -17,7 +17,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 BINARY = None  # set from the command line
 RULES = ("first purchase within 60 s", "no gap of more than 5 minutes between two purchases",
-         "every zone of the unlock chain paid within 60 minutes")
+         "every zone of the unlock chain paid within 45 minutes")
 
 
 def pacing(out, *extra):
@@ -76,7 +76,7 @@ class PacingTest(unittest.TestCase):
         self.assertIn(f"| {first['name']} | zone | {first['price']} |", summary)
         rules = rule_lines(summary)
         self.assertEqual(sorted(rules), sorted(RULES), summary)
-        # Three minutes cannot show that the whole chain is paid within an hour (the shipped chain
+        # Three minutes cannot show that the whole chain is paid within 45 minutes (the shipped chain
         # costs far more than three minutes earn).
         self.assertEqual(rules[RULES[2]][0], "n/a", summary)
         failed = any(word == "FAIL" for word, _ in rules.values())
