@@ -1,7 +1,8 @@
 #pragma once
 // A world on the shipped assets and a fresh data folder, with the program's first scene opened
 // by Load(): it brings the interface, then the level after its delays, and waits half a second
-// more for the level's first frames (restorers, the camera's start).
+// more for the level's first frames (restorers, the camera's start). Restart() starts a new world
+// on the same folder, as the program run again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,18 +29,19 @@ class ShippedLevelFixture : public ::testing::Test {
     dataDir_ = std::filesystem::temp_directory_path() / (folder_ + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
-    const std::filesystem::path assets = std::filesystem::path(CS_SOURCE_DIR) / "assets";
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
-    world_->AddSystem(std::make_unique<engine::Input>(*world_));
-    SetUpGameWorld(*world_);
-    std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error)) << error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
+    BuildWorld();
   }
   void TearDown() override {
     world_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // A new world on the same data folder, as a program started again: the old world is torn
+  // down first (its saves are on disk by then), the level is not loaded yet.
+  void Restart() {
+    world_.reset();
+    BuildWorld();
   }
 
   void Load() {
@@ -57,5 +59,15 @@ class ShippedLevelFixture : public ::testing::Test {
   std::unique_ptr<engine::World> world_;
 
  private:
+  void BuildWorld() {
+    const std::filesystem::path assets = std::filesystem::path(CS_SOURCE_DIR) / "assets";
+    world_ = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
+    world_->AddSystem(std::make_unique<engine::Input>(*world_));
+    SetUpGameWorld(*world_);
+    std::string error;
+    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error)) << error;
+    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
+  }
+
   std::string folder_;
 };
