@@ -47,6 +47,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kWholeChain = 12;          // zones of the shipped chain
+constexpr int kStaffStationOpen = 6;     // zones 0 to 5 paid: the staff station is the last opened
 constexpr float kTemplateSpeed = 4.f;    // the Employee template's agent speed
 constexpr int kTemplateLayers = 3;       // the Employee template's stack height
 
@@ -166,9 +167,12 @@ TEST_F(EmployeeLevelTest, TwoEmployeesBringPodsToTheChocolateFactoryAndBarsToThe
   EXPECT_GT(barsShelved, 0) << "no bar reached the bar shelf";
 }
 
+// The store as it stands when the staff station opens (zones 0 to 5 paid): the pod and bar
+// shelves, the chocolate factory, the cashier employee. Everything its customers want is what
+// the staff bring.
 TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayerStandsStill) {
   engine::Prefs& prefs = world_->GetPrefs();
-  prefs.SetInt(PlayerPrefKeys::UnlockerIndex, kWholeChain);
+  prefs.SetInt(PlayerPrefKeys::UnlockerIndex, kStaffStationOpen);
   prefs.SetInt(PlayerPrefKeys::HRupgradeOneLevel, 2);
   prefs.SetInt(PlayerPrefKeys::HRupgradeThreeLevel, 3);
 
@@ -207,6 +211,7 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
   engine::Object* player = Find("Player");
   const Vec3 playerAt = player->GetTransform().Position();
   const int servedBefore = cashier.servedCustomers;
+  const int barsSoldBefore = cashier.soldByKind[1];
   int podsIn = 0, barsMade = 0, barsShelved = 0;
   size_t inputs = cocoa->_unmodifiedItems.size(), outputs = cocoa->spawnedPickables.size();
   int onShelf = barShelf->currentCapacityOfShelf;
@@ -223,10 +228,8 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
   EXPECT_EQ(Staff().size(), 2u);
   EXPECT_GE(podsIn, 5) << "pods reach the chocolate factory";
   EXPECT_GE(barsMade, 5) << "the factory makes bars of them";
-  EXPECT_GE(barsShelved, 5) << "bars reach the bar shelf";
-  // Customers choose among all open shelves, and those at shelves only the player could stock
-  // wait there: the count grows, but only for what the staff bring.
-  EXPECT_GT(cashier.servedCustomers, servedBefore) << "the cashier employee serves the customers";
+  EXPECT_GE(barsShelved + cashier.soldByKind[1] - barsSoldBefore, 5) << "bars reach the bar shelf and are sold";
+  EXPECT_GE(cashier.servedCustomers - servedBefore, 20) << "the cashier employee serves the customers";
   EXPECT_TRUE(cashier.cashierAIHasUnlocked);
 }
 

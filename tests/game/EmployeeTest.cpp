@@ -127,6 +127,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     bool cocoaTree;  // the tree is marked as a cocoa tree
     JobTypes expected;
     bool carriesBar = false;  // an output zone handed the employee a bar on its way
+    enum { Room, Full, None } shelf = Room;  // the bar shelf
   };
   const Case cases[] = {
       {"a product and pods", 1, true, true, JobTypes::FACTORY},
@@ -135,6 +136,10 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
       {"pods on a tree not marked cocoa", 0, true, false, JobTypes::NONE},
       {"nothing", 0, false, true, JobTypes::NONE},
       {"a carried bar and pods", 0, true, true, JobTypes::FACTORY, true},
+      // Its shelf full or not open: the products wait, the trees come first.
+      {"a product and pods, the shelf full", 1, true, true, JobTypes::TREE, false, Case::Full},
+      {"a carried bar, the shelf full, no pods", 0, false, true, JobTypes::NONE, true, Case::Full},
+      {"a product and pods, no shelf", 1, true, true, JobTypes::TREE, false, Case::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +149,12 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     world.Step(kTick);
     if (c.pods) Grow(tree);
     PutOutput(factory, c.products);
+    MarketShelf* shelf = c.shelf == Case::None ? nullptr : MakeShelf("Bar Shelf", bars, {0, 0, 6}, 2);
+    if (shelf && c.shelf == Case::Full)
+      for (auto& slot : shelf->ShelfSlots) {
+        slot.Get()->isAvailable = false;
+        ++shelf->currentCapacityOfShelf;
+      }
     Employee* e = MakeEmployee({0, 0, -6});
     if (c.carriesBar) e->_inventoryManager.Get()->AddPickable(bars->TakeFromPool());
     e->FindStations();
@@ -156,6 +167,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
       EXPECT_EQ(e->jobAssignedTree.Get(), tree);
     }
     for (Object* o : {&tree->GetObject(), &factory->GetObject(), &e->GetObject()}) world.Destroy(o);
+    if (shelf) world.Destroy(&shelf->GetObject());
     world.Step(kTick);
   }
 }
@@ -163,6 +175,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
 TEST_F(EmployeeTest, OfTwoFactoriesWithProductsTheFirstInTheListIsTaken) {
   Factory* near = MakeFactory({2, 0, -4});
   Factory* far = MakeFactory({12, 0, 12});
+  MakeShelf("Bar Shelf", bars, {0, 0, 6});
   world.Step(kTick);
   PutOutput(near, 1);
   PutOutput(far, 1);

@@ -100,6 +100,10 @@ JobTypes Employee::SearchJob() {
     Tillwork::Pools::PickablePoolerSO* output = s->_ruleset ? s->_ruleset->OutputPoolerSO : nullptr;
     const bool carried = inv && output && inv->ContainsPickable(output);
     if (s->spawnedPickables.empty() && !carried) continue;
+    // A full shelf takes nothing: the job would walk back and forth for ever with the products
+    // still carried, and the trees would be left alone. It waits until a customer buys.
+    const MarketShelf* shelf = ShelfOf(*f);
+    if (!shelf || !shelf->CanPlaceInMarket()) continue;
     jobAssignedFactory = ref;
     HasFoundJob = true;
     return JobTypes::FACTORY;
