@@ -57,6 +57,24 @@ class EmployeeLevelTest : public ShippedLevelFixture {
 
   engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
 
+  // The employees' cocoa factory and the open shelf of what it makes.
+  struct CocoaChain {
+    const Tillwork::Pickables::PickableCollectorStockpiler* factory = nullptr;
+    const MarketShelf* shelf = nullptr;
+  };
+  CocoaChain CocoaChainOf(const Employee& e) const {
+    CocoaChain c;
+    const Factory* f = e.chocolateFactory.Get();
+    if (!f) return c;
+    EXPECT_EQ(f->GetObject().Path(), "Machines/Chocolate Factory");
+    c.factory = f->ReturnStockPiler();
+    std::vector<MarketShelf*> shelves;
+    world_->FindObjectsOfType(shelves);
+    for (const MarketShelf* s : shelves)
+      if (s->neededPickablePool && s->neededPickablePool == c.factory->_ruleset->OutputPoolerSO) c.shelf = s;
+    return c;
+  }
+
   std::vector<Employee*> Staff() const {
     std::vector<Employee*> staff;
     world_->FindObjectsOfType<Employee>(staff, true);
@@ -145,15 +163,10 @@ TEST_F(EmployeeLevelTest, TwoEmployeesBringPodsToTheChocolateFactoryAndBarsToThe
     employees.push_back(o->GetComponent<Employee>());
   }
   world_->Step(kFrame);
-  ASSERT_NE(employees[0]->chocolateFactory.Get(), nullptr);
-  EXPECT_EQ(employees[0]->chocolateFactory.Get()->GetObject().Path(), "Machines/Chocolate Factory");
-  const Tillwork::Pickables::PickableCollectorStockpiler* cocoa = employees[0]->chocolateFactory.Get()->ReturnStockPiler();
-  const MarketShelf* barShelf = nullptr;
-  std::vector<MarketShelf*> shelves;
-  world_->FindObjectsOfType(shelves);
-  for (const MarketShelf* s : shelves)
-    if (s->neededPickablePool && s->neededPickablePool == cocoa->_ruleset->OutputPoolerSO) barShelf = s;
-  ASSERT_NE(barShelf, nullptr);
+  const CocoaChain chain = CocoaChainOf(*employees[0]);
+  ASSERT_TRUE(chain.factory && chain.shelf);
+  const Tillwork::Pickables::PickableCollectorStockpiler* cocoa = chain.factory;
+  const MarketShelf* barShelf = chain.shelf;
 
   // The player stands still: every pod and bar moved is an employee's doing.
   size_t podsIn = 0;
@@ -195,15 +208,10 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
   const Cashier& cashier = *cashiers->Cashier.Get();
   EXPECT_TRUE(cashier.cashierAIHasUnlocked);
-  ASSERT_NE(staff[0]->chocolateFactory.Get(), nullptr);
-  EXPECT_EQ(staff[0]->chocolateFactory.Get()->GetObject().Path(), "Machines/Chocolate Factory");
-  const Tillwork::Pickables::PickableCollectorStockpiler* cocoa = staff[0]->chocolateFactory.Get()->ReturnStockPiler();
-  const MarketShelf* barShelf = nullptr;
-  std::vector<MarketShelf*> shelves;
-  world_->FindObjectsOfType(shelves);
-  for (const MarketShelf* s : shelves)
-    if (s->neededPickablePool && s->neededPickablePool == cocoa->_ruleset->OutputPoolerSO) barShelf = s;
-  ASSERT_NE(barShelf, nullptr);
+  const CocoaChain chain = CocoaChainOf(*staff[0]);
+  ASSERT_TRUE(chain.factory && chain.shelf);
+  const Tillwork::Pickables::PickableCollectorStockpiler* cocoa = chain.factory;
+  const MarketShelf* barShelf = chain.shelf;
   EXPECT_EQ(barShelf->GetObject().Path(), "Shelves/Bar Shelf");
 
   // Ten game minutes with no input: every intake, bar and sale is the staff's doing. Counted as
