@@ -51,7 +51,8 @@
 //            zone pays only a carrier that holds the whole price when it stops inside);
 //   Upgrade  an open upgrade station sells an upgrade that helps now (the staff's speed and
 //            capacity once someone is hired), the money is more than its price, and the price is
-//            no more than the next zone's (the chain comes first): the cheapest such upgrade;
+//            no more than the next zone's (the chain comes first): the cheapest such upgrade; once
+//            the chain stands, the first hire before anything else (money is saved for it);
 //   Money    a pile that hands out money (the cashier's) holds enough to pay for the next zone,
 //            or kMoneyTrip bills (money buys nothing else, so smaller piles wait);
 //   Deliver  something carried goes to a shelf or a machine (Shelf, Machine goals), best first:
@@ -545,8 +546,8 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) || TrySource(g, true) ||
-      TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
+  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) ||
+      TrySource(g, true) || TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
 }
