@@ -17,6 +17,7 @@
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/base/pooling/PoolingRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
 #include "game/kit/PickableRegistration.h"
@@ -209,6 +210,8 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("radiusHeight", &PlayerColliderSetter::radiusHeight)
       .Unit("units")
       .Doc("Height given to the capsule.");
+
+  RegisterPoolingTypes(r);
 
   // Items, pools and what carries them; the store's own components.
   RegisterPickableTypes(r);
