@@ -18,6 +18,7 @@
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
 #include "game/base/pooling/PoolingRegistration.h"
+#include "game/base/utilities/LoopingAnimationRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
 #include "game/kit/PickableRegistration.h"
@@ -212,6 +213,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Doc("Height given to the capsule.");
 
   RegisterPoolingTypes(r);
+  RegisterLoopingAnimationTypes(r);
 
   // Items, pools and what carries them; the store's own components.
   RegisterPickableTypes(r);
