@@ -17,10 +17,14 @@
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/base/pooling/PoolingRegistration.h"
+#include "game/base/ui/CoinFlightRegistration.h"
+#include "game/base/utilities/LoopingAnimationRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
 #include "game/kit/PickableRegistration.h"
 #include "game/kit/UIJoystick.h"
+#include "game/kit/counters/CounterRegistration.h"
 #include "game/kit/inventory/InventoryRegistration.h"
 #include "game/kit/spender/SpenderRegistration.h"
 #include "game/kit/stations/StationRegistration.h"
@@ -210,8 +214,13 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Unit("units")
       .Doc("Height given to the capsule.");
 
+  RegisterPoolingTypes(r);
+  RegisterLoopingAnimationTypes(r);
+
   // Items, pools and what carries them; the store's own components.
   RegisterPickableTypes(r);
+  RegisterCounterTypes(r);  // before the inventory that tells a counter of arrivals
+  RegisterCoinFlightTypes(r);
   RegisterInventoryTypes(r);
   RegisterStoreTypes(r);
   RegisterSpenderTypes(r);

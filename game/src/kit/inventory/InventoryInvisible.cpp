@@ -14,6 +14,10 @@ void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
   engine::Object& item = p->GetObject();
   const bool isMoney = item.CompareTag("Money");
   if (isMoney && money) money->SetRuntimeValue(money->RuntimeValue() + 1);  // 1, not the sell value
+  if (isMoney && money && _resourceUI) {
+    const engine::Object* point = stackingPoint.Get();
+    _resourceUI->ResourceArrived.Invoke(point ? point->GetTransform().Position() : item.GetTransform().Position());
+  }
   engine::TweenManager& tweens = item.GetWorld().Tweens();
   tweens.Kill(item, false);
   item.SetParent(stackingPoint.Get(), true);

@@ -37,7 +37,9 @@ void RegisterInventoryTypes(engine::TypeRegistry& r) {
       .Field("money", &InventoryInvisible::money)
       .Doc("The money value each arriving money item adds 1 to.")
       .Field("IsPlayer", &InventoryInvisible::IsPlayer)
-      .Doc("True only for the player: plays the pick-up sound.");
+      .Doc("True only for the player: plays the pick-up sound.")
+      .Field("_resourceUI", &InventoryInvisible::_resourceUI)
+      .Doc("The money counter told of each money item counted, so that a coin flies to it on the interface; none: the number jumps.");
   r.Component<InventoryManager>("InventoryManager")
       .Doc("What a character carries: its visible pile and its invisible money store.")
       .Field("_arcadeIdleMover", &InventoryManager::_arcadeIdleMover)

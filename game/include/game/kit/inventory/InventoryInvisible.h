@@ -2,6 +2,7 @@
 #include <engine/Ref.h>
 
 #include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/counters/RuntimeResourceUIVariable.h"
 #include "game/kit/inventory/InventoryBase.h"
 
 namespace Tillwork {
@@ -14,6 +15,9 @@ class InventoryInvisible : public InventoryBase {
   int _capacity = 0;  // items held at most
   DataAssets::SaveableRuntimeIntVariable* money = nullptr;
   bool IsPlayer = false;  // the player's store plays the pick-up sound
+  // Told of every money item counted, with where it reached the carrier, so that a coin flies to
+  // the money counter on the interface; none: the counter shows the new value at once.
+  DataAssets::RuntimeResourceUIVariable* _resourceUI = nullptr;
 
  protected:
   void MovePickable(Pickables::Pickable* p) override;
