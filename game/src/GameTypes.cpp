@@ -17,6 +17,7 @@
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/base/panels/PanelRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
 #include "game/kit/PickableRegistration.h"
@@ -225,4 +226,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
   RegisterUpgradeTypes(r);
+  RegisterPanelTypes(r);
 }
