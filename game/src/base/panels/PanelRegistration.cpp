@@ -3,6 +3,8 @@
 #include <engine/TypeRegistry.h>
 
 #include "game/base/panels/BlockInputPanel.h"
+#include "game/base/panels/CursorCPI.h"
+#include "game/base/panels/EndGameConfettiController.h"
 #include "game/base/panels/InitializePanel.h"
 #include "game/base/panels/LevelBarUnit.h"
 #include "game/base/panels/LevelPanel.h"
@@ -108,4 +110,12 @@ void RegisterPanelTypes(engine::TypeRegistry& r) {
           .Doc("Raises the volume by a tenth.")
           .Operation("VolumeDown", &SettingsPanel::VolumeDown)
           .Doc("Lowers the volume by a tenth."));
+  r.Component<CursorCPI>("CursorCPI")
+      .Doc("An image that follows the pointer on the interface; on each press it sets the trigger \"Active\" of the animator on its object.")
+      .Field("myCanvas", &CursorCPI::myCanvas)
+      .Doc("The canvas it lives on.");
+  r.Component<EndGameConfettiController>("EndGameConfettiController")
+      .Doc("Confetti on a stage success: each child is a piece that falls across the object's rectangle, turning.")
+      .Operation("Play", &EndGameConfettiController::Play)
+      .Doc("Lets the confetti fall now.");
 }
