@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <engine/AssetDatabase.h>
 #include <engine/World.h>
+#include <engine/animation/Animator.h>
+#include <engine/animation/AnimatorController.h>
 #include <engine/input/Input.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/UIRect.h>
@@ -85,6 +88,19 @@ TEST(CursorCPITest, TheCursorFollowsThePointerOnItsCanvas) {
   engine::Object* cursor = world.CreateObject("Cursor");
   cursor->SetParent(canvasObject);
   cursor->AddComponent<engine::UIRect>()->sizeDelta = {30.f, 30.f};
+  // The pulse is the controller's: a press moves it from Idle to Pulse.
+  auto& pulse = world.Assets().Add<engine::AnimatorController>("CursorPulse");
+  pulse.parameters.push_back({"Active", engine::AnimatorParameterType::Trigger});
+  pulse.states.push_back({"Idle", 1.f, true, 1.f, {}, {}});
+  pulse.states.push_back({"Pulse", 0.3f, false, 1.f, {}, {}});
+  engine::AnimatorTransition press;
+  press.from = "Idle";
+  press.to = "Pulse";
+  press.conditions.push_back({"Active", engine::AnimatorConditionMode::If, 0.f});
+  pulse.transitions.push_back(press);
+  pulse.Build();
+  engine::Animator* anim = cursor->AddComponent<engine::Animator>();
+  anim->controller = &pulse;
   cursor->AddComponent<CursorCPI>()->myCanvas = canvas;
   const engine::Vec2 points[] = {{100.f, 200.f}, {0.f, 0.f}, {539.f, 959.f}};
   for (const engine::Vec2 p : points) {
@@ -94,6 +110,11 @@ TEST(CursorCPITest, TheCursorFollowsThePointerOnItsCanvas) {
     EXPECT_NEAR(at.x, p.x, 1e-3f);
     EXPECT_NEAR(at.y, p.y, 1e-3f);
   }
+  EXPECT_TRUE(anim->IsInState("Idle")) << "moving is no press";
+  input.Push(engine::PointerEvent::Kind::Down, {300.f, 400.f});
+  world.Step(1.f / 60.f);
+  EXPECT_TRUE(anim->IsInState("Pulse")) << "a press pulses the cursor";
+  EXPECT_NEAR(cursor->GetTransform().Position().x, 300.f, 1e-3f);
 }
 
 }  // namespace
