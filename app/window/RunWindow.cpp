@@ -16,11 +16,13 @@
 #include <engine/input/Input.h>
 #include <engine/platform/FrameClock.h>
 #include <engine/platform/SdlMixerAudioBackend.h>
-#include <engine/platform/SoundSettings.h>
+#include <engine/audio/SoundSettings.h>
 #include <engine/platform/Window.h>
 #include <engine/render/PngWriter.h>
 #include <engine/render/Renderer.h>
 #include <engine/ui/Screen.h>
+
+#include <game/base/panels/SettingsPanel.h>
 
 namespace {
 
@@ -75,9 +77,9 @@ struct Loop {
         window.SetFullscreen(!window.IsFullscreen());
         FitScreen();
         break;
-      case K::ToggleMute: engine::SoundSettings::ToggleMute(world); break;
-      case K::VolumeDown: engine::SoundSettings::ChangeVolume(world, -engine::SoundSettings::kVolumeStep); break;
-      case K::VolumeUp: engine::SoundSettings::ChangeVolume(world, engine::SoundSettings::kVolumeStep); break;
+      case K::ToggleMute: SettingsPanel::ToggleSoundIn(world); break;
+      case K::VolumeDown: SettingsPanel::ChangeVolumeIn(world, false); break;
+      case K::VolumeUp: SettingsPanel::ChangeVolumeIn(world, true); break;
     }
   }
 

@@ -17,6 +17,7 @@
 #include "game/base/LevelManager.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/base/panels/PanelRegistration.h"
 #include "game/base/pooling/PoolingRegistration.h"
 #include "game/base/ui/CoinFlightRegistration.h"
 #include "game/base/utilities/LoopingAnimationRegistration.h"
@@ -234,4 +235,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
   RegisterUpgradeTypes(r);
+  RegisterPanelTypes(r);
 }

@@ -545,8 +545,8 @@ TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
 
   std::vector<std::string> initRoots;
   for (const Json& o : j["scenes"][0]["objects"]) initRoots.push_back(o["name"].get<std::string>());
-  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds"}))
-      << "the start-up object removed itself";
+  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds", "Cover"}))
+      << "the start-up object removed itself; the start-up cover stays, hidden";
 
   // Each dumped scene is a scene file again: played in place of the shipped one, it works.
   const fs::path assets = CopyAssets();

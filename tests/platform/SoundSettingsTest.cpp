@@ -4,7 +4,7 @@
 #include <engine/Prefs.h>
 #include <engine/World.h>
 #include <engine/audio/AudioSystem.h>
-#include <engine/platform/SoundSettings.h>
+#include <engine/audio/SoundSettings.h>
 
 namespace {
 
@@ -35,7 +35,48 @@ TEST(SoundSettingsTest, ChangesAreKeptAndAppliedAgain) {
   EXPECT_NEAR(audio.MasterVolume(), 0.1f, 1e-6f);
   EXPECT_TRUE(audio.IsMuted());
   SoundSettings::ToggleMute(world);
-  EXPECT_EQ(world.GetPrefs().GetInt(SoundSettings::kMutedKey, -1), 0);
+  EXPECT_EQ(world.GetPrefs().GetInt(SoundSettings::kSoundKey, -1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sound switch: "SoundStatus" decides; an older "Muted" is read only when it is absent.
+TEST(SoundSettingsTest, TheSwitchComesFromSoundStatusOrOnceFromTheOldMute) {
+  struct Case {
+    const char* name;
+    int soundStatus;  // -1: absent
+    int muted;        // -1: absent
+    bool expectOn;
+  };
+  const Case cases[] = {
+      {"nothing kept", -1, -1, true},        {"old mute on", -1, 1, false},
+      {"old mute off", -1, 0, true},         {"switch off wins", 0, 0, false},
+      {"switch on wins", 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    if (c.soundStatus >= 0) world.GetPrefs().SetInt(SoundSettings::kSoundKey, c.soundStatus);
+    if (c.muted >= 0) world.GetPrefs().SetInt(SoundSettings::kMutedKey, c.muted);
+    SoundSettings::Apply(world);
+    EXPECT_EQ(SoundSettings::IsSoundOn(world), c.expectOn) << c.name;
+    EXPECT_EQ(SoundSettings::SoundText(world), c.expectOn ? "Sound on" : "Sound off") << c.name;
+    if (c.muted >= 0) {
+      // Carried over: a later change of the old key no longer counts.
+      world.GetPrefs().SetInt(SoundSettings::kMutedKey, c.expectOn ? 1 : 0);
+      SoundSettings::Apply(world);
+      EXPECT_EQ(SoundSettings::IsSoundOn(world), c.expectOn) << c.name;
+    }
+  }
+}
+
+TEST(SoundSettingsTest, VolumeTextIsWholePercent) {
+  engine::World world;
+  SoundSettings::Apply(world);
+  EXPECT_EQ(SoundSettings::VolumeText(world), "Volume 100 %");
+  for (int i = 0; i < 3; ++i) SoundSettings::ChangeVolume(world, -SoundSettings::kVolumeStep);
+  EXPECT_EQ(SoundSettings::VolumeText(world), "Volume 70 %");
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The sound settings panel: its buttons and the keys change the kept settings and show a notice.
+#include "game/base/panels/SettingsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <engine/Prefs.h>
+#include <engine/World.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SoundSettings.h>
+#include <engine/ui/CanvasGroup.h>
+#include <engine/ui/LayoutElement.h>
+
+namespace {
+
+using engine::SoundSettings;
+
+class SettingsPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Object* o = world_.CreateObject("Settings");
+    o->AddComponent<engine::CanvasGroup>()->alpha = 0.f;
+    o->AddComponent<engine::LayoutElement>();
+    panel_ = o->AddComponent<SettingsPanel>();
+    panel_->_soundText = world_.CreateObject("Sound")->AddComponent<engine::Label>();
+    panel_->_volumeText = world_.CreateObject("Volume")->AddComponent<engine::Label>();
+    notice_ = world_.CreateObject("Notice");
+    panel_->_notice = notice_;
+    panel_->_noticeText = notice_->AddComponent<engine::Label>();
+    SoundSettings::Apply(world_);
+    Frames(0.05f);
+  }
+  void Frames(float seconds) {
+    for (float t = 0.f; t < seconds; t += 1.f / 60.f) world_.Step(1.f / 60.f);
+  }
+
+  engine::World world_;
+  SettingsPanel* panel_ = nullptr;
+  engine::Object* notice_ = nullptr;
+};
+
+TEST_F(SettingsPanelTest, EachChangeIsKeptAndNoticedForAMoment) {
+  EXPECT_FALSE(notice_->ActiveSelf()) << "no notice before a change";
+  EXPECT_EQ(panel_->_soundText->Text(), "Sound on");
+  struct Step {
+    const char* what;
+    void (*act)(SettingsPanel&, engine::World&);
+    const char* notice;
+    int soundStatus;
+    float volume;
+  };
+  const Step steps[] = {
+      {"M", [](SettingsPanel&, engine::World& w) { SettingsPanel::ToggleSoundIn(w); }, "Sound off", 0, 1.f},
+      {"-", [](SettingsPanel&, engine::World& w) { SettingsPanel::ChangeVolumeIn(w, false); }, "Volume 90 %", 0, 0.9f},
+      {"button -", [](SettingsPanel& p, engine::World&) { p.VolumeDown(); }, "Volume 80 %", 0, 0.8f},
+      {"button +", [](SettingsPanel& p, engine::World&) { p.VolumeUp(); }, "Volume 90 %", 0, 0.9f},
+      {"button switch", [](SettingsPanel& p, engine::World&) { p.ToggleSound(); }, "Sound on", 1, 0.9f},
+  };
+  for (const Step& s : steps) {
+    s.act(*panel_, world_);
+    EXPECT_TRUE(notice_->ActiveSelf()) << s.what;
+    EXPECT_EQ(panel_->_noticeText->Text(), s.notice) << s.what;
+    EXPECT_EQ(world_.GetPrefs().GetInt(SoundSettings::kSoundKey, -1), s.soundStatus) << s.what;
+    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kVolumeKey, 1.f), s.volume, 1e-5f) << s.what;
+    EXPECT_EQ(engine::AudioSystem::Of(world_).IsMuted(), s.soundStatus == 0) << s.what;
+    EXPECT_EQ(panel_->_soundText->Text(), SoundSettings::SoundText(world_)) << s.what;
+    EXPECT_EQ(panel_->_volumeText->Text(), SoundSettings::VolumeText(world_)) << s.what;
+    Frames(1.f);
+    EXPECT_TRUE(notice_->ActiveSelf()) << s.what << ": still up after 1 s";
+  }
+  Frames(0.6f);
+  EXPECT_FALSE(notice_->ActiveSelf()) << "down 1.5 s after the last change, not cut short by an older one";
+}
+
+TEST_F(SettingsPanelTest, OpenAndCloseShowAndHideThePanel) {
+  panel_->Open();
+  EXPECT_TRUE(panel_->IsShown());
+  panel_->Close();
+  EXPECT_FALSE(panel_->IsShown());
+}
+
+}  // namespace
