@@ -14,6 +14,8 @@
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
+#include "game/kit/inventory/InventoryManager.h"
+#include "game/kit/pools/PickablePoolerSO.h"
 #include "game/kit/spender/Unlocker.h"
 #include "game/store/cashier/Cashier.h"
 #include "game/store/cashier/CashierMoneySpawner.h"
@@ -63,24 +65,30 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
 
   auto* pile = Find("Cashier Counter/Money")->GetComponent<CashierMoneySpawner>();
   ASSERT_NE(pile, nullptr);
+  auto* playerPile = Find("Player")->GetComponent<Tillwork::InventoryManager>();
+  Tillwork::Pools::PickablePoolerSO* pods = guide->podShelf->neededPickablePool;
+  ASSERT_TRUE(playerPile && pods);
   struct SceneCase {
     const char* name;
     int money;
     int moneyItems;  // put on the counter's pile
+    int pods;        // put on the player's pile
     FirstPlayStep step;
     const char* target;  // the marker's place
   };
   const std::vector<SceneCase> cases = {
-      {"a ripe tree and nothing else", 0, 0, FirstPlayStep::PickPods, nullptr},
-      {"one short of the price: not the zone yet", 14, 0, FirstPlayStep::PickPods, nullptr},
-      {"money on the counter's pile", 0, 3, FirstPlayStep::TakeMoney, "Cashier Counter/Money Zone"},
-      {"the money covers the price, money still on the pile", 15, 0, FirstPlayStep::PayZone,
+      {"a ripe tree and nothing else", 0, 0, 0, FirstPlayStep::PickPods, nullptr},
+      {"one short of the price: not the zone yet", 14, 0, 0, FirstPlayStep::PickPods, nullptr},
+      {"a full pile of pods", 0, 0, 6, FirstPlayStep::StockShelf, "Shelves/Pod Shelf"},
+      {"money on the counter's pile", 0, 3, 0, FirstPlayStep::TakeMoney, "Cashier Counter/Money Zone"},
+      {"the money covers the price, money still on the pile", 15, 0, 0, FirstPlayStep::PayZone,
        "Unlock Zones/Zone 0"},
   };
   for (const SceneCase& c : cases) {
     SCOPED_TRACE(c.name);
     money->SetRuntimeValue(c.money);
     pile->SpawnXAmount(c.moneyItems);
+    for (int i = 0; i < c.pods; ++i) playerPile->AddPickable(pods->TakeFromPool());
     world_->Step(kFrame);
     ASSERT_EQ(guide->Step(), c.step);
     engine::Object* target = guide->StepTarget();
@@ -96,9 +104,10 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
     EXPECT_NEAR(over.x, 0.f, 1e-4f);
     EXPECT_NEAR(over.z, 0.f, 1e-4f);
     EXPECT_GT(over.y, 1.f);
-    const FirstPlayGuideStep& data = c.step == FirstPlayStep::PickPods    ? guide->PickPods
-                                     : c.step == FirstPlayStep::TakeMoney ? guide->TakeMoney
-                                                                          : guide->PayZone;
+    const FirstPlayGuideStep& data = c.step == FirstPlayStep::PickPods     ? guide->PickPods
+                                     : c.step == FirstPlayStep::StockShelf ? guide->StockShelf
+                                     : c.step == FirstPlayStep::TakeMoney  ? guide->TakeMoney
+                                                                           : guide->PayZone;
     EXPECT_FALSE(data.Text.empty());
     EXPECT_EQ(guide->text->Text(), data.Text);
     // The chain's own arrow keeps pointing at its zone.
