@@ -44,7 +44,7 @@ class Unlocker : public engine::Component {
   // shakes sideways and shows `_shortFormat` ("{}" stands for the missing amount) in
   // `_shortColor` for `_shortSeconds`, then the remaining amount again.
   std::string _shortFormat = "-{}";
-  engine::Vec4 _shortColor{0.86f, 0.18f, 0.14f, 1.f};
+  engine::Vec4 _shortColor{0.72f, 0.09f, 0.07f, 1.f};  // dark enough to read on the cream floor
   float _shortSeconds = 1.2f;    // how long the missing amount shows
   float _shakeSeconds = 0.4f;    // the shake, within that time
   float _shakeDistance = 0.15f;  // world units to each side at the start of the shake
