@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <engine/AssetDatabase.h>
 #include <engine/Label.h>
+#include <engine/TweenManager.h>
 #include <engine/World.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/ui/Image.h>
@@ -420,7 +422,9 @@ TEST_F(UnlockerTest, RandomEntriesAndExitsNeverPayMoreOrLessThanThePrice) {
       ASSERT_LE(Paid(), kPrice);
       ASSERT_LE(unlocks, 1);
       ASSERT_EQ(unlocks == 1, Paid() == kPrice);
-      ASSERT_EQ(label->Text(), std::to_string(kPrice - Paid()));
+      // The remainder, or for a moment what a payer stopping short of the price is missing.
+      const int shortfall = zone->ShownShortfall();
+      ASSERT_EQ(label->Text(), shortfall > 0 ? "-" + std::to_string(shortfall) : std::to_string(kPrice - Paid()));
     }
     while (inside-- > 0) Leave(player);
     player.Walk(false);
@@ -437,3 +441,91 @@ TEST_F(UnlockerTest, RandomEntriesAndExitsNeverPayMoreOrLessThanThePrice) {
 }
 
 }  // namespace
+
+// A payer short of the price is answered in the frame it stops: the price label turns to the
+// missing amount in the short colour and shakes sideways, then shows the remaining amount again
+// in its own colour and place. A payer with the price, a walker and a carrier without a spender
+// get no answer; the answer never pays.
+TEST_F(UnlockerTest, APayerShortOfThePriceSeesThePriceShakeAndWhatIsMissingFromTheFrameItStops) {
+  struct ShortCase {
+    const char* name;
+    int money;
+    int paidBefore;     // paid on an earlier entry with enough money
+    bool payer;         // the carrier has a spender
+    bool stops;         // it stands still inside (else it walks through)
+    int shortfall;      // expected missing amount shown, 0 for no answer
+  };
+  const std::vector<ShortCase> cases = {
+      {"none at all", 0, 0, true, true, 100},
+      {"one short", 99, 0, true, true, 1},
+      {"short of the whole price after a part payment", 50, 40, true, true, 50},
+      {"exactly the price", 100, 0, true, true, 0},
+      {"walking through", 10, 0, true, false, 0},
+      {"a carrier without a spender", 10, 0, false, true, 0},
+  };
+  Carrier employee = MakeCarrier("Employee", ArcadeIdleMoverType::EMPLOYEE, false);
+  for (const ShortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.Destroy(&zone->GetObject());
+    world.Step(kFrame);
+    zone = MakeZone();
+    zone->_collectedResource = zone->_lastSpentResourceAmount = c.paidBefore;
+    label->color = {1.f, 1.f, 1.f, 1.f};
+    world.Step(kFrame);  // the label shows the remainder from the first frame
+    const std::string remaining = std::to_string(kPrice - c.paidBefore);
+    const float labelX = label->GetTransform().LocalPosition().x;
+    money->SetRuntimeValue(c.money);
+
+    const Carrier& carrier = c.payer ? player : employee;
+    carrier.Walk(true);
+    Enter(carrier);
+    Seconds(0.5f);
+    EXPECT_EQ(zone->ShownShortfall(), 0) << "answered while walking";
+    if (c.stops) carrier.Walk(false);
+    world.Step(kFrame);  // the frame it stops
+
+    EXPECT_EQ(zone->ShownShortfall(), c.shortfall);
+    if (c.shortfall > 0) {
+      EXPECT_EQ(label->Text(), "-" + std::to_string(c.shortfall));
+      EXPECT_EQ(label->color, zone->_shortColor);
+      EXPECT_TRUE(world.Tweens().IsTweening(zone->GetObject()));
+      float widest = 0.f;
+      for (int i = 0; i < 12; ++i) {
+        world.Step(kFrame);
+        widest = std::max(widest, std::fabs(label->GetTransform().LocalPosition().x - labelX));
+      }
+      EXPECT_GT(widest, zone->_shakeDistance * 0.3f) << "the price does not shake";
+      EXPECT_LE(widest, zone->_shakeDistance);
+      Seconds(zone->_shortSeconds);
+      EXPECT_EQ(zone->ShownShortfall(), 0);
+    } else {
+      EXPECT_NE(label->Text().front(), '-');
+    }
+    if (c.money < kPrice) {
+      EXPECT_EQ(label->Text(), remaining);
+      EXPECT_EQ(money->RuntimeValue(), c.money) << "the answer paid";
+    }
+    EXPECT_EQ(label->color, engine::Vec4(1.f, 1.f, 1.f, 1.f));
+    EXPECT_FLOAT_EQ(label->GetTransform().LocalPosition().x, labelX);
+    Leave(carrier);
+    carrier.Walk(false);
+  }
+}
+
+// Coming back with the price while the missing amount still shows ends the answer at once and
+// pays as before.
+TEST_F(UnlockerTest, LeavingWhileShortAndComingBackWithThePricePays) {
+  money->SetRuntimeValue(30);
+  Enter(player);
+  world.Step(kFrame);
+  ASSERT_EQ(zone->ShownShortfall(), 70);
+  money->SetRuntimeValue(100);
+  Leave(player);
+  world.Step(kFrame);
+  Enter(player);
+  world.Step(kFrame);
+  EXPECT_EQ(zone->ShownShortfall(), 0);
+  Seconds(kSpendingSpeed + 0.2f);
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_EQ(label->Text(), "0");
+}

@@ -1,10 +1,14 @@
 #include "game/kit/spender/Unlocker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include <engine/Log.h>
 #include <engine/Object.h>
+#include <engine/TweenManager.h>
+#include <engine/World.h>
 #include <engine/physics/Collider.h>
 
 #include "game/kit/ArcadeIdleHelper.h"
@@ -28,6 +32,11 @@
 //   sum of all payments is exactly the price and the unlock event is raised once;
 // - no step takes more than the payer holds: if the money dropped meanwhile (spent elsewhere),
 //   the step pays what is there and the payment pauses until the carrier enters again.
+//
+// A payer short of the price is answered once per entry, in the frame it stops (LateUpdate, after
+// the movers), not at the watch routine's next poll: the price label shakes and shows what is
+// missing for a moment. The answer only shows; whether and when the zone takes money is the watch
+// routine's business alone.
 
 namespace Tillwork {
 
@@ -35,6 +44,8 @@ namespace {
 void StopBoardSound() {
   if (Sounds* s = Sounds::Instance()) s->StopSound();
 }
+
+constexpr float kShakeTurns = 3.f;  // back-and-forth swings in one shake
 }  // namespace
 
 void Unlocker::OnEnable() { _onUnlocked.Add(this, &Unlocker::StopSound); }
@@ -47,6 +58,8 @@ void Unlocker::OnDisable() {
   _onUnlocked.Remove(this, &Unlocker::StopSound);
   // Its routines end with the object; the count-up must not pay on for an inactive zone.
   StopPayment();
+  EndShortAnswer();
+  answeredEntry_ = true;
 }
 
 void Unlocker::StopSound() { StopBoardSound(); }
@@ -56,6 +69,7 @@ void Unlocker::OnTriggerEnter(engine::Collider& other) {
   auto* inventory = other.GetObject().GetComponent<InventoryManager>();
   if (!inventory) return;
   _inventoryManager = inventory;
+  answeredEntry_ = false;
   _cor = StartRoutine(CheckInventory(engine::Ref<engine::Object>(&other.GetObject())));
 }
 
@@ -65,6 +79,74 @@ void Unlocker::OnTriggerExit(engine::Collider& other) {
   StopBoardSound();
   StopPayment();
   StopRoutine(_cor);
+  answeredEntry_ = true;
+}
+
+void Unlocker::LateUpdate() {
+  if (!_canWork || answeredEntry_) return;
+  if (_spendingTween.IsActive()) {  // a payment runs (a second collider of the payer entered)
+    answeredEntry_ = true;
+    return;
+  }
+  const InventoryManager* carrier = _inventoryManager.Get();
+  if (!carrier) {
+    answeredEntry_ = true;
+    return;
+  }
+  if (!carrier->IsInteractable()) return;  // still moving
+  const ResourceSpender* spender = carrier->GetObject().GetComponent<ResourceSpender>();
+  if (!spender) return;  // never pays, so nothing to answer; a later payer entering is asked anew
+  answeredEntry_ = true;
+  const int available = spender->GetRuntimeIntValue(_neededResource);
+  // The same rule as the watch routine: the whole price, not the remainder.
+  if (available < _requiredResource) AnswerShort(_requiredResource - std::max(0, available));
+}
+
+void Unlocker::AnswerShort(int missing) {
+  EndShortAnswer();
+  engine::Label* label = _resourceCountText.Get();
+  if (!label) return;
+  shownShortfall_ = missing;
+  priceColor_ = label->color;
+  label->color = _shortColor;
+  std::string text = _shortFormat;
+  if (const size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, std::to_string(missing));
+  label->SetText(std::move(text));
+
+  // Sideways only, so that whatever else moves the label (a hover) keeps its other axes.
+  engine::Object& priceObject = label->GetObject();
+  priceX_ = priceObject.GetTransform().LocalPosition().x;
+  engine::Ref<engine::Object> price(&priceObject);
+  shakeTween_ = GetWorld()
+                    .Tweens()
+                    .Float([] { return 0.f; },
+                           [this, price](float t) {
+                             engine::Object* o = price.Get();
+                             if (!o) return;
+                             engine::Vec3 p = o->GetTransform().LocalPosition();
+                             const float swing = std::sin(t * kShakeTurns * 2.f * std::numbers::pi_v<float>);
+                             p.x = priceX_ + _shakeDistance * (1.f - t) * swing;
+                             o->GetTransform().SetLocalPosition(p);
+                           },
+                           1.f, _shakeSeconds)
+                    .SetEase(engine::Ease::Linear)
+                    .SetTarget(&GetObject());
+  shortCall_ = DelayedCall(_shortSeconds, [this] { EndShortAnswer(); });
+}
+
+void Unlocker::EndShortAnswer() {
+  if (shownShortfall_ == 0) return;
+  shownShortfall_ = 0;
+  shakeTween_.Kill(false);
+  shakeTween_ = {};
+  StopRoutine(shortCall_);
+  if (engine::Label* label = _resourceCountText.Get()) {
+    label->color = priceColor_;
+    engine::Vec3 p = label->GetTransform().LocalPosition();
+    p.x = priceX_;
+    label->GetTransform().SetLocalPosition(p);
+  }
+  ShowProgress();
 }
 
 void Unlocker::StopPayment() {
@@ -104,6 +186,8 @@ void Unlocker::StartPayment(int available) {
     engine::Log::Error("Unlocker on \"" + GetObject().Path() + "\" has no price; it cannot be paid");
     return;
   }
+  EndShortAnswer();  // money enough after all (it arrived meanwhile): the price shows again
+  answeredEntry_ = true;  // paying is the answer; the money it takes must not count as short
   _spendingTween.Kill(false);  // one count-up at a time, even with two routines watching
   ArcadeIdleHelper::SpendResource(_requiredResource, _collectedResource, available, _spendingTween,
                                   _spendingSpeed, _spendingEase, [this](int x) { SpendMoney(x); });
@@ -130,6 +214,7 @@ void Unlocker::SpendMoney(int x) {
   spender->Hold(_neededResource, delta);  // saved as still the player's until the zone opens
   _collectedResource += delta;
   _lastSpentResourceAmount = _collectedResource;
+  EndShortAnswer();
   ShowProgress();
 
   if (_collectedResource >= _requiredResource) {

@@ -40,6 +40,14 @@ class Unlocker : public engine::Component {
   bool _canWork = true;              // false once unlocked
   bool hasUnlocked = false;
   std::string UnlockerTutorialDescription;  // the guide's hint while this zone is next
+  // The answer to a payer who stops in the zone holding less than the price: the price label
+  // shakes sideways and shows `_shortFormat` ("{}" stands for the missing amount) in
+  // `_shortColor` for `_shortSeconds`, then the remaining amount again.
+  std::string _shortFormat = "-{}";
+  engine::Vec4 _shortColor{0.72f, 0.09f, 0.07f, 1.f};  // dark enough to read on the cream floor
+  float _shortSeconds = 1.2f;    // how long the missing amount shows
+  float _shakeSeconds = 0.4f;    // the shake, within that time
+  float _shakeDistance = 0.15f;  // world units to each side at the start of the shake
 
   void OnEnable() override;
   // Shows the zone's own price and paid share, whatever the scene stored in its label and bar.
@@ -47,6 +55,11 @@ class Unlocker : public engine::Component {
   void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  // Answers a payer short of the price in the frame it stops (after the movers have run).
+  void LateUpdate() override;
+
+  // The missing amount while the zone shows it, else 0.
+  [[nodiscard]] int ShownShortfall() const { return shownShortfall_; }
 
   // Stops the sound board (listener of the zone's own unlock event while enabled).
   void StopSound();
@@ -58,6 +71,15 @@ class Unlocker : public engine::Component {
   void ShowProgress();
   void Unlock();
   void StopPayment();
+  void AnswerShort(int missing);
+  void EndShortAnswer();
+
+  bool answeredEntry_ = true;  // the carrier inside has had its answer (or there is none)
+  int shownShortfall_ = 0;
+  engine::Vec4 priceColor_{1.f};  // the label's own colour while the shortfall shows
+  float priceX_ = 0.f;            // the label's own local x while it shakes
+  engine::Tween shakeTween_;
+  engine::RoutineHandle shortCall_;
 };
 
 }  // namespace Tillwork
