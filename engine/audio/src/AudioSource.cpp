@@ -29,6 +29,7 @@ void AudioSource::Play() {
   const double at = startAt_ < length ? startAt_ : 0.0;
   startAt_ = 0.0;
   system_->Begin(*this, main_, *clip, at, 1.f, loop);
+  system_->Noted(*clip, main_);
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
@@ -44,6 +45,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
   const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
   oneShots_.emplace_back();
   system_->Begin(*this, oneShots_.back(), *oneShot, 0.0, scale, false);
+  system_->Noted(*oneShot, oneShots_.back());
 }
 
 void AudioSource::Stop() {

@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 
@@ -115,6 +116,7 @@ void AudioSystem::StopAll(AudioSource& s) {
 }
 
 void AudioSystem::OnFrameBegin() {
+  if (recorder_) Render();
   const double dt = world_.GetTime().deltaTime;
   if (dt <= 0.0) return;
   for (AudioSource* s : sources_) Advance(*s, dt);
@@ -171,6 +173,83 @@ void AudioSystem::Sync(const AudioSource& s, AudioVoice& v, bool loop) {
     if (v.backend != 0) backend_->SetGain(v.backend, gain);
     v.sentGain = gain;
   }
+}
+
+void AudioSystem::SetRecorder(AudioRecorder* recorder) {
+  recorder_ = recorder;
+  if (!recorder_) return;
+  constexpr size_t kBlock = 4096;  // frames: a frame of 1/60 s is 735
+  mix_.reserve(kBlock * AudioRecorder::kChannels);
+  gains_.reserve(kBlock);
+  pcm_.reserve(kBlock * AudioRecorder::kChannels);
+  for (AudioSource* s : sources_) {
+    s->main_.mixGain = -1.f;
+    for (AudioVoice& v : s->oneShots_) v.mixGain = -1.f;
+  }
+  // Silence for the time before it came.
+  rendered_ = 0;
+  const auto now = static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioRecorder::kRate));
+  pcm_.assign(std::min<uint64_t>(now, kBlock) * AudioRecorder::kChannels, 0);
+  while (rendered_ < now) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(now - rendered_, kBlock));
+    recorder_->Write(pcm_.data(), n);
+    rendered_ += n;
+  }
+}
+
+void AudioSystem::Noted(const AudioClip& clip, const AudioVoice& v) {
+  if (recorder_) recorder_->Started(world_.GetTime().time, clip.AssetName(), v.sentGain);
+}
+
+// The block from the last one's end up to this frame's time. Voices stand where the last frame
+// left them: a clip started during a frame is first heard in the next frame's block.
+void AudioSystem::Render() {
+  const auto target =
+      static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioRecorder::kRate));
+  if (target <= rendered_) return;
+  const auto frames = static_cast<size_t>(target - rendered_);
+  const size_t count = frames * AudioRecorder::kChannels;
+  // A longer frame than ever before grows the buffers once.
+  mix_.assign(count, 0.f);
+  gains_.resize(frames);
+  pcm_.resize(count);
+  for (AudioSource* s : sources_) {
+    if (s->main_.clip) MixVoice(*s, s->main_, s->loop, frames);
+    for (AudioVoice& v : s->oneShots_) MixVoice(*s, v, false, frames);
+  }
+  limiter_.Process(mix_.data(), frames, AudioRecorder::kChannels, gains_.data());
+  for (size_t i = 0; i < count; ++i)
+    pcm_[i] = static_cast<int16_t>(std::lround(mix_[i] * 32767.f));
+  recorder_->Write(pcm_.data(), frames);
+  rendered_ = target;
+}
+
+// Linear interpolation between the clip's samples, so a clip of any rate plays at its pitch.
+void AudioSystem::MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_t frames) {
+  const std::vector<float>& x = v.clip->Samples();
+  const size_t n = x.size();
+  if (n == 0) return;
+  const double step = static_cast<double>(v.clip->SampleRate()) / AudioRecorder::kRate;
+  double p = v.position * v.clip->SampleRate();
+  const float target = GainOf(s, v);
+  const float from = v.mixGain < 0.f ? target : v.mixGain;
+  const float slope = (target - from) / static_cast<float>(frames);
+  const auto length = static_cast<double>(n);
+  for (size_t i = 0; i < frames; ++i) {
+    if (p >= length) {
+      if (!loop) break;
+      p = std::fmod(p, length);
+    }
+    const auto at = static_cast<size_t>(p);
+    const auto frac = static_cast<float>(p - static_cast<double>(at));
+    const float next = at + 1 < n ? x[at + 1] : (loop ? x[0] : 0.f);
+    const float sample = x[at] + (next - x[at]) * frac;
+    const float g = from + slope * static_cast<float>(i + 1);
+    mix_[2 * i] += sample * g;
+    mix_[2 * i + 1] += sample * g;
+    p += step;
+  }
+  v.mixGain = target;
 }
 
 float AudioSystem::GainOf(const AudioSource& s, const AudioVoice& v) const {

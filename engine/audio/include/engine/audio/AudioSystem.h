@@ -1,14 +1,17 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/WorldSystem.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioLimiter.h"
 
 namespace engine {
 
 class AudioClip;
+class AudioRecorder;
 class AudioSource;
 class World;
 struct AudioVoice;
@@ -21,6 +24,12 @@ struct AudioVoice;
 //
 // The heard gain of a voice is master volume × the source's volume × a one-shot's scale, and 0
 // while muted; muted sources still play and keep time.
+//
+// With a recorder attached, the system also mixes every voice itself at frame begin, in game
+// time and whatever the backend: the block of a frame covers the game seconds up to the frame's
+// time, at AudioRecorder::kRate (each source mono on both channels, gains ramped across the block
+// so that changes do not click), through a limiter that holds every sample at or under
+// kMixCeiling. What is started through Play and PlayOneShot is noted with its time, clip and gain.
 //
 // Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
 // from inside another system's hook is not safe.
@@ -46,6 +55,14 @@ class AudioSystem final : public WorldSystem {
   // Moves every sounding voice to `backend` (null: silent) at its current position.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
 
+  // The mix's ceiling, -1 dBFS: 29,204 in 16-bit samples.
+  static constexpr float kMixCeiling = 29204.f / 32767.f;
+  // Mixes into `recorder` from now on (null: stops mixing). The recording starts at game second 0:
+  // a recorder attached later first gets silence up to now. Not owned; it must outlive the system
+  // or be detached first.
+  void SetRecorder(AudioRecorder* recorder);
+  [[nodiscard]] AudioRecorder* Recorder() const { return recorder_; }
+
   [[nodiscard]] size_t SourceCount() const { return sources_.size(); }
   // Clips sounding now, one-shots included.
   [[nodiscard]] size_t VoiceCount() const;
@@ -62,12 +79,22 @@ class AudioSystem final : public WorldSystem {
   void Sync(const AudioSource& s, AudioVoice& v, bool loop);
   void SyncAll();
   [[nodiscard]] float GainOf(const AudioSource& s, const AudioVoice& v) const;
+  void Noted(const AudioClip& clip, const AudioVoice& v);
+  void Render();
+  void MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_t frames);
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;  // the enabled sources
   float master_ = 1.f;
   bool muted_ = false;
+
+  AudioRecorder* recorder_ = nullptr;
+  uint64_t rendered_ = 0;      // frames of the mix made so far
+  std::vector<float> mix_;     // one block, interleaved stereo; the capacity is kept
+  std::vector<float> gains_;   // the limiter's scratch
+  std::vector<int16_t> pcm_;
+  AudioLimiter limiter_{kMixCeiling};
 };
 
 }  // namespace engine
