@@ -198,7 +198,7 @@ void AudioSystem::SetRecorder(AudioRecorder* recorder) {
 }
 
 void AudioSystem::Noted(const AudioClip& clip, const AudioVoice& v) {
-  if (recorder_) recorder_->Started(world_.GetTime().time, clip.AssetName(), v.sentGain);
+  if (recorder_) recorder_->Started(world_.GetTime().time, clip.Original().AssetName(), v.sentGain);
 }
 
 // The block from the last one's end up to this frame's time. Voices stand where the last frame
