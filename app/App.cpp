@@ -99,11 +99,11 @@ int App::Run() {
   if (!options_.recordAudio.empty()) {
     std::string recordError;
     if (!recorder.Open(options_.recordAudio, &recordError)) return Fail(recordError);
-    engine::AudioSystem::Of(world).SetRecorder(&recorder);
+    engine::AudioSystem::Of(world).AddMixSink(recorder);
   }
   auto closeRecording = [&world, &recorder] {
     if (!recorder.IsOpen()) return;
-    engine::AudioSystem::Of(world).SetRecorder(nullptr);
+    engine::AudioSystem::Of(world).RemoveMixSink(recorder);
     std::string recordError;
     if (!recorder.Close(&recordError)) engine::Log::Error(recordError);
   };

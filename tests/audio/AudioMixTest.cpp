@@ -104,10 +104,10 @@ class AudioMixTest : public ::testing::Test {
   Wav Record(int frames, const std::function<void()>& start) {
     AudioRecorder recorder;
     EXPECT_TRUE(recorder.Open(dir / "mix.wav", nullptr));
-    audio->SetRecorder(&recorder);
+    audio->AddMixSink(recorder);
     start();
     for (int i = 0; i < frames; ++i) world.Step(1.f / 60.f);
-    audio->SetRecorder(nullptr);
+    audio->RemoveMixSink(recorder);
     std::string error;
     EXPECT_TRUE(recorder.Close(&error)) << error;
     return ReadWav(dir / "mix.wav");
@@ -176,13 +176,13 @@ TEST_F(AudioMixTest, TheRecordingHoldsGameTimeAtTheRateAndListsWhatStarted) {
   music->volume = 0.5f;
   AudioRecorder recorder;
   ASSERT_TRUE(recorder.Open(dir / "mix.wav", nullptr));
-  audio->SetRecorder(&recorder);
+  audio->AddMixSink(recorder);
   music->Play();
   for (int i = 0; i < 120; ++i) {
     if (i == 30) shots->PlayOneShot(clips[0].get(), 0.6f);
     world.Step(1.f / 60.f);
   }
-  audio->SetRecorder(nullptr);
+  audio->RemoveMixSink(recorder);
   ASSERT_TRUE(recorder.Close(nullptr));
 
   const Wav w = ReadWav(dir / "mix.wav");

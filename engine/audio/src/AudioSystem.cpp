@@ -5,7 +5,7 @@
 
 #include "engine/World.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioRecorder.h"
+#include "engine/audio/AudioMixSink.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 
@@ -116,7 +116,7 @@ void AudioSystem::StopAll(AudioSource& s) {
 }
 
 void AudioSystem::OnFrameBegin() {
-  if (recorder_) Render();
+  if (!sinks_.empty()) Render();
   const double dt = world_.GetTime().deltaTime;
   if (dt <= 0.0) return;
   for (AudioSource* s : sources_) Advance(*s, dt);
@@ -175,40 +175,46 @@ void AudioSystem::Sync(const AudioSource& s, AudioVoice& v, bool loop) {
   }
 }
 
-void AudioSystem::SetRecorder(AudioRecorder* recorder) {
-  recorder_ = recorder;
-  if (!recorder_) return;
+void AudioSystem::AddMixSink(AudioMixSink& sink) {
+  if (std::find(sinks_.begin(), sinks_.end(), &sink) != sinks_.end()) return;
   constexpr size_t kBlock = 4096;  // frames: a frame of 1/60 s is 735
-  mix_.reserve(kBlock * AudioRecorder::kChannels);
-  gains_.reserve(kBlock);
-  pcm_.reserve(kBlock * AudioRecorder::kChannels);
-  for (AudioSource* s : sources_) {
-    s->main_.mixGain = -1.f;
-    for (AudioVoice& v : s->oneShots_) v.mixGain = -1.f;
+  if (sinks_.empty()) {
+    mix_.reserve(kBlock * AudioMixSink::kChannels);
+    gains_.reserve(kBlock);
+    pcm_.reserve(kBlock * AudioMixSink::kChannels);
+    for (AudioSource* s : sources_) {
+      s->main_.mixGain = -1.f;
+      for (AudioVoice& v : s->oneShots_) v.mixGain = -1.f;
+    }
+    rendered_ = static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioMixSink::kRate));
   }
+  sinks_.push_back(&sink);
   // Silence for the time before it came.
-  rendered_ = 0;
-  const auto now = static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioRecorder::kRate));
-  pcm_.assign(std::min<uint64_t>(now, kBlock) * AudioRecorder::kChannels, 0);
-  while (rendered_ < now) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(now - rendered_, kBlock));
-    recorder_->Write(pcm_.data(), n);
-    rendered_ += n;
+  pcm_.assign(std::min<uint64_t>(rendered_, kBlock) * AudioMixSink::kChannels, 0);
+  for (uint64_t done = 0; done < rendered_;) {
+    const auto n = static_cast<size_t>(std::min<uint64_t>(rendered_ - done, kBlock));
+    sink.Write(pcm_.data(), n);
+    done += n;
   }
 }
 
+void AudioSystem::RemoveMixSink(AudioMixSink& sink) {
+  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), &sink), sinks_.end());
+}
+
 void AudioSystem::Noted(const AudioClip& clip, const AudioVoice& v) {
-  if (recorder_) recorder_->Started(world_.GetTime().time, clip.Original().AssetName(), v.sentGain);
+  for (AudioMixSink* sink : sinks_)
+    sink->Started(world_.GetTime().time, clip.Original().AssetName(), v.sentGain);
 }
 
 // The block from the last one's end up to this frame's time. Voices stand where the last frame
 // left them: a clip started during a frame is first heard in the next frame's block.
 void AudioSystem::Render() {
   const auto target =
-      static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioRecorder::kRate));
+      static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioMixSink::kRate));
   if (target <= rendered_) return;
   const auto frames = static_cast<size_t>(target - rendered_);
-  const size_t count = frames * AudioRecorder::kChannels;
+  const size_t count = frames * AudioMixSink::kChannels;
   // A longer frame than ever before grows the buffers once.
   mix_.assign(count, 0.f);
   gains_.resize(frames);
@@ -217,10 +223,10 @@ void AudioSystem::Render() {
     if (s->main_.clip) MixVoice(*s, s->main_, s->loop, frames);
     for (AudioVoice& v : s->oneShots_) MixVoice(*s, v, false, frames);
   }
-  limiter_.Process(mix_.data(), frames, AudioRecorder::kChannels, gains_.data());
+  limiter_.Process(mix_.data(), frames, AudioMixSink::kChannels, gains_.data());
   for (size_t i = 0; i < count; ++i)
     pcm_[i] = static_cast<int16_t>(std::lround(mix_[i] * 32767.f));
-  recorder_->Write(pcm_.data(), frames);
+  for (AudioMixSink* sink : sinks_) sink->Write(pcm_.data(), frames);
   rendered_ = target;
 }
 
@@ -229,7 +235,7 @@ void AudioSystem::MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_
   const std::vector<float>& x = v.clip->Samples();
   const size_t n = x.size();
   if (n == 0) return;
-  const double step = static_cast<double>(v.clip->SampleRate()) / AudioRecorder::kRate;
+  const double step = static_cast<double>(v.clip->SampleRate()) / AudioMixSink::kRate;
   double p = v.position * v.clip->SampleRate();
   const float target = GainOf(s, v);
   const float from = v.mixGain < 0.f ? target : v.mixGain;

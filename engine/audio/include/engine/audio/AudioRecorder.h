@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixSink.h"
+
 namespace engine {
 
 // Writes what an AudioSystem mixes to a WAV file (16-bit stereo PCM at kRate samples per second,
@@ -16,13 +18,10 @@ namespace engine {
 // The samples are streamed to the file as they come and the header is completed at Close (and by
 // the destructor of a recorder never closed), so a run that ends in any normal way, a signal
 // included, leaves a whole file.
-class AudioRecorder {
+class AudioRecorder final : public AudioMixSink {
  public:
-  static constexpr int kRate = 44100;
-  static constexpr int kChannels = 2;
-
   AudioRecorder() = default;
-  ~AudioRecorder();
+  ~AudioRecorder() override;
   AudioRecorder(const AudioRecorder&) = delete;
   AudioRecorder& operator=(const AudioRecorder&) = delete;
 
@@ -30,8 +29,8 @@ class AudioRecorder {
   [[nodiscard]] bool Open(const std::filesystem::path& file, std::string* error);
   [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
   // `frames` frames of kChannels interleaved samples.
-  void Write(const int16_t* samples, size_t frames);
-  void Started(double seconds, const std::string& id, float gain);
+  void Write(const int16_t* samples, size_t frames) override;
+  void Started(double seconds, const std::string& id, float gain) override;
   // Completes the WAV file and writes the events file. False with the reason in `error` when
   // either could not be written.
   [[nodiscard]] bool Close(std::string* error);

@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioClip;
-class AudioRecorder;
+class AudioMixSink;
 class AudioSource;
 class World;
 struct AudioVoice;
@@ -25,11 +25,12 @@ struct AudioVoice;
 // The heard gain of a voice is master volume × the source's volume × a one-shot's scale, and 0
 // while muted; muted sources still play and keep time.
 //
-// With a recorder attached, the system also mixes every voice itself at frame begin, in game
-// time and whatever the backend: the block of a frame covers the game seconds up to the frame's
-// time, at AudioRecorder::kRate (each source mono on both channels, gains ramped across the block
-// so that changes do not click), through a limiter that holds every sample at or under
-// kMixCeiling. What is started through Play and PlayOneShot is noted with its time, clip and gain.
+// With a mix sink attached (a recording, the sound device of a window), the system also mixes
+// every voice itself at frame begin, in game time and whatever the backend: the block of a frame
+// covers the game seconds up to the frame's time, at AudioMixSink::kRate (each source mono on
+// both channels, gains ramped across the block so that changes do not click), through a limiter
+// that holds every sample at or under kMixCeiling. What is started through Play and PlayOneShot
+// is noted to the sinks with its time, clip and gain.
 //
 // Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
 // from inside another system's hook is not safe.
@@ -57,11 +58,12 @@ class AudioSystem final : public WorldSystem {
 
   // The mix's ceiling, -1 dBFS: 29,204 in 16-bit samples.
   static constexpr float kMixCeiling = 29204.f / 32767.f;
-  // Mixes into `recorder` from now on (null: stops mixing). The recording starts at game second 0:
-  // a recorder attached later first gets silence up to now. Not owned; it must outlive the system
-  // or be detached first.
-  void SetRecorder(AudioRecorder* recorder);
-  [[nodiscard]] AudioRecorder* Recorder() const { return recorder_; }
+  // Mixes into `sink` from now on, beside any other. Every sink hears the same mix, from game
+  // second 0: one attached later first gets silence up to now. Not owned; a sink must outlive the
+  // system or be removed first.
+  void AddMixSink(AudioMixSink& sink);
+  void RemoveMixSink(AudioMixSink& sink);
+  [[nodiscard]] size_t MixSinkCount() const { return sinks_.size(); }
 
   [[nodiscard]] size_t SourceCount() const { return sources_.size(); }
   // Clips sounding now, one-shots included.
@@ -89,7 +91,7 @@ class AudioSystem final : public WorldSystem {
   float master_ = 1.f;
   bool muted_ = false;
 
-  AudioRecorder* recorder_ = nullptr;
+  std::vector<AudioMixSink*> sinks_;
   uint64_t rendered_ = 0;      // frames of the mix made so far
   std::vector<float> mix_;     // one block, interleaved stereo; the capacity is kept
   std::vector<float> gains_;   // the limiter's scratch
