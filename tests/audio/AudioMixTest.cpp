@@ -208,4 +208,36 @@ TEST_F(AudioMixTest, TheRecordingHoldsGameTimeAtTheRateAndListsWhatStarted) {
   EXPECT_DOUBLE_EQ(events[1]["gain"].get<double>(), 0.6);
 }
 
+TEST_F(AudioMixTest, ACutVoiceFadesOutInTheMixInsteadOfClicking) {
+  struct Case {
+    const char* what;
+    std::function<void(AudioSource&)> cut;
+  };
+  const Case cases[] = {
+      {"stopped", [](AudioSource& s) { s.Stop(); }},
+      {"played again from the start", [](AudioSource& s) { s.Play(); }},
+      {"disabled", [](AudioSource& s) { s.SetEnabled(false); }},
+  };
+  clips.push_back(Sine(440.f, 2.f, 0.5f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioSource* s = Speaker();
+    s->clip = clips.back().get();
+    const Wav w = Record(40, [&] {
+      s->Play();
+      for (int i = 0; i < 20; ++i) world.Step(1.f / 60.f);
+      c.cut(*s);
+    });
+    ASSERT_TRUE(w.valid);
+    int jump = 0;
+    for (size_t i = 2; i < w.samples.size(); i += 2)
+      jump = std::max(jump, std::abs(w.samples[i] - w.samples[i - 2]));
+    // The sine itself moves at most 0.5 × 2π × 440 / 44,100 of full scale a sample: about 1,030.
+    EXPECT_LT(jump, 1200);
+    EXPECT_GT(Peak(w.samples), 16000);
+    world.Destroy(&s->GetObject());
+    world.Step(1.f / 60.f);
+  }
+}
+
 }  // namespace

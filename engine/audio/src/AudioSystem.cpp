@@ -105,6 +105,11 @@ void AudioSystem::Begin(AudioSource& s, AudioVoice& v, const AudioClip& clip, do
 
 void AudioSystem::End(AudioVoice& v) {
   if (v.clip && v.backend != 0) backend_->Stop(v.backend);
+  // Heard in the mix and not over: it fades out there instead of stopping dead.
+  if (v.clip && v.mixGain > 0.f && !sinks_.empty() && tails_.size() < tails_.capacity() &&
+      v.position * v.clip->SampleRate() < static_cast<double>(v.clip->SampleCount())) {
+    tails_.push_back({v, v.sentLoop, static_cast<size_t>(kCutFade * AudioMixSink::kRate)});
+  }
   v = AudioVoice{};
 }
 
@@ -187,6 +192,7 @@ void AudioSystem::AddMixSink(AudioMixSink& sink) {
       for (AudioVoice& v : s->oneShots_) v.mixGain = -1.f;
     }
     rendered_ = static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioMixSink::kRate));
+    tails_.reserve(64);
   }
   sinks_.push_back(&sink);
   // Silence for the time before it came.
@@ -200,6 +206,7 @@ void AudioSystem::AddMixSink(AudioMixSink& sink) {
 
 void AudioSystem::RemoveMixSink(AudioMixSink& sink) {
   sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), &sink), sinks_.end());
+  if (sinks_.empty()) tails_.clear();
 }
 
 void AudioSystem::Noted(const AudioClip& clip, const AudioVoice& v) {
@@ -223,6 +230,12 @@ void AudioSystem::Render() {
     if (s->main_.clip) MixVoice(*s, s->main_, s->loop, frames);
     for (AudioVoice& v : s->oneShots_) MixVoice(*s, v, false, frames);
   }
+  size_t kept = 0;
+  for (Tail& t : tails_) {
+    MixTail(t, frames);
+    if (t.left > 0) tails_[kept++] = t;
+  }
+  tails_.resize(kept);
   limiter_.Process(mix_.data(), frames, AudioMixSink::kChannels, gains_.data());
   for (size_t i = 0; i < count; ++i)
     pcm_[i] = static_cast<int16_t>(std::lround(mix_[i] * 32767.f));
@@ -256,6 +269,35 @@ void AudioSystem::MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_
     p += step;
   }
   v.mixGain = target;
+}
+
+void AudioSystem::MixTail(Tail& t, size_t frames) {
+  AudioVoice& v = t.voice;
+  const std::vector<float>& x = v.clip->Samples();
+  const size_t n = x.size();
+  const double step = static_cast<double>(v.clip->SampleRate()) / AudioMixSink::kRate;
+  double p = v.position * v.clip->SampleRate();
+  const auto fade = static_cast<float>(kCutFade * AudioMixSink::kRate);
+  const size_t count = std::min(frames, t.left);
+  for (size_t i = 0; i < count; ++i) {
+    if (p >= static_cast<double>(n)) {
+      if (!t.loop) {
+        t.left = 0;
+        return;
+      }
+      p = std::fmod(p, static_cast<double>(n));
+    }
+    const auto at = static_cast<size_t>(p);
+    const auto frac = static_cast<float>(p - static_cast<double>(at));
+    const float next = at + 1 < n ? x[at + 1] : (t.loop ? x[0] : 0.f);
+    const float g = v.mixGain * static_cast<float>(t.left - i - 1) / fade;
+    const float sample = (x[at] + (next - x[at]) * frac) * g;
+    mix_[2 * i] += sample;
+    mix_[2 * i + 1] += sample;
+    p += step;
+  }
+  t.left -= count;
+  v.position = p / v.clip->SampleRate();
 }
 
 float AudioSystem::GainOf(const AudioSource& s, const AudioVoice& v) const {

@@ -7,6 +7,7 @@
 #include "engine/WorldSystem.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioLimiter.h"
+#include "engine/audio/AudioVoice.h"
 
 namespace engine {
 
@@ -14,7 +15,6 @@ class AudioClip;
 class AudioMixSink;
 class AudioSource;
 class World;
-struct AudioVoice;
 
 // Plays the world's audio sources. What sounds, and for how long, is decided here in game
 // seconds: at the start of every frame each voice advances by the frame's delta time, ending
@@ -29,7 +29,9 @@ struct AudioVoice;
 // every voice itself at frame begin, in game time and whatever the backend: the block of a frame
 // covers the game seconds up to the frame's time, at AudioMixSink::kRate (each source mono on
 // both channels, gains ramped across the block so that changes do not click), through a limiter
-// that holds every sample at or under kMixCeiling. What is started through Play and PlayOneShot
+// that holds every sample at or under kMixCeiling. A voice cut off mid-sound (stopped, restarted,
+// its source disabled) is not cut in the mix: it fades out over kCutFade seconds, so nothing
+// clicks. What is started through Play and PlayOneShot
 // is noted to the sinks with its time, clip and gain.
 //
 // Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
@@ -58,6 +60,7 @@ class AudioSystem final : public WorldSystem {
 
   // The mix's ceiling, -1 dBFS: 29,204 in 16-bit samples.
   static constexpr float kMixCeiling = 29204.f / 32767.f;
+  static constexpr double kCutFade = 0.01;  // seconds
   // Mixes into `sink` from now on, beside any other. Every sink hears the same mix, from game
   // second 0: one attached later first gets silence up to now. Not owned; a sink must outlive the
   // system or be removed first.
@@ -84,6 +87,13 @@ class AudioSystem final : public WorldSystem {
   void Noted(const AudioClip& clip, const AudioVoice& v);
   void Render();
   void MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_t frames);
+  // A voice cut off, still fading out in the mix.
+  struct Tail {
+    AudioVoice voice;
+    bool loop = false;
+    size_t left = 0;  // frames of the fade still to come
+  };
+  void MixTail(Tail& t, size_t frames);
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
@@ -92,6 +102,7 @@ class AudioSystem final : public WorldSystem {
   bool muted_ = false;
 
   std::vector<AudioMixSink*> sinks_;
+  std::vector<Tail> tails_;    // the capacity is kept; a cut beyond it is heard as a cut
   uint64_t rendered_ = 0;      // frames of the mix made so far
   std::vector<float> mix_;     // one block, interleaved stereo; the capacity is kept
   std::vector<float> gains_;   // the limiter's scratch
