@@ -21,6 +21,8 @@
 #include <engine/TypeReference.h>
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
+#include <engine/audio/AudioRecorder.h>
+#include <engine/audio/AudioSystem.h>
 #include <engine/input/Input.h>
 #include <engine/physics/PhysicsWorld.h>
 
@@ -92,6 +94,19 @@ int App::Run() {
       std::filesystem::path(options_.assetsDir.empty() ? FindAssetsDir() : options_.assetsDir);
 
   engine::World world({options_.seed, dataDir, assetsDir});
+  // From game second 0, before anything can sound; closed at every way out of the run.
+  engine::AudioRecorder recorder;
+  if (!options_.recordAudio.empty()) {
+    std::string recordError;
+    if (!recorder.Open(options_.recordAudio, &recordError)) return Fail(recordError);
+    engine::AudioSystem::Of(world).AddMixSink(recorder);
+  }
+  auto closeRecording = [&world, &recorder] {
+    if (!recorder.IsOpen()) return;
+    engine::AudioSystem::Of(world).RemoveMixSink(recorder);
+    std::string recordError;
+    if (!recorder.Close(&recordError)) engine::Log::Error(recordError);
+  };
   engine::Input& input = world.AddSystem(std::make_unique<engine::Input>(world));
   Tillwork::SaveRecord& saves = world.AddSystem(std::make_unique<Tillwork::SaveRecord>());
   // One line a save, of what the file now holds (scripts that kill runs compare against it).
@@ -149,12 +164,14 @@ int App::Run() {
     if (const int code = RunWindow(world, options_.window, run); code != 0) {
       std::signal(SIGINT, SIG_DFL);
       std::signal(SIGTERM, SIG_DFL);
+      closeRecording();
       world.Scenes().UnloadAll();
       return code;
     }
   }
   // Quit the normal way: the quit notification saves progress.
   world.Quit();
+  closeRecording();
 
   if (!options_.dumpScene.empty()) {
     engine::WriteContext ctx{world.Registry()};

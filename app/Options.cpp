@@ -31,6 +31,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   if (CLI::Option* shot = cli.get_option_no_throw("--screenshot")) shot->excludes("--headless");
   if (CLI::Option* watch = cli.get_option_no_throw("--watch")) watch->excludes("--headless");
   cli.add_flag("--describe-types", out.describeTypes, "Print every type a data file can use (fields with type, unit, limits, default and description; operations) as JSON, then exit without loading any data");
+  cli.add_option("--record-audio", out.recordAudio, "Write what the game plays, mixed, to FILE.wav (44,100 Hz, 16-bit stereo, sample k at game second k / 44,100) and the sounds started to FILE.wav.events.json, headless or in the window");
   cli.add_option("--dump-scene", out.dumpScene, "At exit, write every loaded scene as JSON to this file");
   try {
     cli.parse(argc, argv);

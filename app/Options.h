@@ -14,6 +14,7 @@ struct Options {
   std::string assetsDir;          // the game's data files; empty: the shipped folder
   std::string dumpScene;          // write every loaded scene here at exit
   std::string inputScript;        // pointer events to replay (headless)
+  std::string recordAudio;        // the game's mix as a WAV file, with its started sounds beside it
   uint32_t seed = 0;
   std::string logLevel = "info";
   bool describeTypes = false;  // print the reference of every data type as JSON, then exit

@@ -15,8 +15,8 @@
 #include <engine/audio/AudioSystem.h>
 #include <engine/input/Input.h>
 #include <engine/platform/FrameClock.h>
-#include <engine/platform/SdlMixerAudioBackend.h>
 #include <engine/audio/SoundSettings.h>
+#include <engine/platform/SdlMixerStream.h>
 #include <engine/platform/Window.h>
 #include <engine/render/PngWriter.h>
 #include <engine/render/Renderer.h>
@@ -37,7 +37,7 @@ struct Loop {
   engine::Window& window;
   engine::Renderer& renderer;
   engine::Input& input;
-  engine::SdlMixerAudioBackend* mixer;  // null when silent
+  engine::SdlMixerStream* mixer;  // null when silent
   const WindowRun& run;
   engine::FrameClock clock;
   bool paused = false;
@@ -182,13 +182,16 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
 
   engine::Input* input = world.GetSystem<engine::Input>();
   if (!input) input = &world.AddSystem(std::make_unique<engine::Input>(world));
-  // A screenshot is of game time alone and stays silent; a player hears the device.
-  engine::SdlMixerAudioBackend* mixer = nullptr;
+  // A screenshot is of game time alone and stays silent; a player hears the device, fed with
+  // the engine's own mix (the same a recording holds).
+  std::unique_ptr<engine::SdlMixerStream> stream;
   if (!screenshot) {
-    auto backend = engine::SdlMixerAudioBackend::OpenOrSilent();
-    mixer = dynamic_cast<engine::SdlMixerAudioBackend*>(backend.get());
-    engine::AudioSystem::Of(world).SetBackend(std::move(backend));
+    std::string audioError;
+    stream = engine::SdlMixerStream::Open(audioError);
+    if (stream) engine::AudioSystem::Of(world).AddMixSink(*stream);
+    else engine::Log::Info(audioError + "; the game plays silently");
   }
+  engine::SdlMixerStream* mixer = stream.get();
   engine::SoundSettings::Apply(world);
 
   Loop loop{world, *window, renderer, *input, mixer, run, {}, false, screenshot, {}};
@@ -203,7 +206,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   else loop.Play();
   // Quit the normal way while everything still stands: the quit notification saves progress.
   world.Quit();
-  // The mixer goes with the window; the world's audio goes back to silence.
-  if (mixer) engine::AudioSystem::Of(world).SetBackend(nullptr);
+  // The device goes with the window.
+  if (stream) engine::AudioSystem::Of(world).RemoveMixSink(*stream);
   return code;
 }

@@ -15,6 +15,9 @@
 #include "game/base/InitManager.h"
 #include "game/base/LevelData.h"
 #include "game/base/LevelManager.h"
+#include "game/base/AudioPlayer.h"
+#include "game/base/Sound.h"
+#include "game/base/SoundSystem.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
 #include "game/base/panels/PanelRegistration.h"
@@ -82,6 +85,28 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("Levels", &LevelData::Levels)
       .Doc("The levels, in order of play; after the last the first comes again.")
       .NotEmpty();
+  r.Struct<Sound>("Sound")
+      .Doc("One row of the sound service's table.")
+      .Field("ID", &Sound::ID)
+      .Doc("The identifier the row is played by (exact, case included).")
+      .Field("clip", &Sound::clip)
+      .Doc("The clip it plays.")
+      .Field("volume", &Sound::volume)
+      .Doc("Loudness, 0 to 1.")
+      .Range(0, 1)
+      .Field("loop", &Sound::loop)
+      .Doc("Whether it starts over when it ends.");
+  r.Component<AudioPlayer>("AudioPlayer")
+      .Doc("The player the sound service makes for one identifier, with its own audio source.");
+  r.Component<SoundSystem>("SoundSystem")
+      .Doc("Plays sounds by identifier; playing one again fades it out quickly and restarts it, "
+           "stopping fades it out. Silent while the preference \"SoundStatus\" is 0.")
+      .Field("sounds", &SoundSystem::sounds)
+      .Doc("The table of sounds, searched in order.")
+      .Field("_playOnStart", &SoundSystem::_playOnStart)
+      .Doc("Identifiers played at the first frame (the music).")
+      .Operation("PlayAudio", &SoundSystem::PlayAudio)
+      .Doc("Plays the identifier, restarting it with a quick fade when it plays already.");
   r.Component<LevelManager>("LevelManager")
       .Doc("Knows the current level (kept in the preferences) and loads its scene.")
       .Field("LevelData", &LevelManager::levelData)

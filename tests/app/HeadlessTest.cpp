@@ -563,4 +563,65 @@ TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
   EXPECT_EQ(ExitLine(again)["money"], 17);
 }
 
+// What a run played, as --record-audio writes it: the WAV's header and length in game time, and
+// the sounds it lists, at the end of the given seconds and at a signal.
+TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int signal;
+  };
+  const Case cases[] = {{"the given seconds", {"--seconds", "10"}, 0},
+                        {"SIGTERM", {}, SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path wav = dir_ / "play.wav";
+    std::vector<std::string> args = {"--autoplay", "--seed", "3", "--record-audio", wav.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Launch l;
+    l.signal = c.signal;
+    l.signalAfterLine = "autoplay minute=1";
+    const Result r = Play(args, l);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double seconds = ExitLine(r)["gameSeconds"].get<double>();
+
+    const std::string b = Slurp(wav);
+    ASSERT_GE(b.size(), 44u);
+    auto u32 = [&b](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+      return v;
+    };
+    EXPECT_EQ(b.substr(0, 4), "RIFF");
+    EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(20), 1u | 2u << 16) << "PCM, stereo";
+    EXPECT_EQ(u32(24), 44100u);
+    EXPECT_EQ(u32(32) >> 16, 16u) << "bits per sample";
+    EXPECT_EQ(b.substr(36, 4), "data");
+    EXPECT_EQ(u32(4), b.size() - 8);
+    EXPECT_EQ(u32(40), b.size() - 44) << "the header was completed";
+    const double frames = static_cast<double>(b.size() - 44) / 4.0;
+    EXPECT_NEAR(frames, seconds * 44100.0, 735.0);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < b.size(); i += 2) {
+      const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8);
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_LE(peak, 29204) << "-1 dBFS";
+    EXPECT_GT(peak, 0) << "something was heard";
+
+    const Json events = Json::parse(Slurp(fs::path(wav.string() + ".events.json")));
+    ASSERT_TRUE(events.is_array());
+    ASSERT_FALSE(events.empty());
+    bool pickUp = false;
+    for (const Json& e : events) {
+      EXPECT_GE(e["t"].get<double>(), 0.0);
+      EXPECT_LE(e["t"].get<double>(), seconds);
+      EXPECT_GT(e["gain"].get<double>(), 0.0);
+      pickUp = pickUp || e["id"] == "PickUp";
+    }
+    EXPECT_TRUE(pickUp) << events.dump();
+  }
+}
+
 }  // namespace

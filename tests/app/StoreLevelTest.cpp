@@ -363,9 +363,10 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
   ASSERT_TRUE(money && chime && chain && board);
   const auto& voices =
       static_cast<engine::SilentAudioBackend&>(world_->GetSystem<engine::AudioSystem>()->Backend()).Voices();
+  // Repeats sound the chime's pitched copies in turn.
   auto chiming = [&] {
     for (const auto& v : voices)
-      if (v.clip == chime) return true;
+      if (&v.clip->Original() == chime) return true;
     return false;
   };
   engine::Object* player = Find("Player");
@@ -384,7 +385,7 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
     }
     ASSERT_EQ(chain->unlockIndex, zone + 1);
     EXPECT_TRUE(chiming());
-    EXPECT_EQ(voices.back().clip, chime);
+    EXPECT_EQ(&voices.back().clip->Original(), chime);
   }
 }
 

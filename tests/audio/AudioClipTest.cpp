@@ -123,6 +123,39 @@ TEST(AudioClipTest, FaultyFieldsLeaveAnEmptyClipAndAnError) {
   }
 }
 
+TEST(AudioClipTest, FaultyNotesStepsAndPitchVariationLeaveAnEmptyClip) {
+  struct Case {
+    const char* what;
+    AudioSynth synth;
+    std::vector<float> notes;
+    float noteStep, pitchVariation, duration;
+  };
+  const Case cases[] = {
+      {"a note that is not a number", AudioSynth::Chime, {0.f, NAN}, 0.1f, 0.f, 0.5f},
+      {"a note far above", AudioSynth::Chime, {200.f}, 0.f, 0.f, 0.5f},
+      {"a negative step", AudioSynth::Pop, {0.f, 7.f}, -0.1f, 0.f, 0.5f},
+      {"a step past the end", AudioSynth::Pop, {0.f, 7.f}, 0.6f, 0.f, 0.5f},
+      {"too much pitch variation", AudioSynth::Clink, {}, 0.f, 0.2f, 0.5f},
+      {"music without notes", AudioSynth::Music, {}, 0.5f, 0.f, 4.f},
+      {"music without a beat", AudioSynth::Music, {0.f}, 0.f, 0.f, 4.f},
+      {"music of an hour", AudioSynth::Music, {0.f}, 0.5f, 0.f, 3600.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioClip clip;
+    clip.synth = c.synth;
+    clip.notes = c.notes;
+    clip.noteStep = c.noteStep;
+    clip.pitchVariation = c.pitchVariation;
+    clip.duration = c.duration;
+    engine::LogCapture log;
+    clip.Synthesize();
+    EXPECT_EQ(clip.SampleCount(), 0u);
+    EXPECT_EQ(clip.VariantCount(), 0u);
+    EXPECT_TRUE(log.Contains("AudioClip", engine::LogLevel::Error));
+  }
+}
+
 TEST(AudioClipTest, SamplesHandedInAreClampedToFullScale) {
   AudioClip clip;
   clip.SetSamples({0.5f, 2.f, -3.f, NAN}, 4);

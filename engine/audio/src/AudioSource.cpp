@@ -29,6 +29,7 @@ void AudioSource::Play() {
   const double at = startAt_ < length ? startAt_ : 0.0;
   startAt_ = 0.0;
   system_->Begin(*this, main_, *clip, at, 1.f, loop);
+  system_->Noted(*clip, main_);
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
@@ -43,7 +44,10 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
   }
   const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
   oneShots_.emplace_back();
-  system_->Begin(*this, oneShots_.back(), *oneShot, 0.0, scale, false);
+  // A repeat takes the clip's next pitched copy, if it has any.
+  const AudioClip& heard = oneShot->NextVariant();
+  system_->Begin(*this, oneShots_.back(), heard, 0.0, scale, false);
+  system_->Noted(heard, oneShots_.back());
 }
 
 void AudioSource::Stop() {

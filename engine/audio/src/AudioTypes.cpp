@@ -11,7 +11,7 @@ namespace engine {
 //   {"type": "AudioClip", "name": "PickUp", "synth": "pop", "frequency": 660,
 //    "duration": 0.12, "volume": 0.6, "sampleRate": 44100}
 //
-// "synth" is "pop", "chime" or "clink"; "frequency" in hertz, "duration" in seconds, "volume"
+// "synth" is "pop", "chime", "clink", "thud", "buzz" or "music"; "frequency" in hertz, "duration" in seconds, "volume"
 // the peak level 0..1; "sampleRate" (samples per second) may be left out.
 //
 // A source on an object: {"type": "AudioSource", "clip": "PickUp", "volume": 1, "loop": false,
@@ -19,9 +19,12 @@ namespace engine {
 void RegisterAudioTypes(TypeRegistry& r) {
   r.Enum<AudioSynth>("AudioSynth", {{"pop", AudioSynth::Pop},
                                     {"chime", AudioSynth::Chime},
-                                    {"clink", AudioSynth::Clink}}, "The synthesised sounds a clip can be.");
+                                    {"clink", AudioSynth::Clink},
+                                    {"thud", AudioSynth::Thud},
+                                    {"buzz", AudioSynth::Buzz},
+                                    {"music", AudioSynth::Music}}, "The synthesised sounds a clip can be.");
   r.Asset<AudioClip>("AudioClip")
-      .Doc("A short sound made by the program itself (no sound files): a synthesised pop, chime or clink.")
+      .Doc("A sound made by the program itself (no sound files): a synthesised pop, chime, clink, thud or buzz, or a music loop.")
       .Field("synth", &AudioClip::synth)
       .Doc("Which sound is made.")
       .Field("frequency", &AudioClip::frequency)
@@ -34,7 +37,16 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Doc("Peak level, 0 to 1.")
       .Field("sampleRate", &AudioClip::sampleRate)
       .Unit("1/s")
-      .Doc("Samples per second of the made sound.");
+      .Doc("Samples per second of the made sound.")
+      .Field("notes", &AudioClip::notes)
+      .Doc("Semitones above the pitch: a run of notes (music: the melody, one a beat; below -96 a rest).")
+      .Field("noteStep", &AudioClip::noteStep)
+      .Unit("s")
+      .Doc("Seconds between notes (0: all at once); music: the beat.")
+      .Field("bass", &AudioClip::bass)
+      .Doc("Music: the bass line, semitones above the pitch, one every four beats.")
+      .Field("pitchVariation", &AudioClip::pitchVariation)
+      .Doc("Up to 0.1: repeats take turns with copies pitched this much and half as much higher.");
   r.Component<AudioSource>("AudioSource")
       .Doc("Plays audio clips from this object.")
       .Field("clip", &AudioSource::clip)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/DataAsset.h"
@@ -11,11 +12,23 @@ enum class AudioSynth {
   Pop,    // a soft pop: a sine whose pitch drops quickly, short decay
   Chime,  // a bell-like chime: a few harmonic partials ringing out
   Clink,  // a coin clink: bright inharmonic partials after a tiny noise tick
+  Thud,   // a soft knock: a low sine falling in pitch over a breath of dark noise
+  Buzz,   // a machine's blip: a few odd harmonics, hollow and reedy, dying quickly
+  Music,  // a loop: a melody over a bass line, one note a beat (see `notes` and `bass`)
 };
 
 // A sound: mono PCM samples in -1..1 at a sample rate. The game makes its own sounds: a clip
 // in the data files is synthesized from its fields when the asset has loaded (the data form is
 // in AudioTypes.cpp). Code sets the fields and calls Synthesize(), or hands in samples.
+//
+// A struck sound (every synth but Music) may be a run of notes: `notes` are semitones above
+// `frequency`, one every `noteStep` seconds (0: all at once, a chord), each ringing to the end.
+// Music is periodic: its melody (`notes`, one a beat of `noteStep` seconds; a value below -96 is
+// a rest) and its bass (`bass`, one every four beats) repeat to fill `duration`, and the notes
+// still ringing at the end sound on at the start, so the loop has no seam.
+//
+// With `pitchVariation` v above 0, the clip also holds two copies pitched v and v/2 higher, and
+// NextVariant() hands out the original and the copies in turn, so repeats of a sound do not drone.
 class AudioClip : public DataAsset {
  public:
   AudioSynth synth = AudioSynth::Pop;
@@ -23,6 +36,10 @@ class AudioClip : public DataAsset {
   float duration = 0.2f;    // seconds
   float volume = 1.f;       // peak level, 0..1
   int sampleRate = 44100;   // samples per second
+  std::vector<float> notes;  // semitones above `frequency`
+  float noteStep = 0.f;      // seconds between notes
+  std::vector<float> bass;   // Music: semitones above `frequency`, one every four beats
+  float pitchVariation = 0.f;  // 0..0.1: how much higher the copies are pitched
 
   void OnAssetLoaded() override { Synthesize(); }
   // Makes round(duration × sampleRate) samples from the fields, peaking at `volume`. Faulty
@@ -36,9 +53,25 @@ class AudioClip : public DataAsset {
   [[nodiscard]] int SampleRate() const { return rate_; }  // samples per second
   [[nodiscard]] float Length() const;                     // seconds
 
+  // The clip to sound next for a repeat: this one, then each pitched copy, and so on. Owned by
+  // this clip (or this clip itself).
+  [[nodiscard]] const AudioClip& NextVariant();
+  // Copies pitched higher (empty without `pitchVariation`), with their factors of pitch.
+  [[nodiscard]] size_t VariantCount() const { return variants_.size(); }
+  [[nodiscard]] const AudioClip& Variant(size_t i) const { return *variants_[i]; }
+  [[nodiscard]] float PitchFactor() const { return pitchFactor_; }
+  // The clip a copy was made from (this clip for the original): its name is the sound's.
+  [[nodiscard]] const AudioClip& Original() const { return original_ ? *original_ : *this; }
+
  private:
+  void SynthesizeAt(float pitch);
+
   std::vector<float> samples_;
   int rate_ = 44100;
+  std::vector<std::unique_ptr<AudioClip>> variants_;
+  size_t nextVariant_ = 0;  // 0: this clip, i: variants_[i - 1]
+  float pitchFactor_ = 1.f;
+  const AudioClip* original_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,17 +1,20 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/WorldSystem.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioLimiter.h"
+#include "engine/audio/AudioVoice.h"
 
 namespace engine {
 
 class AudioClip;
+class AudioMixSink;
 class AudioSource;
 class World;
-struct AudioVoice;
 
 // Plays the world's audio sources. What sounds, and for how long, is decided here in game
 // seconds: at the start of every frame each voice advances by the frame's delta time, ending
@@ -21,6 +24,15 @@ struct AudioVoice;
 //
 // The heard gain of a voice is master volume × the source's volume × a one-shot's scale, and 0
 // while muted; muted sources still play and keep time.
+//
+// With a mix sink attached (a recording, the sound device of a window), the system also mixes
+// every voice itself at frame begin, in game time and whatever the backend: the block of a frame
+// covers the game seconds up to the frame's time, at AudioMixSink::kRate (each source mono on
+// both channels, gains ramped across the block so that changes do not click), through a limiter
+// that holds every sample at or under kMixCeiling. A voice cut off mid-sound (stopped, restarted,
+// its source disabled) is not cut in the mix: it fades out over kCutFade seconds, so nothing
+// clicks. What is started through Play and PlayOneShot
+// is noted to the sinks with its time, clip and gain.
 //
 // Every world needs at most one: Of() finds it or adds it. Add it at start-up; adding a system
 // from inside another system's hook is not safe.
@@ -46,6 +58,16 @@ class AudioSystem final : public WorldSystem {
   // Moves every sounding voice to `backend` (null: silent) at its current position.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
 
+  // The mix's ceiling, -1 dBFS: 29,204 in 16-bit samples.
+  static constexpr float kMixCeiling = 29204.f / 32767.f;
+  static constexpr double kCutFade = 0.01;  // seconds
+  // Mixes into `sink` from now on, beside any other. Every sink hears the same mix, from game
+  // second 0: one attached later first gets silence up to now. Not owned; a sink must outlive the
+  // system or be removed first.
+  void AddMixSink(AudioMixSink& sink);
+  void RemoveMixSink(AudioMixSink& sink);
+  [[nodiscard]] size_t MixSinkCount() const { return sinks_.size(); }
+
   [[nodiscard]] size_t SourceCount() const { return sources_.size(); }
   // Clips sounding now, one-shots included.
   [[nodiscard]] size_t VoiceCount() const;
@@ -62,12 +84,30 @@ class AudioSystem final : public WorldSystem {
   void Sync(const AudioSource& s, AudioVoice& v, bool loop);
   void SyncAll();
   [[nodiscard]] float GainOf(const AudioSource& s, const AudioVoice& v) const;
+  void Noted(const AudioClip& clip, const AudioVoice& v);
+  void Render();
+  void MixVoice(const AudioSource& s, AudioVoice& v, bool loop, size_t frames);
+  // A voice cut off, still fading out in the mix.
+  struct Tail {
+    AudioVoice voice;
+    bool loop = false;
+    size_t left = 0;  // frames of the fade still to come
+  };
+  void MixTail(Tail& t, size_t frames);
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;  // the enabled sources
   float master_ = 1.f;
   bool muted_ = false;
+
+  std::vector<AudioMixSink*> sinks_;
+  std::vector<Tail> tails_;    // the capacity is kept; a cut beyond it is heard as a cut
+  uint64_t rendered_ = 0;      // frames of the mix made so far
+  std::vector<float> mix_;     // one block, interleaved stereo; the capacity is kept
+  std::vector<float> gains_;   // the limiter's scratch
+  std::vector<int16_t> pcm_;
+  AudioLimiter limiter_{kMixCeiling};
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ struct AudioVoice {
   AudioVoiceId backend = 0;         // its voice in the backend; 0: none
   float sentGain = 0.f;             // the gain the backend last heard, 0..1
   bool sentLoop = false;            // the loop flag the backend last heard
+  float mixGain = -1.f;             // the gain the software mix last used; -1: not mixed yet
 };
 
 }  // namespace engine
