@@ -379,7 +379,7 @@ struct Renderer::Impl {
     batch.AddRect(panel, {0.08f, 0.06f, 0.05f, 0.7f});
     batch.AddText(font, FontFace::Regular, overlayText, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
-                  {1.f, 0.97f, 0.9f, 1.f}, false);
+                  {1.f, 0.97f, 0.9f, 1.f}, Vec4(0.f));
   }
 
   float BannerSize(Vec2 viewport) const { return 15.f * std::max(1.f, viewport.y / 960.f); }
@@ -418,7 +418,7 @@ struct Renderer::Impl {
     batch.AddRect(panel, {0.78f, 0.08f, 0.06f, 0.92f});
     batch.AddText(font, FontFace::Bold, bannerWrapped, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
-                  {1.f, 1.f, 1.f, 1.f}, false);
+                  {1.f, 1.f, 1.f, 1.f}, Vec4(0.f));
   }
 
   void DrawUi(Vec2 viewport) {
