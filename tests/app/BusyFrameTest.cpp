@@ -1,6 +1,7 @@
 // The shipped store in a busy moment, as a phone's screen (540 × 960) shows it: from the label
 // rectangles the interface builder lays out, no two drawn labels cover each other, each lies
-// inside the screen, and every text stands out from its outline by 4.5:1 at least (WCAG 2.1).
+// inside the screen, each is at least 18 pixels high, and every text stands out from its outline
+// by 4.5:1 at least (WCAG 2.1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
         const Rect& r = boxes[i].rect;
         EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f) << "off the screen";
         EXPECT_GT(boxes[i].outline.w, 0.f) << "every label has an outline";
+        EXPECT_GE(r.size.y, 18.f) << "too small to read on a phone";
         EXPECT_GE(Contrast(boxes[i].color, boxes[i].outline), 4.5);
         for (size_t j = i + 1; j < boxes.size(); ++j)
           EXPECT_FALSE(Overlap(r, boxes[j].rect)) << "covers " << Describe(boxes[j]);
