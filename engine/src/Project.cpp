@@ -26,6 +26,10 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .Field("fontSize", &Label::fontSize)
       .Unit("px")
       .Doc("Letter height: canvas pixels on the interface, world units in the world.")
+      .Field("outline", &Label::outline)
+      .Doc("Draws a ring round the letters, so that the text reads over any background.")
+      .Field("outlineColor", &Label::outlineColor)
+      .Doc("The ring's colour; alpha 0 picks dark chocolate or white, whichever contrasts more with the text.")
       .Operation("SetText", &Label::SetText)
       .Doc("Sets the text.");
 }

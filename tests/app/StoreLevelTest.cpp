@@ -320,7 +320,7 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
 }
 
 // A camera visit flies: from the player standing in zone 0 to zone 4 (the cashier's), across the store, the
-// camera comes within 0.1 units of its place over the zone in 0.6 to 1.0 s, and its first frame
+// camera comes within 0.1 units of its place over the zone (its clamped place) in 0.6 to 1.0 s, and its first frame
 // neither jumps nor turns the view. (An unlock's second visit lasts only 0.5 s before the first
 // visit's end calls the camera back, so it turns back before it gets there.)
 TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
@@ -335,8 +335,8 @@ TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
   engine::Transform& view = camera->GetTransform();
   const Vec3 from = view.Position();
   const Vec3 forward = view.Forward();
-  const Vec3 goal = next->GetTransform().Position() + camera->offset;
-  ASSERT_GT(glm::distance(from, goal), 14.f);
+  const Vec3 goal = camera->FocusOf(next->GetTransform().Position()) + camera->offset;
+  ASSERT_GT(glm::distance(from, goal), 13.f);  // across the store, as far as the camera's clamp lets it go
 
   visits->MoveTowardsTargetAndBack(next);
   world_->Step(kFrame);

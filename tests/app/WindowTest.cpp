@@ -130,7 +130,7 @@ struct Picture {
 // so the player walks and the joystick shows under the finger.
 class WindowScreenshotTest : public ::testing::Test {
  protected:
-  static constexpr int kPressX = 270, kPressY = 300;  // pixels from the bottom-left
+  static constexpr int kPressX = 270, kPressY = 160;  // pixels from the bottom-left: below the player
 
   void SetUp() override {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)

@@ -147,11 +147,12 @@ TEST_F(UiBatchWorldTest, WorldLabelsFaceTheCameraFarFirstAndShrinkWithDistance) 
     auto* l = o->AddComponent<engine::Label>();
     l->text = "15";
     l->fontSize = 1.2f;  // world units
-    l->color = Vec4(0.2f, 0.1f, 0.05f, 1.f);  // dark: no shadow copy
+    l->color = Vec4(0.2f, 0.1f, 0.05f, 1.f);
+    l->outline = false;  // one quad a glyph
     return o;
   };
   label("Near", {0, 0, -4});
-  label("Far", {0, 0, 8});
+  label("Far", {0, 0, 8});  // further up the screen: the two do not meet
   label("Behind", {0, 20, -20});
   world.Step(0.02f);
 
@@ -228,6 +229,136 @@ TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {
   EXPECT_NEAR(far.size.y, 0.2f * ppu(badge->GetTransform().Position()), 0.5f);
   EXPECT_NEAR(near.size.x, 2.f * ppu({0, 0, 0}), 0.5f);
   EXPECT_NEAR(near.size.y, 0.5f * ppu({0, 0, 0}), 0.5f);
+}
+
+// WCAG 2.1's figures: black on white 21:1, #777 on white just under 4.5:1; every text colour
+// gets an outline that stands out from it by 4.5:1 at least.
+TEST(UiBatchTest, ContrastAndTheAutomaticOutline) {
+  EXPECT_NEAR(engine::ContrastRatio({0, 0, 0, 1}, {1, 1, 1, 1}), 21.f, 1e-3f);
+  EXPECT_NEAR(engine::ContrastRatio({1, 1, 1, 1}, Vec4(Vec3(0x77 / 255.f), 1.f)), 4.48f, 0.01f);
+  EXPECT_NEAR(engine::ContrastRatio({0.5f, 0.2f, 0.9f, 1}, {0.5f, 0.2f, 0.9f, 0.3f}), 1.f, 1e-5f);
+  const struct {
+    const char* name;
+    Vec4 text;
+    bool darkOutline;
+  } cases[] = {{"white", {1, 1, 1, 1}, true},          {"cream", {1, 0.97f, 0.9f, 1}, true},
+               {"dark chocolate", {0.38f, 0.22f, 0.14f, 1}, false}, {"strawberry (black)", {0.87f, 0.31f, 0.35f, 1}, true},
+               {"gold", {0.96f, 0.77f, 0.3f, 1}, true},  {"mid grey", {0.46f, 0.46f, 0.46f, 1}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec4 outline = engine::AutoOutline(c.text);
+    EXPECT_GE(engine::ContrastRatio(c.text, outline), 4.5f);
+    EXPECT_EQ(engine::RelativeLuminance(outline) < engine::RelativeLuminance(c.text), c.darkOutline);
+  }
+  for (float grey = 0.f; grey <= 1.f; grey += 1.f / 64.f)
+    EXPECT_GE(engine::ContrastRatio(Vec4(Vec3(grey), 1.f), engine::AutoOutline(Vec4(Vec3(grey), 1.f))), 4.5f) << grey;
+}
+
+// Labels are laid out before drawing: none covers another, each lies inside the screen, and one
+// that finds no free place near its own gives way.
+TEST_F(UiBatchWorldTest, LabelsKeepClearOfEachOtherAndInsideTheScreen) {
+  RENDER_NEED_FONT(font);
+  const auto worldLabel = [&](const char* name, Vec3 at, const char* text) {
+    engine::Object* o = world.CreateObject(name);
+    o->GetTransform().SetPosition(at);
+    auto* l = o->AddComponent<engine::Label>();
+    l->text = text;
+    l->fontSize = 0.6f;
+    return l;
+  };
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  const auto uiLabel = [&](const char* name, Vec2 center, const char* text) {
+    auto* l = Element(name, canvas, center, {200, 40})->AddComponent<engine::Label>();
+    l->text = text;
+    l->fontSize = 30.f;
+    return l;
+  };
+  const engine::Label* price = worldLabel("Price", {0, 0, 0}, "40");
+  const engine::Label* hint = worldLabel("Hint", {0.1f, 0, 0.1f}, "Pick up cocoa pods");  // on the price
+  // Placed 10 pixels from the right edge, its text crosses it; another's place is off the screen.
+  const engine::Label* edge = worldLabel("Edge", camera->ScreenToWorldPoint({530, 600, 12}), "0/8");
+  const engine::Label* away = worldLabel("Away", camera->ScreenToWorldPoint({600, 600, 12}), "0/12");
+  const engine::Label* under = uiLabel("Under", {270, 700}, "Money");
+  const engine::Label* over = uiLabel("Over", {280, 705}, "Sound off");  // drawn over "Money"
+  std::vector<const engine::Label*> crowd;
+  static const char* kNames[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12",
+                                 "c13", "c14", "c15", "c16", "c17", "c18", "c19"};
+  for (const char* n : kNames) crowd.push_back(worldLabel(n, {-3.f, 0, 3}, "crowded"));
+  world.Step(0.02f);
+
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  const auto& boxes = batch.LabelBoxes();
+  const auto find = [&](const engine::Label* l) -> const engine::LabelBox* {
+    for (const auto& b : boxes)
+      if (b.label == l) return &b;
+    return nullptr;
+  };
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Rect& a = boxes[i].rect;
+    EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.Max().x <= 540 && a.Max().y <= 960) << i;
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Rect& b = boxes[j].rect;
+      EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y)
+          << i << " and " << j;
+    }
+    EXPECT_GE(engine::ContrastRatio(boxes[i].color, boxes[i].outline), 4.5f) << i;
+  }
+  EXPECT_TRUE(find(price) && find(hint)) << "both stay, one moved clear of the other";
+  ASSERT_TRUE(find(edge)) << "slid inside rather than cut";
+  EXPECT_GT(find(edge)->rect.min.x, 400.f) << "still at the right side";
+  EXPECT_FALSE(find(away)) << "its object is off the screen";
+  EXPECT_TRUE(find(over));
+  EXPECT_FALSE(find(under)) << "an interface label drawn over another hides it";
+  int crowdDrawn = 0;
+  for (const auto* l : crowd) crowdDrawn += find(l) != nullptr;
+  EXPECT_GT(crowdDrawn, 1);
+  EXPECT_LT(crowdDrawn, 20) << "past a few moves a label gives way";
+  EXPECT_EQ(batch.HiddenLabels(), 2 + 20 - crowdDrawn);
+}
+
+// A world-space canvas (a customer's thought bubble) moves as one piece: two bubbles side by
+// side do not cover each other, and the label in each moves with its bubble.
+TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
+  RENDER_NEED_FONT(font);
+  const auto bubble = [&](const char* name) {
+    engine::Object* panel = world.CreateObject(name);
+    auto* c = panel->AddComponent<engine::Canvas>();
+    c->renderMode = engine::CanvasRenderMode::WorldSpace;
+    c->referenceResolution = {160, 90};
+    engine::Object* back = world.CreateObject("Back", panel);
+    back->AddComponent<engine::UIRect>()->sizeDelta = {160, 90};
+    back->AddComponent<engine::Image>();
+    engine::Object* count = world.CreateObject("Count", panel);
+    count->AddComponent<engine::UIRect>()->sizeDelta = {50, 50};
+    auto* l = count->AddComponent<engine::Label>();
+    l->text = "3";
+    l->fontSize = 40.f;
+    return panel;
+  };
+  engine::Object* left = bubble("Left");
+  engine::Object* right = bubble("Right");
+  world.Step(0.02f);
+  // After Awake, which placed them as screen canvases: half a bubble apart.
+  for (auto [o, x] : {std::pair{left, 0.f}, std::pair{right, 0.8f}}) {
+    o->GetTransform().SetPosition({x, 2, 0});
+    o->GetTransform().SetLocalScale(Vec3(0.01f));
+  }
+
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  ASSERT_EQ(batch.Images(), 2);
+  const Rect a = QuadBounds(batch.Vertices(), 0), b = QuadBounds(batch.Vertices(), 1);
+  EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y);
+  ASSERT_EQ(batch.LabelBoxes().size(), 2u);
+  for (const auto& box : batch.LabelBoxes()) {
+    const bool inA = box.rect.min.x >= a.min.x && box.rect.Max().x <= a.Max().x && box.rect.min.y >= a.min.y &&
+                     box.rect.Max().y <= a.Max().y;
+    const bool inB = box.rect.min.x >= b.min.x && box.rect.Max().x <= b.Max().x && box.rect.min.y >= b.min.y &&
+                     box.rect.Max().y <= b.Max().y;
+    EXPECT_TRUE(inA || inB) << "the count stays on its bubble";
+  }
 }
 
 }  // namespace

@@ -124,5 +124,37 @@ TEST_F(CameraTest, FollowCameraSwitchesTargetsRigidOrSmooth) {
   ExpectNear(cameraObject->GetTransform().Position(), {0, 14, -10}, 0.01f);
 }
 
+// Clamped, the camera follows the target's position held inside the bounds (x and z; the
+// height is the target's), so near a wall it stops short and the target walks off centre.
+TEST_F(CameraTest, ClampedFollowCameraStopsAtItsBounds) {
+  engine::Object* target = world.CreateObject("Target");
+  auto* follow = cameraObject->AddComponent<engine::FollowCamera>();
+  follow->SetFollowTarget(target);
+  follow->clampTarget = true;
+  follow->clampMin = {-4.f, -2.f};
+  follow->clampMax = {4.f, 6.f};
+  const struct {
+    const char* name;
+    Vec3 target, followed;
+  } cases[] = {
+      {"inside", {1, 0.5f, 3}, {1, 0.5f, 3}},
+      {"west of the bounds", {-9, 0, 3}, {-4, 0, 3}},
+      {"north-east beyond both", {7, 1, 20}, {4, 1, 6}},
+      {"south", {0, 0, -30}, {0, 0, -2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    target->GetTransform().SetPosition(c.target);
+    world.Step(1.f / 60);
+    ExpectNear(cameraObject->GetTransform().Position(), c.followed + follow->offset);
+    const Vec3 s = camera->WorldToScreenPoint(c.followed);
+    EXPECT_NEAR(s.x, 270, 1e-2f);
+    EXPECT_NEAR(s.y, 480, 1e-2f);
+  }
+  follow->clampTarget = false;
+  world.Step(1.f / 60);
+  ExpectNear(cameraObject->GetTransform().Position(), Vec3(0, 0, -30) + follow->offset);
+}
+
 }  // namespace
 }  // namespace uitest

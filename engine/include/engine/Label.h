@@ -15,6 +15,10 @@ class Label : public Component {
   std::string text;
   Vec4 color{1.f, 1.f, 1.f, 1.f};
   float fontSize = 32.f;  // canvas pixels
+  // A ring drawn round the glyphs so that the text reads over whatever lies behind it. With
+  // alpha 0 the renderer picks dark chocolate or white, whichever stands out more from the text.
+  bool outline = true;
+  Vec4 outlineColor{0.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace engine

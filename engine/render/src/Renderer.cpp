@@ -75,7 +75,7 @@ struct Renderer::Impl {
   float bannerSize = -1.f;    // and its pixel size
 
   struct {
-    int viewProjection, lightViewProjection, toLight, lightColor, sky, ground, eye, haze,
+    int viewProjection, lightViewProjection, toLight, lightColor, sky, ground, eye, haze, hazeStart,
         shadowStrength, shadowTexel, shadows, shadowMap;
   } meshU{};
   int shadowLightVp = -1, uiProjection = -1, uiFont = -1;
@@ -147,7 +147,7 @@ struct Renderer::Impl {
     meshU = {mesh.Uniform("uViewProjection"), mesh.Uniform("uLightViewProjection"),
              mesh.Uniform("uToLight"),        mesh.Uniform("uLightColor"),
              mesh.Uniform("uSky"),            mesh.Uniform("uGround"),
-             mesh.Uniform("uEye"),            mesh.Uniform("uHaze"),
+             mesh.Uniform("uEye"),            mesh.Uniform("uHaze"),           mesh.Uniform("uHazeStart"),
              mesh.Uniform("uShadowStrength"), mesh.Uniform("uShadowTexel"),
              mesh.Uniform("uShadows"),        mesh.Uniform("uShadowMap")};
     shadowLightVp = shadow.Uniform("uLightViewProjection");
@@ -343,6 +343,9 @@ struct Renderer::Impl {
     glUniform3fv(meshU.ground, 1, &sun.groundAmbient[0]);
     glUniform3fv(meshU.eye, 1, &view.eye[0]);
     glUniform3fv(meshU.haze, 1, &kBackdrop[0]);
+    // The haze begins 18 units past the point looked at (never nearer than 35), so that a far
+    // camera with a narrow lens does not wash out the store it frames.
+    glUniform1f(meshU.hazeStart, std::max(35.f, glm::distance(view.eye, GroundFocus(view)) + 18.f));
     glUniform1f(meshU.shadowStrength, sun.shadowStrength);
     glUniform1f(meshU.shadowTexel, 1.f / static_cast<float>(config.shadowMapSize));
     glUniform1i(meshU.shadows, sun.shadows ? 1 : 0);
@@ -379,7 +382,7 @@ struct Renderer::Impl {
     batch.AddRect(panel, {0.08f, 0.06f, 0.05f, 0.7f});
     batch.AddText(font, FontFace::Regular, overlayText, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
-                  {1.f, 0.97f, 0.9f, 1.f}, false);
+                  {1.f, 0.97f, 0.9f, 1.f}, Vec4(0.f));
   }
 
   float BannerSize(Vec2 viewport) const { return 15.f * std::max(1.f, viewport.y / 960.f); }
@@ -418,7 +421,7 @@ struct Renderer::Impl {
     batch.AddRect(panel, {0.78f, 0.08f, 0.06f, 0.92f});
     batch.AddText(font, FontFace::Bold, bannerWrapped, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
-                  {1.f, 1.f, 1.f, 1.f}, false);
+                  {1.f, 1.f, 1.f, 1.f}, Vec4(0.f));
   }
 
   void DrawUi(Vec2 viewport) {

@@ -34,7 +34,7 @@ void main() {
 )";
 
 // Wrapped diffuse under a sky/ground ambient, a soft highlight, a 4-tap shadow and a light
-// haze far from the eye.
+// haze well beyond what the camera looks at (uHazeStart: world units from the eye).
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -47,6 +47,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec3 uHaze;
+uniform float uHazeStart;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
@@ -77,7 +78,7 @@ void main() {
   float spec = vSurface.x * pow(max(dot(n, halfway), 0.0), max(vSurface.y, 1.0)) * step(0.0, dot(n, uToLight));
   vec3 color = base * (ambient + uLightColor * wrap * lit) + uLightColor * spec * lit;
   color = mix(color, base, clamp(vSurface.z, 0.0, 1.0));
-  float haze = clamp((length(uEye - vWorld) - 35.0) / 60.0, 0.0, 0.5);
+  float haze = clamp((length(uEye - vWorld) - uHazeStart) / 60.0, 0.0, 0.5);
   fragColor = vec4(mix(color, uHaze, haze), 1.0);
 }
 )";

@@ -1,5 +1,7 @@
 #include "engine/ui/FollowCamera.h"
 
+#include <algorithm>
+
 #include "engine/Object.h"
 #include "engine/World.h"
 
@@ -19,11 +21,17 @@ float SmoothDamp(float current, float goal, float& velocity, float smoothTime, f
 }
 }  // namespace
 
+Vec3 FollowCamera::FocusOf(Vec3 target) const {
+  if (!clampTarget) return target;
+  return {std::clamp(target.x, std::min(clampMin.x, clampMax.x), std::max(clampMin.x, clampMax.x)), target.y,
+          std::clamp(target.z, std::min(clampMin.y, clampMax.y), std::max(clampMin.y, clampMax.y))};
+}
+
 void FollowCamera::SnapToTarget() {
   Object* target = followTarget.Get();
   if (!target) return;
   velocity_ = Vec3(0.f);
-  const Vec3 focus = target->GetTransform().Position();
+  const Vec3 focus = FocusOf(target->GetTransform().Position());
   GetTransform().SetPosition(focus + offset);
   GetTransform().LookAt(focus);
 }
@@ -33,7 +41,7 @@ void FollowCamera::Start() { SnapToTarget(); }
 void FollowCamera::LateUpdate() {
   Object* target = followTarget.Get();
   if (!target) return;
-  const Vec3 focus = target->GetTransform().Position();
+  const Vec3 focus = FocusOf(target->GetTransform().Position());
   const Vec3 goal = focus + offset;
   Transform& t = GetTransform();
   const float dt = GetWorld().GetTime().deltaTime;

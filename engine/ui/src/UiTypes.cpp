@@ -168,6 +168,14 @@ void RegisterUiTypes(TypeRegistry& r) {
       .Field("smoothTime", &FollowCamera::smoothTime)
       .Unit("s")
       .Doc("0 follows rigidly; otherwise a glide that covers 90 % of a change in about 1.9 times this.")
+      .Field("clampTarget", &FollowCamera::clampTarget)
+      .Doc("Holds the followed point inside clampMin … clampMax, so that near a wall the camera stops short.")
+      .Field("clampMin", &FollowCamera::clampMin)
+      .Unit("units")
+      .Doc("The followed point's least world (x, z) when clamped.")
+      .Field("clampMax", &FollowCamera::clampMax)
+      .Unit("units")
+      .Doc("The followed point's greatest world (x, z) when clamped.")
       .Operation("SetFollowTarget", &FollowCamera::SetFollowTarget)
       .Doc("Switches the followed object.");
 }

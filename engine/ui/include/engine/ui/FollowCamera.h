@@ -12,11 +12,20 @@ namespace engine {
 // 3.3 × smoothTime), so switching targets makes it travel. While it glides it looks at the
 // point it is heading to follow (its position − offset), so the view pans and never turns in
 // one frame. At its first frame it starts on its place. Without a target it stays where it is.
+// With clampTarget the point followed is the target's position held inside clampMin … clampMax
+// (world x and z): near a wall the camera stops short of it instead of showing what lies
+// beyond, and the target walks towards the screen's edge.
 class FollowCamera : public Component {
  public:
   Ref<Object> followTarget;
   Vec3 offset{0.f, 14.f, -10.f};  // world units
   float smoothTime = 0.f;         // seconds
+  bool clampTarget = false;
+  Vec2 clampMin{0.f};  // world (x, z), units
+  Vec2 clampMax{0.f};  // world (x, z), units
+
+  // The point the camera follows now: the target's position, clamped when asked.
+  [[nodiscard]] Vec3 FocusOf(Vec3 target) const;
 
   void SetFollowTarget(Object* target) { followTarget = target; }
   [[nodiscard]] Object* FollowTarget() const { return followTarget.Get(); }
