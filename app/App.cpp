@@ -22,6 +22,7 @@
 #include <engine/TypeRegistry.h>
 #include <engine/World.h>
 #include <engine/audio/AudioRecorder.h>
+#include <engine/audio/SoundSettings.h>
 #include <engine/audio/AudioSystem.h>
 #include <engine/input/Input.h>
 #include <engine/physics/PhysicsWorld.h>
@@ -101,6 +102,8 @@ int App::Run() {
     if (!recorder.Open(options_.recordAudio, &recordError)) return Fail(recordError);
     engine::AudioSystem::Of(world).AddMixSink(recorder);
   }
+  // The player's sound settings hold headless as well: a recording hears what a window would.
+  engine::SoundSettings::Apply(world);
   auto closeRecording = [&world, &recorder] {
     if (!recorder.IsOpen()) return;
     engine::AudioSystem::Of(world).RemoveMixSink(recorder);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <engine/Label.h>
 #include <engine/Prefs.h>
@@ -20,6 +23,7 @@
 #include <engine/ui/Screen.h>
 
 #include "game/base/PlayerPrefKeys.h"
+#include "game/base/panels/SettingsPanel.h"
 #include "support/ShippedLevelFixture.h"
 
 namespace {
@@ -93,6 +97,44 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
       }
     }
   EXPECT_GE(busiest, 6) << "a busy frame: the guide, prices, stocks and customers' counts";
+}
+
+// The settings panel open over the store: its labels (the switch, the three volume rows and their
+// - / + buttons, the title, the close button) fit the screen, are readable and keep apart.
+TEST_F(BusyFrameTest, TheSettingsPanelsLabelsFitTheScreenAndKeepApart) {
+  engine::FontAtlas font;
+  std::string error;
+  const engine::RendererConfig config;
+  if (!font.Load(config.regularFont, config.boldFont, error)) GTEST_SKIP() << "no interface font: " << error;
+  ASSERT_NO_FATAL_FAILURE(Load());
+  engine::Screen::Install(*world_).SetSize({540.f, 960.f});
+  Seconds(1.f);
+  std::vector<SettingsPanel*> panels;
+  world_->FindObjectsOfType<SettingsPanel>(panels, false);
+  ASSERT_FALSE(panels.empty());
+  panels.front()->Open();
+  Seconds(1.f);
+
+  const engine::Camera* camera = engine::Camera::Main(*world_);
+  ASSERT_NE(camera, nullptr);
+  engine::UiBatch batch;
+  batch.Build(*world_, engine::ViewFromCamera(camera, 540.f / 960.f), font, {540.f, 960.f});
+  std::vector<const engine::LabelBox*> mine;
+  for (const engine::LabelBox& b : batch.LabelBoxes())
+    if (b.label->GetObject().Path().find("SettingsPanel") != std::string::npos) mine.push_back(&b);
+  EXPECT_GE(mine.size(), 12u) << "the title, the switch, three rows of -, value and +, and close";
+  for (size_t i = 0; i < mine.size(); ++i) {
+    SCOPED_TRACE(Describe(*mine[i]));
+    const Rect& r = mine[i]->rect;
+    EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f) << "off the screen";
+    // A lone "-" or "+" is drawn as high as its ink, not as a line of text.
+    const std::string& text = mine[i]->label->text;
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
+      EXPECT_GE(r.size.y, 18.f) << "too small to read on a phone";
+    }
+    for (size_t j = i + 1; j < mine.size(); ++j)
+      EXPECT_FALSE(Overlap(r, mine[j]->rect)) << "covers " << Describe(*mine[j]);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -622,6 +625,51 @@ TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
     }
     EXPECT_TRUE(pickUp) << events.dump();
   }
+}
+
+// A minute of play with the music turned down to nothing, as --record-audio hears it: every sound
+// listed as heard can be heard (the 50 ms after its start above -40 dBFS), the music is listed at
+// gain 0, each store event has its own sound, and the mix never goes past -1 dBFS.
+TEST_F(HeadlessTest, EverySoundOfAMinuteIsHeardUnderTheCeiling) {
+  Spill(Data() / "prefs.json", R"({"MusicVolume": 0.0})");
+  const fs::path wav = dir_ / "minute.wav";
+  const Result r = Play({"--autoplay", "--seed", "3", "--seconds", "60", "--record-audio", wav.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string b = Slurp(wav);
+  ASSERT_GT(b.size(), 44u);
+  std::vector<int16_t> left;  // both channels carry the same mono mix
+  int peak = 0;
+  for (size_t i = 44; i + 3 < b.size(); i += 4) {
+    for (size_t c = 0; c < 4; c += 2) {
+      const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[i + c]) | static_cast<uint8_t>(b[i + c + 1]) << 8);
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+      if (c == 0) left.push_back(v);
+    }
+  }
+  EXPECT_LE(peak, 29204) << "-1 dBFS";
+
+  const Json events = Json::parse(Slurp(fs::path(wav.string() + ".events.json")));
+  ASSERT_TRUE(events.is_array());
+  std::vector<std::string> ids;
+  for (const Json& e : events) {
+    const std::string id = e["id"].get<std::string>();
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    const double gain = e["gain"].get<double>();
+    if (id == "Music") {
+      EXPECT_EQ(gain, 0.0) << "MusicVolume 0";
+      continue;
+    }
+    const auto from = static_cast<size_t>(std::llround(e["t"].get<double>() * 44100.0));
+    const size_t to = std::min(left.size(), from + 2205);  // 50 ms
+    ASSERT_LT(from, to) << e.dump();
+    double sum = 0.0;
+    for (size_t k = from; k < to; ++k) sum += static_cast<double>(left[k]) * left[k];
+    const double rms = std::sqrt(sum / static_cast<double>(to - from)) / 32767.0;
+    EXPECT_GT(20.0 * std::log10(std::max(rms, 1e-12)), -40.0) << e.dump();
+  }
+  for (const char* id : {"Music", "PickUp", "Drop", "MoneyPickUp", "Spend", "Served", "Unlock"})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " in " << events.dump();
 }
 
 }  // namespace

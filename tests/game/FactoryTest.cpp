@@ -18,10 +18,14 @@
 #include <engine/World.h>
 #include <engine/animation/Animator.h>
 #include <engine/animation/AnimatorController.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/base/pooling/PoolingSystem.h"
 #include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/inventory/InventoryManager.h"
@@ -309,6 +313,44 @@ TEST_F(FactoryTest, ASecondConversionWithNoInputLeftDoesNothing) {
 // The outlet variant leaves the product to physics: a live body, pushed off after its delay.
 // The pile variant jumps it into the output grid with its physics off, so it stays on the pile.
 // Either way the consumed input jumps into the press and goes back to its pool.
+// The machine's sounds play on the pool's sound players in the frame of the event: the drop as an
+// input lands on its pile, the production sound as an output is made, by either conversion.
+TEST_F(FactoryTest, AnInputLandingAndAnOutputMadeEachSoundAtOnce) {
+  world.CreateObject("Pool")->AddComponent<PoolingSystem>();
+  world.Step(kTick);  // the pool makes its sound players
+  auto* drop = world.Assets().Find<engine::AudioClip>("Drop");
+  auto* produce = world.Assets().Find<engine::AudioClip>("Produce");
+  ASSERT_TRUE(drop && produce);
+  machine->dropSound = drop;
+  machine->produceSound = produce;
+  const auto& backend = static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+  auto heard = [&backend](const engine::AudioClip* clip) {
+    int n = 0;
+    for (const auto& v : backend.Voices()) n += &v.clip->Original() == clip ? 1 : 0;
+    return n;
+  };
+  InventoryManager* employee = MakeCarrier("Employee", 2);
+  struct Step {
+    const char* what;
+    void (*act)(PickableCollectorStockpiler&, InventoryManager&);
+    int drops;
+    int produced;
+  };
+  const Step steps[] = {
+      {"an input delivered", [](PickableCollectorStockpiler& m, InventoryManager& c) { (void)c.StartRoutine(m.CollectFromAI(&c)); }, 1, 0},
+      {"a second input", [](PickableCollectorStockpiler& m, InventoryManager& c) { (void)c.StartRoutine(m.CollectFromAI(&c)); }, 2, 0},
+      {"a stacked output", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 1},
+      {"a dropped output", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyInstantiate(); }, 2, 2},
+      {"nothing left to convert", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(*machine, *employee);
+    EXPECT_EQ(heard(drop), s.drops);
+    EXPECT_EQ(heard(produce), s.produced);
+  }
+}
+
 TEST_F(FactoryTest, BothConversionsTurnTheTopInputIntoOneOutputAndRecycleTheInput) {
   InventoryManager* employee = MakeCarrier("Employee", 4);
   for (int i = 0; i < 4; ++i) (void)employee->StartRoutine(machine->CollectFromAI(employee));

@@ -23,6 +23,8 @@ class SettingsPanelTest : public ::testing::Test {
     panel_ = o->AddComponent<SettingsPanel>();
     panel_->_soundText = world_.CreateObject("Sound")->AddComponent<engine::Label>();
     panel_->_volumeText = world_.CreateObject("Volume")->AddComponent<engine::Label>();
+    panel_->_musicText = world_.CreateObject("Music")->AddComponent<engine::Label>();
+    panel_->_effectsText = world_.CreateObject("Effects")->AddComponent<engine::Label>();
     notice_ = world_.CreateObject("Notice");
     panel_->_notice = notice_;
     panel_->_noticeText = notice_->AddComponent<engine::Label>();
@@ -69,6 +71,41 @@ TEST_F(SettingsPanelTest, EachChangeIsKeptAndNoticedForAMoment) {
   }
   Frames(0.6f);
   EXPECT_FALSE(notice_->ActiveSelf()) << "down 1.5 s after the last change, not cut short by an older one";
+}
+
+// The music's and the effects' rows: each button moves its own volume a tenth, clamped to 0..1,
+// keeps it (unset means full), applies it and says it, leaving the other volumes alone.
+TEST_F(SettingsPanelTest, TheMusicAndEffectsRowsKeepTheirOwnVolumes) {
+  using engine::AudioBus;
+  EXPECT_EQ(panel_->_musicText->Text(), "Music 100 %");
+  EXPECT_EQ(panel_->_effectsText->Text(), "Effects 100 %");
+  struct Step {
+    void (SettingsPanel::*press)();
+    int times;
+    const char* notice;
+    float music;
+    float effects;
+  };
+  const Step steps[] = {
+      {&SettingsPanel::MusicUp, 1, "Music 100 %", 1.f, 1.f},
+      {&SettingsPanel::MusicDown, 3, "Music 70 %", 0.7f, 1.f},
+      {&SettingsPanel::EffectsDown, 1, "Effects 90 %", 0.7f, 0.9f},
+      {&SettingsPanel::MusicDown, 12, "Music 0 %", 0.f, 0.9f},
+      {&SettingsPanel::EffectsUp, 2, "Effects 100 %", 0.f, 1.f},
+      {&SettingsPanel::MusicUp, 1, "Music 10 %", 0.1f, 1.f},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.notice);
+    for (int i = 0; i < s.times; ++i) (panel_->*s.press)();
+    EXPECT_EQ(panel_->_noticeText->Text(), s.notice);
+    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kMusicVolumeKey, 1.f), s.music, 1e-5f);
+    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kEffectsVolumeKey, 1.f), s.effects, 1e-5f);
+    EXPECT_NEAR(engine::AudioSystem::Of(world_).BusVolume(AudioBus::Music), s.music, 1e-5f);
+    EXPECT_NEAR(engine::AudioSystem::Of(world_).BusVolume(AudioBus::Effects), s.effects, 1e-5f);
+    EXPECT_EQ(panel_->_musicText->Text(), SoundSettings::BusText(world_, AudioBus::Music));
+    EXPECT_EQ(panel_->_effectsText->Text(), SoundSettings::BusText(world_, AudioBus::Effects));
+    EXPECT_FLOAT_EQ(engine::AudioSystem::Of(world_).MasterVolume(), 1.f);
+  }
 }
 
 TEST_F(SettingsPanelTest, OpenAndCloseShowAndHideThePanel) {

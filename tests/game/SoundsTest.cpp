@@ -1,5 +1,5 @@
 // The store's sound board on its shared source: the unlock clip waits for silence, pick-ups never
-// wait, StopSound cuts everything, spending plays nothing; and the shipped clips.
+// wait, StopSound stops everything (fading it out in the mix), spending plays nothing; and the shipped clips.
 #include "game/store/Sounds.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <engine/Log.h>
 #include <engine/Project.h>
 #include <engine/World.h>
+#include <engine/audio/AudioMixSink.h>
 #include <engine/audio/AudioSystem.h>
 #include <engine/audio/SilentAudioBackend.h>
 
@@ -120,6 +121,50 @@ TEST_F(SoundsTest, StopSoundCutsAPickUpStillSoundingAndTurnsLoopingOff) {
   EXPECT_TRUE(Heard().empty());
   Frames(1);
   EXPECT_FALSE(source->IsPlaying());
+}
+
+// What the mix makes, left channel, as floats.
+struct MixTap : engine::AudioMixSink {
+  std::vector<float> left;
+  void Write(const int16_t* samples, size_t frames) override {
+    for (size_t i = 0; i < frames; ++i) left.push_back(static_cast<float>(samples[2 * i]) / 32767.f);
+  }
+};
+
+// An unlock event stops the board and then chimes: the chime plays, and what was sounding fades
+// out over 10 ms under it instead of stopping dead.
+TEST_F(SoundsTest, StopSoundFadesOutAndLeavesTheBoardFreeForTheChime) {
+  MixTap tap;
+  auto& audio = *world.GetSystem<engine::AudioSystem>();
+  audio.AddMixSink(tap);
+  sounds->pickUpSound = &Clip("LongPickUp", 1.f);  // still sounding at the stop
+  sounds->PlayPickup();
+  Frames(2);
+  const size_t stopAt = tap.left.size();
+  sounds->StopSound();
+  sounds->PlayUnlockSound();
+  EXPECT_EQ(Heard(), Clips{unlock});
+  Frames(1);
+  audio.RemoveMixSink(tap);
+
+  const auto rate = static_cast<size_t>(engine::AudioMixSink::kRate);
+  const size_t fade = rate / 100;  // 10 ms
+  ASSERT_GT(tap.left.size(), stopAt + 2 * fade);
+
+  const float level = 0.1f;  // each test clip holds this level throughout
+  struct Case {
+    const char* when;
+    size_t at;  // frames after the stop
+    float heard;
+  };
+  const Case cases[] = {{"as it stops: the pick-up and the chime", 0, 2 * level},
+                        {"halfway through the fade", fade / 2, 1.5f * level},
+                        {"the fade over: the chime alone", fade + 1, level},
+                        {"later", 2 * fade, level}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    EXPECT_NEAR(tap.left[stopAt + c.at], c.heard, 0.01f);
+  }
 }
 
 TEST_F(SoundsTest, SpendingLeavesTheSourceUntouched) {

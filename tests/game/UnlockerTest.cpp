@@ -15,16 +15,22 @@
 #include <engine/Label.h>
 #include <engine/TweenManager.h>
 #include <engine/World.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioMixSink.h>
+#include <engine/audio/AudioSource.h>
+#include <engine/audio/AudioSystem.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/ui/Image.h>
 
 #include "game/GameSetup.h"
+#include "game/base/pooling/PoolingSystem.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/PickableResource.h"
 #include "game/kit/pools/PickableResourcePoolerSO.h"
 #include "game/kit/spender/ResourceSpender.h"
+#include "game/store/Sounds.h"
 
 namespace {
 
@@ -196,6 +202,50 @@ TEST_F(UnlockerTest, PaymentCases) {
 
 // The scene's label and bar may say anything (a designer changed the price and not the label):
 // the zone shows its own price and an empty bar from its first frame, before anyone pays.
+// The paying tick is the sound board's spend clip on the pool's players: it starts with the first
+// coin paid and then sounds at most once per _spendTickSeconds, however many coins a frame pays.
+TEST_F(UnlockerTest, PayingTicksAtMostOncePerTickTime) {
+  struct TickLog : engine::AudioMixSink {
+    std::vector<double> ticks;
+    void Write(const int16_t*, size_t) override {}
+    void Started(double seconds, const std::string& id, float) override {
+      if (id == "Spend") ticks.push_back(seconds);
+    }
+  } sink;
+  engine::AudioSystem::Of(world).AddMixSink(sink);
+  auto& spend = world.Assets().Add<engine::AudioClip>("Spend");
+  spend.SetSamples(std::vector<float>(400, 0.1f), 8000);  // 50 ms
+  engine::Object* board = world.CreateObject("Sounds");
+  board->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  board->AddComponent<Sounds>()->spendSound = &spend;
+  world.CreateObject("Pool")->AddComponent<PoolingSystem>();
+  world.Step(kFrame);
+
+  struct Case {
+    float tickSeconds;
+    size_t fewest, most;  // ticks over the 2 s of a payment
+  };
+  const Case cases[] = {{0.1f, 19, 21}, {0.5f, 4, 5}, {0.f, 100, 121}};  // 0: one a frame that pays
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tickSeconds);
+    sink.ticks.clear();
+    zone = MakeZone();  // a fresh zone for each case
+    zone->_spendTickSeconds = c.tickSeconds;
+    money->SetRuntimeValue(kPrice * 2);
+    const double start = world.GetTime().time;
+    Enter(player);
+    Seconds(kSpendingSpeed + 0.5f);
+    Leave(player);
+    ASSERT_FALSE(sink.ticks.empty());
+    EXPECT_LT(sink.ticks.front() - start, 0.1) << "the first coin ticks";
+    EXPECT_GE(sink.ticks.size(), c.fewest);
+    EXPECT_LE(sink.ticks.size(), c.most);
+    for (size_t i = 1; i < sink.ticks.size(); ++i)
+      EXPECT_GE(sink.ticks[i] - sink.ticks[i - 1], c.tickSeconds - 1e-6);
+  }
+  engine::AudioSystem::Of(world).RemoveMixSink(sink);
+}
+
 TEST_F(UnlockerTest, TheLabelAndTheBarShowThePriceFromTheFirstFrame) {
   label->SetText("15");
   bar->SetFillAmount(0.6f);

@@ -17,6 +17,9 @@
 #include <engine/Prefs.h>
 #include <engine/SceneBuilder.h>
 #include <engine/World.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
 #include <engine/input/Input.h>
 #include <engine/input/PointerScript.h>
 #include <engine/physics/BoxCollider.h>
@@ -29,6 +32,7 @@
 
 #include "game/GameSetup.h"
 #include "game/base/InputManager.h"
+#include "game/base/pooling/PoolingSystem.h"
 #include "game/base/OnScreenJoystick.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/MovementDataSO.h"
@@ -243,6 +247,31 @@ TEST_F(UpgradeTest, TheMoneyMustExceedThePrice) {
     EXPECT_FLOAT_EQ(playerSpeeds->SideMoveSpeed, c.speed);
     EXPECT_FLOAT_EQ(playerSpeeds->ForwardMoveSpeed, c.speed);
     EXPECT_EQ(world->GetPrefs().GetInt("PlayerupgradeOneLevel", 0), c.level == 1 ? 0 : c.level);
+  }
+}
+
+// Only a purchase made rings the till, in the frame of the press.
+TEST_F(UpgradeTest, APurchaseRingsTheTillAndARefusalDoesNot) {
+  struct Case {
+    const char* what;
+    int money;
+    int presses;  // of the speed upgrade, from level 1
+    int rings;
+  };
+  const Case cases[] = {{"too little money", 225, 1, 0}, {"one bought", 226, 1, 1},
+                        {"past the top level", 100000, 6, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build();
+    world->CreateObject("Pool")->AddComponent<PoolingSystem>();
+    world->Step(kFrame);
+    auto& till = world->Assets().Add<engine::AudioClip>("Till");
+    till.SetSamples(std::vector<float>(44100, 0.1f), 44100);  // 1 s: still sounding at the end
+    playerStation->purchaseSound = &till;
+    money->SetRuntimeValue(c.money);
+    for (int i = 0; i < c.presses; ++i) playerStation->UpgradeOne();
+    const auto& voices = static_cast<engine::SilentAudioBackend&>(world->GetSystem<engine::AudioSystem>()->Backend()).Voices();
+    EXPECT_EQ(static_cast<int>(voices.size()), c.rings);
   }
 }
 

@@ -1,9 +1,15 @@
 // Volume and mute kept in the preferences and applied to the audio system.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <engine/Prefs.h>
 #include <engine/World.h>
+#include <engine/AssetDatabase.h>
+#include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioSource.h>
 #include <engine/audio/AudioSystem.h>
+#include <engine/audio/SilentAudioBackend.h>
 #include <engine/audio/SoundSettings.h>
 
 namespace {
@@ -36,6 +42,35 @@ TEST(SoundSettingsTest, ChangesAreKeptAndAppliedAgain) {
   EXPECT_TRUE(audio.IsMuted());
   SoundSettings::ToggleMute(world);
   EXPECT_EQ(world.GetPrefs().GetInt(SoundSettings::kSoundKey, -1), 1);
+}
+
+// Kept music and effects volumes come back at start, and each scales only the sources on its bus.
+TEST(SoundSettingsTest, MusicAndEffectsVolumesScaleTheirOwnSources) {
+  engine::World world;
+  world.GetPrefs().SetFloat(SoundSettings::kMusicVolumeKey, 0.f);
+  world.GetPrefs().SetFloat(SoundSettings::kEffectsVolumeKey, 0.4f);
+  SoundSettings::Apply(world);
+  AudioSystem& audio = AudioSystem::Of(world);
+  auto& clip = world.Assets().Add<engine::AudioClip>("Tone");
+  clip.SetSamples(std::vector<float>(8000, 0.1f), 8000);
+  struct Case {
+    engine::AudioBus bus;
+    float heard;
+  };
+  const Case cases[] = {{engine::AudioBus::Music, 0.f}, {engine::AudioBus::Effects, 0.4f * 0.5f}};
+  for (const Case& c : cases) {
+    auto* source = world.CreateObject("Source")->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->bus = c.bus;
+    source->volume = 0.5f;
+    source->clip = &clip;
+    source->Play();
+    world.Step(0.1f);
+    const auto& voices = static_cast<engine::SilentAudioBackend&>(audio.Backend()).Voices();
+    ASSERT_FALSE(voices.empty());
+    EXPECT_NEAR(voices.back().gain, c.heard, 1e-6f);
+    source->Stop();
+  }
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ void AudioSystem::SetMasterVolume(float volume) {
   SyncAll();
 }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+  bus_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
+  SyncAll();
+}
+
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   if (!backend) backend = std::make_unique<SilentAudioBackend>();
   for (AudioSource* s : sources_) {
@@ -303,7 +308,7 @@ void AudioSystem::MixTail(Tail& t, size_t frames) {
 float AudioSystem::GainOf(const AudioSource& s, const AudioVoice& v) const {
   if (muted_) return 0.f;
   const float volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.f, 1.f) : 0.f;
-  return master_ * volume * v.scale;
+  return master_ * BusVolume(s.bus) * volume * v.scale;
 }
 
 }  // namespace engine

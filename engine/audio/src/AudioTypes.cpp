@@ -47,6 +47,8 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Doc("Music: the bass line, semitones above the pitch, one every four beats.")
       .Field("pitchVariation", &AudioClip::pitchVariation)
       .Doc("Up to 0.1: repeats take turns with copies pitched this much and half as much higher.");
+  r.Enum<AudioBus>("AudioBus", {{"Effects", AudioBus::Effects}, {"Music", AudioBus::Music}},
+                   "Which of the player's volumes a source answers to: the effects or the music.");
   r.Component<AudioSource>("AudioSource")
       .Doc("Plays audio clips from this object.")
       .Field("clip", &AudioSource::clip)
@@ -57,6 +59,8 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Doc("Whether the clip starts over when it ends.")
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Doc("Whether it plays as soon as the object comes up.")
+      .Field("bus", &AudioSource::bus)
+      .Doc("Whether the effects volume or the music volume sets how loud it is, besides the master volume.")
       .Operation("Play", &AudioSource::Play)
       .Doc("Plays the clip.")
       .Operation("Stop", &AudioSource::Stop)

@@ -18,6 +18,8 @@ void SoundSettings::Apply(World& world) {
   AudioSystem& audio = AudioSystem::Of(world);
   audio.SetMasterVolume(prefs.GetFloat(kVolumeKey, 1.f));
   audio.SetMuted(prefs.GetInt(kSoundKey, 1) == 0);
+  audio.SetBusVolume(AudioBus::Music, prefs.GetFloat(kMusicVolumeKey, 1.f));
+  audio.SetBusVolume(AudioBus::Effects, prefs.GetFloat(kEffectsVolumeKey, 1.f));
 }
 
 bool SoundSettings::IsSoundOn(World& world) { return !AudioSystem::Of(world).IsMuted(); }
@@ -37,7 +39,19 @@ void SoundSettings::ChangeVolume(World& world, float delta) {
   world.GetPrefs().SetFloat(kVolumeKey, audio.MasterVolume());
 }
 
+void SoundSettings::ChangeBusVolume(World& world, AudioBus bus, float delta) {
+  AudioSystem& audio = AudioSystem::Of(world);
+  const float v = std::round((audio.BusVolume(bus) + delta) / kVolumeStep) * kVolumeStep;
+  audio.SetBusVolume(bus, std::clamp(v, 0.f, 1.f));
+  world.GetPrefs().SetFloat(bus == AudioBus::Music ? kMusicVolumeKey : kEffectsVolumeKey, audio.BusVolume(bus));
+}
+
 std::string SoundSettings::SoundText(World& world) { return IsSoundOn(world) ? "Sound on" : "Sound off"; }
+
+std::string SoundSettings::BusText(World& world, AudioBus bus) {
+  const int percent = static_cast<int>(std::lround(AudioSystem::Of(world).BusVolume(bus) * 100.f));
+  return std::string(bus == AudioBus::Music ? "Music " : "Effects ") + std::to_string(percent) + " %";
+}
 
 std::string SoundSettings::VolumeText(World& world) {
   const int percent = static_cast<int>(std::lround(AudioSystem::Of(world).MasterVolume() * 100.f));

@@ -70,6 +70,8 @@ void SoundSystem::SetAudioPlayer(const Sound& _sound) {
     source->clip = _sound.clip;
     source->volume = _sound.volume;
     source->loop = _sound.loop;
+    // A looping row is the music, which the player sets apart from the effects.
+    source->bus = _sound.loop ? engine::AudioBus::Music : engine::AudioBus::Effects;
   }
   createdSounds.emplace_back(player);
 }

@@ -24,6 +24,8 @@ void Sounds::PlayUnlockSound() {
 // have one place to go.
 void Sounds::PlaySpendMoney() {}
 
+// The engine stops the source at once but lets its voices fade out in the mix over kCutFade: the
+// board is free for the chime in the same frame, and the stop does not click.
 void Sounds::StopSound() {
   engine::AudioSource* source = audioSource.Get();
   if (!source) return;

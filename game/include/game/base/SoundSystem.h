@@ -17,7 +17,8 @@
 //
 // The "SoundStatus" preference (1 on, 0 off; on when unset) switches the service: while it is off
 // nothing starts, and switching it off fades out every player; switching it back on plays again
-// the looping sounds that were playing (the music).
+// the looping sounds that were playing (the music). A looping row plays on the music volume, the
+// others on the effects volume.
 class SoundSystem : public Singleton<SoundSystem> {
  public:
   static constexpr const char* kFadeTag = "VolumeDown";

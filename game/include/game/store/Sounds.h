@@ -22,6 +22,8 @@ class Sounds : public Singleton<Sounds> {
   void PlayUnlockSound();
   // Called at each spending step of an unlock zone; plays nothing.
   void PlaySpendMoney();
-  // Turns looping off and cuts whatever the source plays, one-shots included.
+  // Turns looping off and stops whatever the source plays, one-shots included. The mix fades what
+  // was sounding out over 10 ms (AudioSystem::kCutFade) rather than cutting it, so nothing clicks;
+  // the source counts as silent from this call on, so an unlock chime right after it plays.
   void StopSound();
 };

@@ -48,6 +48,17 @@ void SettingsPanel::VolumeDown() {
   Notify(SoundSettings::VolumeText(GetWorld()));
 }
 
+void SettingsPanel::MusicUp() { ChangeBus(engine::AudioBus::Music, SoundSettings::kVolumeStep); }
+void SettingsPanel::MusicDown() { ChangeBus(engine::AudioBus::Music, -SoundSettings::kVolumeStep); }
+void SettingsPanel::EffectsUp() { ChangeBus(engine::AudioBus::Effects, SoundSettings::kVolumeStep); }
+void SettingsPanel::EffectsDown() { ChangeBus(engine::AudioBus::Effects, -SoundSettings::kVolumeStep); }
+
+void SettingsPanel::ChangeBus(engine::AudioBus bus, float delta) {
+  SoundSettings::ChangeBusVolume(GetWorld(), bus, delta);
+  Refresh();
+  Notify(SoundSettings::BusText(GetWorld(), bus));
+}
+
 void SettingsPanel::ToggleSoundIn(engine::World& world) {
   if (SettingsPanel* panel = LivePanel(world)) panel->ToggleSound();
   else SoundSettings::ToggleMute(world);
@@ -61,6 +72,9 @@ void SettingsPanel::ChangeVolumeIn(engine::World& world, bool up) {
 void SettingsPanel::Refresh() {
   if (engine::Label* l = _soundText.Get()) l->SetText(SoundSettings::SoundText(GetWorld()));
   if (engine::Label* l = _volumeText.Get()) l->SetText(SoundSettings::VolumeText(GetWorld()));
+  if (engine::Label* l = _musicText.Get()) l->SetText(SoundSettings::BusText(GetWorld(), engine::AudioBus::Music));
+  if (engine::Label* l = _effectsText.Get())
+    l->SetText(SoundSettings::BusText(GetWorld(), engine::AudioBus::Effects));
 }
 
 void SettingsPanel::Notify(std::string text) {

@@ -3,16 +3,19 @@
 #include <engine/TweenManager.h>
 #include <engine/World.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/store/Sounds.h"
 
 namespace Tillwork {
 
 void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
-  if (IsPlayer)
-    if (Sounds* s = Sounds::Instance()) s->PlayPickup();
   engine::Object& item = p->GetObject();
   const bool isMoney = item.CompareTag("Money");
+  if (IsPlayer && isMoney && moneyPickUpSound)
+    PlayPooledSound(moneyPickUpSound);
+  else if (IsPlayer)
+    if (Sounds* s = Sounds::Instance()) s->PlayPickup();
   if (isMoney && money) money->SetRuntimeValue(money->RuntimeValue() + 1);  // 1, not the sell value
   if (isMoney && money && _resourceUI) {
     const engine::Object* point = stackingPoint.Get();

@@ -38,6 +38,8 @@ void RegisterInventoryTypes(engine::TypeRegistry& r) {
       .Doc("The money value each arriving money item adds 1 to.")
       .Field("IsPlayer", &InventoryInvisible::IsPlayer)
       .Doc("True only for the player: plays the pick-up sound.")
+      .Field("moneyPickUpSound", &InventoryInvisible::moneyPickUpSound)
+      .Doc("The player's sound for money picked up, in place of the pick-up sound; none: the pick-up sound.")
       .Field("_resourceUI", &InventoryInvisible::_resourceUI)
       .Doc("The money counter told of each money item counted, so that a coin flies to it on the interface; none: the number jumps.");
   r.Component<InventoryManager>("InventoryManager")

@@ -11,6 +11,7 @@
 #include <engine/World.h>
 #include <engine/physics/Collider.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/spender/ResourceSpender.h"
@@ -210,6 +211,7 @@ void Unlocker::SpendMoney(int x) {
   const bool short_ = delta > held;
   if (short_) delta = held;
 
+  if (delta > 0) PlaySpendTick();
   spender->Spend(_neededResource, delta, GetTransform());
   spender->Hold(_neededResource, delta);  // saved as still the player's until the zone opens
   _collectedResource += delta;
@@ -224,6 +226,13 @@ void Unlocker::SpendMoney(int x) {
     _spendingTween.Kill(false);
     StopBoardSound();
   }
+}
+
+void Unlocker::PlaySpendTick() {
+  const double now = GetWorld().GetTime().time;
+  if (now - lastTick_ < _spendTickSeconds) return;
+  lastTick_ = now;
+  if (Sounds* s = Sounds::Instance()) PlayPooledSound(s->spendSound);
 }
 
 void Unlocker::ShowProgress() {

@@ -9,6 +9,7 @@
 #include <engine/navigation/NavMeshAgent.h>
 #include <engine/physics/Collider.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/store/cashier/CashierAI.h"
 #include "game/store/cashier/CashierMoneySpawner.h"
 #include "game/store/cashier/Cardboard.h"
@@ -87,6 +88,7 @@ void Cashier::CheckPossibleForwardMove() {
 
 void Cashier::RecordSale(const std::array<int32_t, kKindCount>& items) {
   for (size_t k = 0; k < kKindCount; ++k) soldByKind[k] += items[k];
+  PlayPooledSound(servedSound);
 }
 
 void Cashier::OnTriggerStay(engine::Collider& other) {

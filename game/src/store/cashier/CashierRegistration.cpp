@@ -43,7 +43,9 @@ void RegisterCashierTypes(engine::TypeRegistry& r) {
       .Field("cashierAIHasUnlocked", &Cashier::cashierAIHasUnlocked)
       .Doc("Whether the cashier employee staffs the counter from the start.")
       .Field("CashierAI", &Cashier::CashierAI)
-      .Doc("The cashier employee, inactive until hired.");
+      .Doc("The cashier employee, inactive until hired.")
+      .Field("servedSound", &Cashier::servedSound)
+      .Doc("The sound of a customer served (the money on the pile), or none.");
   r.Component<CashierManager>("CashierManager")
       .Doc("Gives the customers the cashier and the exit.")
       .Field("Cashier", &CashierManager::Cashier)

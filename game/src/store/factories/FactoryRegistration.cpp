@@ -128,6 +128,10 @@ void RegisterFactoryTypes(engine::TypeRegistry& r) {
       .Required()
       .Field("factoryCapacityTxt", &PickableCollectorStockpiler::factoryCapacityTxt)
       .Doc("The label showing waiting inputs against capacity (3/20), or none.")
+      .Field("dropSound", &PickableCollectorStockpiler::dropSound)
+      .Doc("The sound of an input landing on the machine's pile, or none.")
+      .Field("produceSound", &PickableCollectorStockpiler::produceSound)
+      .Doc("The sound of the machine making an output, or none.")
       .Check("JumpDuration", &JumpFault)
       .CheckLinked("machineAnimator",
                    [](const PickableCollectorStockpiler& s) {

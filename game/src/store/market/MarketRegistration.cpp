@@ -53,6 +53,8 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
       .GreaterThan(0)
       .Field("pickableToSend", &PickableMarketShelfBase::pickableToSend)
       .Doc("The kind of product the shelf takes from carriers.")
+      .Field("dropSound", &PickableMarketShelfBase::dropSound)
+      .Doc("The sound of a product landing on the shelf, or none.")
       .Field("ShelfSlots", &PickableMarketShelfBase::ShelfSlots)
       .Doc("The slots, in the order they fill and empty; their number is the shelf's capacity. Made by a ShelfSlotLayout when the shelf has one.")
       .Field("marketShelfPng", &PickableMarketShelfBase::marketShelfPng)

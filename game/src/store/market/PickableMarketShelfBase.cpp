@@ -3,6 +3,7 @@
 #include <engine/Object.h>
 #include <engine/physics/Collider.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
@@ -79,6 +80,7 @@ engine::Routine PickableMarketShelfBase::GiveToAI(engine::Ref<Tillwork::Inventor
     Tillwork::Pickables::Pickable* item = nullptr;
     if (!carrier->TakePickable(pickableToSend, item) || !item) co_return;
     ++currentCapacityOfShelf;
+    PlayPooledSound(dropSound);
     OnJump(*item);
     co_await _waitForSeconds;
   }

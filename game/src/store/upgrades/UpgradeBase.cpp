@@ -11,6 +11,7 @@
 #include <engine/ui/CanvasGroup.h>
 
 #include "game/base/PlayerPrefKeys.h"
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
@@ -102,6 +103,7 @@ void UpgradeBase::Buy(int i) {
   if (price >= money->RuntimeValue()) return;  // more than the price is needed, equal is not enough
   ++LevelRef(i);
   money->SetRuntimeValue(money->RuntimeValue() - price);
+  PlayPooledSound(purchaseSound);
   OnBought(i);
   ShowLabels();
   Save();

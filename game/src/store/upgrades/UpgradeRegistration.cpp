@@ -25,6 +25,8 @@ void RegisterUpgradeTypes(engine::TypeRegistry& r) {
       .Doc("Price label of the third upgrade: the next purchase's price, or MAX.")
       .Field("money", &UpgradeBase::money)
       .Doc("The player's money, which pays for the upgrades.")
+      .Field("purchaseSound", &UpgradeBase::purchaseSound)
+      .Doc("The till rung on each purchase, or none.")
       .Field("b_upgradeOne", &UpgradeBase::b_upgradeOne)
       .Doc("Button that buys the first upgrade; faded by the CanvasGroup on its object while it cannot buy.")
       .Field("b_upgradeTwo", &UpgradeBase::b_upgradeTwo)

@@ -10,6 +10,9 @@ namespace engine {
 class AudioClip;
 class AudioSystem;
 
+// Which of the player's volumes a source answers to, besides the master volume.
+enum class AudioBus { Effects, Music };
+
 // A sound emitter on a scene object, played by its world's AudioSystem in game time.
 //
 // Play runs `clip` from the start (from the start again if it was playing); PlayOneShot sounds
@@ -29,6 +32,7 @@ class AudioSource : public Component {
   float volume = 1.f;       // 0..1; heard clamped to that range
   bool loop = false;        // read when the clip reaches its end
   bool playOnAwake = true;  // play `clip` whenever the source becomes enabled
+  AudioBus bus = AudioBus::Effects;
 
   void Play();
   // `volumeScale` (0..1) multiplies the source's volume for this one-shot only.

@@ -7,6 +7,7 @@
 #include "engine/WorldSystem.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioLimiter.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioVoice.h"
 
 namespace engine {
@@ -22,8 +23,8 @@ class World;
 // and stop, and at the end of each frame of changed gains and loop flags; with the silent
 // backend of headless runs, nothing is heard but time is kept all the same.
 //
-// The heard gain of a voice is master volume × the source's volume × a one-shot's scale, and 0
-// while muted; muted sources still play and keep time.
+// The heard gain of a voice is master volume × its source's bus volume (effects or music) × the
+// source's volume × a one-shot's scale, and 0 while muted; muted sources still play and keep time.
 //
 // With a mix sink attached (a recording, the sound device of a window), the system also mixes
 // every voice itself at frame begin, in game time and whatever the backend: the block of a frame
@@ -53,6 +54,8 @@ class AudioSystem final : public WorldSystem {
   void SetMuted(bool muted);
   [[nodiscard]] float MasterVolume() const { return master_; }
   void SetMasterVolume(float volume);  // clamped to 0..1
+  [[nodiscard]] float BusVolume(AudioBus bus) const { return bus_[static_cast<int>(bus)]; }
+  void SetBusVolume(AudioBus bus, float volume);  // clamped to 0..1
 
   [[nodiscard]] AudioBackend& Backend() const { return *backend_; }
   // Moves every sounding voice to `backend` (null: silent) at its current position.
@@ -99,6 +102,7 @@ class AudioSystem final : public WorldSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;  // the enabled sources
   float master_ = 1.f;
+  float bus_[2] = {1.f, 1.f};  // by AudioBus
   bool muted_ = false;
 
   std::vector<AudioMixSink*> sinks_;

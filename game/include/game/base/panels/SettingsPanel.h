@@ -4,6 +4,7 @@
 #include <engine/Label.h>
 #include <engine/Object.h>
 #include <engine/Ref.h>
+#include <engine/audio/AudioSource.h>
 
 #include "game/base/panels/UIPanelBase.h"
 
@@ -11,7 +12,8 @@ namespace engine {
 class World;
 }
 
-// The sound settings: the switch and the volume, kept in the preferences. Its buttons and the
+// The sound settings: the switch, the volume and the music's and the effects' volumes, kept in the
+// preferences. Its buttons and the
 // window's keys (M, -, +) change them through it, and each change shows a short notice.
 class SettingsPanel : public UIPanelBase {
  public:
@@ -19,6 +21,8 @@ class SettingsPanel : public UIPanelBase {
 
   engine::Ref<engine::Label> _soundText;   // on the switch's button: "Sound on" / "Sound off"
   engine::Ref<engine::Label> _volumeText;  // "Volume 70 %"
+  engine::Ref<engine::Label> _musicText;    // "Music 70 %"
+  engine::Ref<engine::Label> _effectsText;  // "Effects 70 %"
   engine::Ref<engine::Object> _notice;     // shown for a moment after each change
   engine::Ref<engine::Label> _noticeText;
 
@@ -28,6 +32,10 @@ class SettingsPanel : public UIPanelBase {
   void ToggleSound();
   void VolumeUp();
   void VolumeDown();
+  void MusicUp();
+  void MusicDown();
+  void EffectsUp();
+  void EffectsDown();
 
   // The keys: through the live panel when the interface has one, so the notice shows.
   static void ToggleSoundIn(engine::World& world);
@@ -35,6 +43,7 @@ class SettingsPanel : public UIPanelBase {
 
  private:
   void Refresh();
+  void ChangeBus(engine::AudioBus bus, float delta);
   void Notify(std::string text);
   int noticeGeneration_ = 0;  // a newer notice is not cut short by an older one's timer
 };

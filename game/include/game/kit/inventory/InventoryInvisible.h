@@ -1,5 +1,6 @@
 #pragma once
 #include <engine/Ref.h>
+#include <engine/audio/AudioClip.h>
 
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/counters/RuntimeResourceUIVariable.h"
@@ -15,6 +16,8 @@ class InventoryInvisible : public InventoryBase {
   int _capacity = 0;  // items held at most
   DataAssets::SaveableRuntimeIntVariable* money = nullptr;
   bool IsPlayer = false;  // the player's store plays the pick-up sound
+  // What the player's store plays for money instead of the pick-up sound; none: the pick-up sound.
+  engine::AudioClip* moneyPickUpSound = nullptr;  // shared asset
   // Told of every money item counted, with where it reached the carrier, so that a coin flies to
   // the money counter on the interface; none: the counter shows the new value at once.
   DataAssets::RuntimeResourceUIVariable* _resourceUI = nullptr;

@@ -48,6 +48,9 @@ class Unlocker : public engine::Component {
   float _shortSeconds = 1.2f;    // how long the missing amount shows
   float _shakeSeconds = 0.4f;    // the shake, within that time
   float _shakeDistance = 0.15f;  // world units to each side at the start of the shake
+  // The paying tick, the sound board's spend clip on a pooled player: at most one every this
+  // many seconds while coins go in, so a long payment ticks rather than drones.
+  float _spendTickSeconds = 0.1f;
 
   void OnEnable() override;
   // Shows the zone's own price and paid share, whatever the scene stored in its label and bar.
@@ -69,6 +72,7 @@ class Unlocker : public engine::Component {
   void StartPayment(int available);
   void SpendMoney(int x);
   void ShowProgress();
+  void PlaySpendTick();
   void Unlock();
   void StopPayment();
   void AnswerShort(int missing);
@@ -78,6 +82,7 @@ class Unlocker : public engine::Component {
   int shownShortfall_ = 0;
   engine::Vec4 priceColor_{1.f};  // the label's own colour while the shortfall shows
   float priceX_ = 0.f;            // the label's own local x while it shakes
+  double lastTick_ = -1e9;        // game time of the last paying tick
   engine::Tween shakeTween_;
   engine::RoutineHandle shortCall_;
 };

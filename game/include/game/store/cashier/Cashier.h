@@ -6,6 +6,7 @@
 #include <engine/Component.h>
 #include <engine/DataAsset.h>
 #include <engine/Ref.h>
+#include <engine/audio/AudioClip.h>
 
 #include "game/kit/pickables/PickableTypes.h"
 
@@ -29,6 +30,7 @@ class Cashier : public engine::Component {
   bool hasCompleted = false;          // service lock: set by a service check, cleared by waiting customers
   bool cashierAIHasUnlocked = false;  // from then on only the cashier employee staffs the counter
   engine::Ref<::CashierAI> CashierAI;  // the employee, inactive until unlocked
+  engine::AudioClip* servedSound = nullptr;  // a customer served; shared asset, optional
   int32_t servedCustomers = 0;        // customers whose money is on the pile; run time only
   // Items paid for here, by kind (index = the kind's value), those that found no place in the box
   // included; counted when the money goes on the pile. Run time only.

@@ -1,4 +1,5 @@
 #pragma once
+#include <engine/audio/AudioClip.h>
 // A stockpiler machine: carriers standing in its volume feed it one input per
 // `_stockpileEveryXSec` onto its input pile; its production animation, running while
 // "canProduce" is on, converts the top input at each production moment into one output, either
@@ -40,6 +41,8 @@ class PickableCollectorStockpiler : public PickableCollectorBase, public IUpgrad
   float stopMachineAfterXSeconds = 0.f;  // seconds from an empty input pile to "canProduce" off
   engine::Ref<engine::Animator> machineAnimator;  // carries the bool "canProduce"
   engine::Ref<engine::Label> factoryCapacityTxt;  // "waiting/capacity"; optional
+  engine::AudioClip* dropSound = nullptr;     // an input taken onto the pile; shared asset, optional
+  engine::AudioClip* produceSound = nullptr;  // an output made; shared asset, optional
   // Inputs taken and not yet converted, last in first out (back() is the top).
   std::vector<engine::Ref<Pickable>> _unmodifiedItems;
   float _currentStockpilingTimer = 0.f;  // seconds since the last intake, shared by all carriers

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <engine/Component.h>
+#include <engine/audio/AudioClip.h>
 #include <engine/Ref.h>
 #include <engine/Routine.h>
 
@@ -25,6 +26,7 @@ class PickableMarketShelfBase : public engine::Component {
  public:
   float _sellRate = 1.f;                                          // transfers per second (> 0)
   Tillwork::Pools::PickablePoolerSO* pickableToSend = nullptr;  // the kind taken from carriers
+  engine::AudioClip* dropSound = nullptr;  // a product placed on the shelf; shared asset, optional
   engine::RoutineHandle _cor;                                     // the transfer routine started last
   std::vector<engine::Ref<ShelfSlot>> ShelfSlots;                 // fill and empty order
   int32_t MaximumCapacityOfShelf = 0;                             // the number of slots, set on creation

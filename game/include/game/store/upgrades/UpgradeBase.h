@@ -5,6 +5,7 @@
 #include <engine/Label.h>
 #include <engine/Ref.h>
 #include <engine/WorldSystem.h>
+#include <engine/audio/AudioClip.h>
 #include <engine/ui/Button.h>
 
 #include <unordered_map>
@@ -62,6 +63,7 @@ class UpgradeBase : public engine::Component {
   int upgradeOneLevel = 1, upgradeTwoLevel = 1, upgradeThreeLevel = 1;
   engine::Ref<engine::Label> t_upgradeOneCost, t_upgradeTwoCost, t_upgradeThreeCost;
   Tillwork::DataAssets::SaveableRuntimeIntVariable* money = nullptr;  // shared asset, not owned
+  engine::AudioClip* purchaseSound = nullptr;  // rung on each purchase; shared asset, optional
   // The panel's buttons and their other labels; any may be left out.
   engine::Ref<engine::Button> b_upgradeOne, b_upgradeTwo, b_upgradeThree;
   engine::Ref<engine::Label> t_upgradeOneName, t_upgradeTwoName, t_upgradeThreeName;

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+class AudioClip;
+}
+
+// Plays `clip` once, at once, on a free sound player of the keyed pool: an event's one-shot that
+// neither waits for nor cuts any other sound. Nothing without a clip or a pool. The clip is a
+// shared asset, not owned.
+void PlayPooledSound(engine::AudioClip* clip);
