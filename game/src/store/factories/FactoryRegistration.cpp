@@ -199,6 +199,8 @@ void RegisterFactoryTypes(engine::TypeRegistry& r) {
       .Field("ModifyTransform", &PickableCollectorMultipleCondition::ModifyTransform)
       .Doc("Where each output appears.")
       .Required()
+      .Field("produceSound", &PickableCollectorMultipleCondition::produceSound)
+      .Doc("The sound of the machine making an output, or none.")
       .Field("machineAnimator", &PickableCollectorMultipleCondition::machineAnimator)
       .Doc("The production animation: runs while its bool \"canProduce\" is on; its production event calls FactoryMultipleCondition.ModifyItem or this machine's ProduceOutput.")
       .Required()

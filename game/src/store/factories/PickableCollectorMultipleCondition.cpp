@@ -5,6 +5,7 @@
 #include <engine/World.h>
 #include <engine/animation/Animator.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
@@ -101,6 +102,7 @@ void PickableCollectorMultipleCondition::ProduceOutput() {
   if (Pickable* output = outputs ? outputs->TakeFromPool() : nullptr) {
     if (engine::Object* at = ModifyTransform.Get()) output->GetTransform().SetPosition(at->GetTransform().Position());
     spawnedPickables.emplace_back(output);
+    PlayPooledSound(produceSound);
   }
   Produced.Invoke();
   amountToProduce -= kCreditsPerOutput;

@@ -12,6 +12,7 @@
 #include <engine/Event.h>
 #include <engine/Object.h>
 #include <engine/Ref.h>
+#include <engine/audio/AudioClip.h>
 
 #include "game/kit/stations/PickableCollectorBase.h"
 
@@ -33,6 +34,7 @@ class PickableCollectorMultipleCondition : public PickableCollectorBase {
   engine::Ref<engine::Object> UnmodifyTransform;                // entry of CHOCALATEPACKAGE items
   engine::Ref<engine::Object> UnmodifyTransformSecondProduct;   // entry of HAZELNUT items
   engine::Ref<engine::Object> ModifyTransform;                  // where each output appears
+  engine::AudioClip* produceSound = nullptr;  // an output made; shared asset, optional
   engine::Ref<engine::Animator> machineAnimator;                // carries the bool "canProduce"
   float _stockpileEveryXSec = 0.f;  // seconds from an intake to "canProduce" on (0 to 20)
   float _jumpHeight = 0.f;          // unused (0 to 20)
