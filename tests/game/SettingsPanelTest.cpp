@@ -80,23 +80,23 @@ TEST_F(SettingsPanelTest, TheMusicAndEffectsRowsKeepTheirOwnVolumes) {
   EXPECT_EQ(panel_->_musicText->Text(), "Music 100 %");
   EXPECT_EQ(panel_->_effectsText->Text(), "Effects 100 %");
   struct Step {
-    void (SettingsPanel::*press)();
+    void (*press)(SettingsPanel&);  // a plain function: the sanitizer misreads member pointers in a table
     int times;
     const char* notice;
     float music;
     float effects;
   };
   const Step steps[] = {
-      {&SettingsPanel::MusicUp, 1, "Music 100 %", 1.f, 1.f},
-      {&SettingsPanel::MusicDown, 3, "Music 70 %", 0.7f, 1.f},
-      {&SettingsPanel::EffectsDown, 1, "Effects 90 %", 0.7f, 0.9f},
-      {&SettingsPanel::MusicDown, 12, "Music 0 %", 0.f, 0.9f},
-      {&SettingsPanel::EffectsUp, 2, "Effects 100 %", 0.f, 1.f},
-      {&SettingsPanel::MusicUp, 1, "Music 10 %", 0.1f, 1.f},
+      {[](SettingsPanel& p) { p.MusicUp(); }, 1, "Music 100 %", 1.f, 1.f},
+      {[](SettingsPanel& p) { p.MusicDown(); }, 3, "Music 70 %", 0.7f, 1.f},
+      {[](SettingsPanel& p) { p.EffectsDown(); }, 1, "Effects 90 %", 0.7f, 0.9f},
+      {[](SettingsPanel& p) { p.MusicDown(); }, 12, "Music 0 %", 0.f, 0.9f},
+      {[](SettingsPanel& p) { p.EffectsUp(); }, 2, "Effects 100 %", 0.f, 1.f},
+      {[](SettingsPanel& p) { p.MusicUp(); }, 1, "Music 10 %", 0.1f, 1.f},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.notice);
-    for (int i = 0; i < s.times; ++i) (panel_->*s.press)();
+    for (int i = 0; i < s.times; ++i) s.press(*panel_);
     EXPECT_EQ(panel_->_noticeText->Text(), s.notice);
     EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kMusicVolumeKey, 1.f), s.music, 1e-5f);
     EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kEffectsVolumeKey, 1.f), s.effects, 1e-5f);
