@@ -46,6 +46,7 @@
 #include "game/store/props/CookieMachine.h"
 
 #include "AllocationCounter.h"
+#include "ShippedStore.h"
 
 namespace {
 
@@ -73,17 +74,14 @@ class OpenStore {
     std::string error;
     (void)engine::WriteFileAtomic(dataDir_ / "prefs.json",
                                   R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n", &error);
-    const fs::path assets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+    const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
-    ok = engine::PhysicsWorld::Of(*world).LoadSettings(assets / "physics.json", &error) &&
-         engine::LoadProject(*world, assets, &error) &&
-         world->Scenes().LoadScene(world->Scenes().BuildList().front().name, &error);
+    ok = bench::OpenShippedStore(*world, assets, error);
     if (!ok) {
       error_ = error;
       return;
     }
-    for (int i = 0; i < 600 && !world->Scenes().GetSceneByName("Level 1"); ++i) world->Step(kFrame);
     Steps(120);  // the restored zones open, the camera visits end
     world->FindObjectsOfType<MarketShelf>(shelves, false);
     world->FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers, false);

@@ -33,6 +33,7 @@
 #include "game/GameSetup.h"
 
 #include "AllocationCounter.h"
+#include "ShippedStore.h"
 
 namespace {
 
@@ -101,17 +102,14 @@ void BM_RenderShippedLevel(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / ("cs-render-bench-" + std::to_string(::getpid()));
   fs::create_directories(data);
   const char* other = std::getenv("CS_RENDER_BENCH_ASSETS");
-  const fs::path assets = other ? fs::path(other) : fs::path(__FILE__).parent_path().parent_path() / "assets";
+  const fs::path assets = other ? fs::path(other) : bench::ShippedAssets();
   {
     engine::World world(engine::WorldConfig{1, data, assets});
     SetUpGameWorld(world);
     std::string error;
-    if (!engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json", &error) ||
-        !engine::LoadProject(world, assets, &error) ||
-        !world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error)) {
+    if (!bench::OpenShippedStore(world, assets, error)) {
       state.SkipWithError(("the shipped level does not load: " + error).c_str());
     } else {
-      for (int i = 0; i < 600 && !world.Scenes().GetSceneByName("Level 1"); ++i) world.Step(kFrame);
       TimeFrames(state, world, "shipped-level");
     }
   }

@@ -38,6 +38,7 @@
 #include "game/store/market/MarketShelf.h"
 
 #include "AllocationCounter.h"
+#include "ShippedStore.h"
 
 namespace {
 
@@ -52,18 +53,15 @@ class Store {
     dataDir_ = fs::temp_directory_path() / ("cs-store-bench-" + std::to_string(::getpid()));
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
-    const fs::path assets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+    const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
     std::string error;
-    ok = engine::PhysicsWorld::Of(*world).LoadSettings(assets / "physics.json", &error) &&
-         engine::LoadProject(*world, assets, &error) &&
-         world->Scenes().LoadScene(world->Scenes().BuildList().front().name, &error);
+    ok = bench::OpenShippedStore(*world, assets, error);
     if (!ok) {
       error_ = error;
       return;
     }
-    for (int i = 0; i < 600 && !world->Scenes().GetSceneByName("Level 1"); ++i) world->Step(kFrame);
     Steps(30);
     std::vector<MarketShelf*> shelves;
     world->FindObjectsOfType<MarketShelf>(shelves, false);
