@@ -81,6 +81,14 @@ std::vector<BuildEntry> ReadBuildList(World& world, const std::filesystem::path&
 }  // namespace
 
 bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {
+  // A type whose base was never declared would read without the base's fields: say so first.
+  if (const std::vector<std::string> missing = world.Registry().MissingBases(); !missing.empty()) {
+    if (error) {
+      *error = "types declared with a base that is not declared:";
+      for (const std::string& m : missing) *error += " " + m;
+    }
+    return false;
+  }
   std::vector<BuildEntry> build;
   const AssetDatabase::Mark before = world.Assets().Current();
   try {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "engine/Assert.h"
 #include "engine/Object.h"
@@ -28,7 +32,41 @@ TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index typ
   types_.push_back(std::move(info));
   byName_[name] = &ref;
   byType_[type] = &ref;
+  // Subtypes declared before this base find it now.
+  for (const std::unique_ptr<TypeInfo>& t : types_)
+    if (!t->base && t->baseType == type) t->base = &ref;
   return ref;
+}
+
+void TypeRegistry::SetBase(TypeInfo& type, std::type_index baseType, std::function<void*(void*)> toBase) {
+  type.baseType = baseType;
+  type.toBase = std::move(toBase);
+  type.base = Find(baseType);
+}
+
+namespace {
+// The C++ name of a type, readable where the compiler can say it.
+std::string CxxName(const std::type_index& type) {
+#if __has_include(<cxxabi.h>)
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  if (status == 0 && readable) {
+    std::string out(readable);
+    std::free(readable);
+    return out;
+  }
+  std::free(readable);
+#endif
+  return type.name();
+}
+}  // namespace
+
+std::vector<std::string> TypeRegistry::MissingBases() const {
+  std::vector<std::string> missing;
+  for (const std::unique_ptr<TypeInfo>& t : types_)
+    if (!t->base && t->baseType != std::type_index(typeid(void)))
+      missing.push_back(t->name + " (base " + CxxName(t->baseType) + ")");
+  return missing;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

@@ -241,12 +241,11 @@ class TypeBuilder {
     return *this;
   }
 
-  // Inherits the fields and operations of a registered base type (declared before T).
+  // Inherits the fields and operations of the base type B, declared before or after T.
   template <class B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T>);
-    info_.base = registry_.template Of<B>();
-    info_.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    registry_.SetBase(info_, typeid(B), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
     return *this;
   }
 

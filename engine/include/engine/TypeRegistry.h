@@ -70,7 +70,9 @@ struct TypeInfo {
   std::string name;
   TypeKind kind = TypeKind::Struct;
   std::type_index type = typeid(void);
+  // The declared base, linked by type when both are declared, in either order; null until then.
   const TypeInfo* base = nullptr;
+  std::type_index baseType = typeid(void);  // the declared base's type; void: none
   std::function<void*(void*)> toBase;  // this type's pointer -> the base's pointer
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
@@ -128,6 +130,12 @@ class TypeRegistry {
   [[nodiscard]] const TypeInfo* TypeOf(const engine::Component& c) const;
   [[nodiscard]] const TypeInfo& ObjectType() const { return *objectType_; }
   [[nodiscard]] const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
+  // Types that name a base nobody has declared, as "Type (base <C++ type>)": empty once every
+  // declaration is in. A type may be declared before its base; the two are linked when the base
+  // comes.
+  [[nodiscard]] std::vector<std::string> MissingBases() const;
+  // Links `type` to the declared base `baseType` now if that is declared, else when it is.
+  void SetBase(TypeInfo& type, std::type_index baseType, std::function<void*(void*)> toBase);
 
   // Reads a JSON object's members into the fields of `instance`; `skip` lists members handled
   // by the caller. Unknown members are errors. Then every declared limit must hold, for fields
