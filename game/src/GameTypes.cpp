@@ -20,6 +20,7 @@
 #include "game/base/SoundSystem.h"
 #include "game/base/Managers.h"
 #include "game/base/SceneController.h"
+#include "game/base/camera/CameraRegistration.h"
 #include "game/base/panels/PanelRegistration.h"
 #include "game/base/pooling/PoolingRegistration.h"
 #include "game/base/ui/CoinFlightRegistration.h"
@@ -242,6 +243,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
 
   RegisterPoolingTypes(r);
   RegisterLoopingAnimationTypes(r);
+  RegisterCameraTypes(r);
 
   // Items, pools and what carries them; the store's own components.
   RegisterPickableTypes(r);

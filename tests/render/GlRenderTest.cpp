@@ -14,6 +14,7 @@
 #include "engine/Project.h"
 #include "engine/World.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/PngWriter.h"
@@ -193,6 +194,30 @@ TEST_P(GlRenderTest, RigsArePosedFromTheirAnimatorsBeforeDrawing) {
   animator->SetFloat("WalkSpeed", 4.f);
   for (int i = 0; i < 5; ++i) Draw();
   EXPECT_LT(std::abs(glm::dot(rest, leg->GetTransform().LocalRotation())), 0.999f) << "the leg has swung";
+}
+
+TEST_P(GlRenderTest, SeeThroughShapesBlendFarToNearWithoutMoreDrawCalls) {
+  // Two boxes on one line of sight: a red one at the back, a blue one between it and the camera.
+  const Vec3 back(0, 1, 0);
+  const Vec3 front = back + 3.f * glm::normalize(camera->GetTransform().Position() - back);
+  engine::MeshRenderer* red = Mesh("Back", engine::MeshShape::Box, back, Vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
+  engine::MeshRenderer* blue = Mesh("Front", engine::MeshShape::Box, front, Vec3(1.5f), {0.1f, 0.1f, 0.9f, 1});
+  red->castShadows = blue->castShadows = false;
+  Draw();
+  const Pixel opaque = At(back);
+  const int opaqueCalls = renderer.Stats().drawCalls;
+  EXPECT_LT(opaque.r, 60) << "an opaque front box hides the back one";
+
+  engine::Material seeThrough;
+  seeThrough.color = Vec4(1, 1, 1, 0.5f);  // the material's alpha makes the shape see-through
+  blue->material = &seeThrough;
+  red->color.w = 0.5f;
+  Draw();
+  const Pixel both = At(back);
+  EXPECT_GT(both.r, opaque.r + 25) << "the back box shows through the front one";
+  EXPECT_GT(both.b, both.r) << "the near box is blended last, over the far one";
+  EXPECT_EQ(renderer.Stats().drawCalls, opaqueCalls) << "the two see-through boxes share one draw";
+  EXPECT_EQ(renderer.Stats().meshesDrawn, 3);
 }
 
 TEST_P(GlRenderTest, TheFrameBecomesAPngFile) {

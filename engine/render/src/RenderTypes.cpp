@@ -20,7 +20,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
   r.Asset<Material>("Material")
       .Doc("The look of a surface: colour, highlight and glow, shared by the renderers that name it.")
       .Field("color", &Material::color)
-      .Doc("Surface colour, [r, g, b, a] from 0 to 1.")
+      .Doc("Surface colour, [r, g, b, a] from 0 to 1, times the renderer's; an alpha below 1 makes the shape see-through.")
       .Field("specular", &Material::specular)
       .Doc("Strength of the highlight, 0 to 1.")
       .Field("shininess", &Material::shininess)
@@ -38,9 +38,9 @@ void RegisterRenderTypes(TypeRegistry& r) {
       .Unit("units")
       .Doc("Offset of the shape from the object, before its scale.")
       .Field("color", &MeshRenderer::color)
-      .Doc("Colour, [r, g, b, a] from 0 to 1, when no material is named.")
+      .Doc("Colour, [r, g, b, a] from 0 to 1, times the material's; an alpha below 1 makes the shape see-through.")
       .Field("material", &MeshRenderer::material)
-      .Doc("A shared material; overrides the colour.")
+      .Doc("A shared material: its colour multiplies the renderer's, its highlight and glow replace the defaults.")
       .Field("castShadows", &MeshRenderer::castShadows)
       .Doc("Whether the shape casts a shadow.");
   r.Enum<SpriteShape>("SpriteShape", {{"Rect", SpriteShape::Rect},

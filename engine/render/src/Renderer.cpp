@@ -42,7 +42,21 @@ struct ShapeMesh {
   size_t capacity = 0;  // instances the instance buffer holds
   std::vector<Instance> list;
   std::vector<Instance> casters;  // the instances that cast shadows, in the same buffer after list
+  // The see-through instances, far to near, after the casters; drawn in runs that follow the
+  // far-to-near order across shapes.
+  std::vector<Instance> clear;
 };
+
+// A see-through instance waiting for its place in the far-to-near order.
+struct ClearInstance {
+  float distance;  // from the eye to the instance's origin, world units
+  int order;       // collection order, so that equal distances keep one order every frame
+  int shape;
+  Instance instance;
+};
+
+// An instance whose colour (renderer × material) lets the background through is blended.
+constexpr float kOpaqueAlpha = 0.999f;
 
 void CountObjects(const Object& o, int& n) {
   ++n;
@@ -65,6 +79,7 @@ struct Renderer::Impl {
   UiBatch batch;
   std::vector<MeshRenderer*> renderers;
   std::vector<CharacterRig*> rigs;
+  std::vector<ClearInstance> clear;  // this frame's see-through instances, sorted far to near
   RenderStats stats;
   Clock::time_point lastFrame{};
   bool hasLastFrame = false;
@@ -215,7 +230,7 @@ struct Renderer::Impl {
     return true;
   }
 
-  void Collect(World& world) {
+  void Collect(World& world, const Vec3& eye) {
     rigs.clear();
     world.FindObjectsOfType<CharacterRig>(rigs);
     for (CharacterRig* r : rigs)
@@ -224,7 +239,9 @@ struct Renderer::Impl {
     for (ShapeMesh& s : shapes) {
       s.list.clear();
       s.casters.clear();
+      s.clear.clear();
     }
+    clear.clear();
     renderers.clear();
     world.FindObjectsOfType<MeshRenderer>(renderers);
     for (const MeshRenderer* m : renderers) {
@@ -239,12 +256,23 @@ struct Renderer::Impl {
         in.surface = Vec4(mat->specular, mat->shininess, mat->emission, 0.f);
       }
       ShapeMesh& s = shapes[static_cast<int>(m->shape)];
-      s.list.push_back(in);
+      // A see-through shape still casts its whole shadow: the shadow map knows no coverage.
       if (m->castShadows) s.casters.push_back(in);
+      if (in.color.w < kOpaqueAlpha) {
+        clear.push_back({glm::distance(eye, Vec3(in.model[3])), static_cast<int>(clear.size()),
+                         static_cast<int>(m->shape), in});
+        continue;
+      }
+      s.list.push_back(in);
     }
-    // Each shape's buffer holds its instances, then its shadow casters.
+    // Far to near, so that each blends over what lies behind it.
+    std::sort(clear.begin(), clear.end(), [](const ClearInstance& a, const ClearInstance& b) {
+      return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+    for (const ClearInstance& c : clear) shapes[c.shape].clear.push_back(c.instance);
+    // Each shape's buffer holds its opaque instances, its shadow casters, then its see-through ones.
     for (ShapeMesh& s : shapes) {
-      const size_t n = s.list.size() + s.casters.size();
+      const size_t n = s.list.size() + s.casters.size() + s.clear.size();
       if (n == 0) continue;
       glBindBuffer(GL_ARRAY_BUFFER, s.instances);
       if (n > s.capacity) s.capacity = std::max(n, s.capacity * 2);
@@ -255,7 +283,36 @@ struct Renderer::Impl {
                       s.list.data());
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.list.size() * sizeof(Instance)),
                       static_cast<GLsizeiptr>(s.casters.size() * sizeof(Instance)), s.casters.data());
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>((s.list.size() + s.casters.size()) * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(s.clear.size() * sizeof(Instance)), s.clear.data());
     }
+  }
+
+  // The see-through instances over the opaque picture, far to near: blended, testing depth
+  // but not writing it, so that one see-through shape does not hide another behind it. A run
+  // of neighbours in that order that share a shape is one draw.
+  void DrawClear() {
+    if (clear.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    size_t drawn[kMeshShapeCount] = {};
+    for (size_t i = 0; i < clear.size();) {
+      const int shape = clear[i].shape;
+      size_t end = i + 1;
+      while (end < clear.size() && clear[end].shape == shape) ++end;
+      ShapeMesh& s = shapes[shape];
+      glBindVertexArray(s.vao);
+      PointInstances(s, s.list.size() + s.casters.size() + drawn[shape]);
+      glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(end - i));
+      ++stats.drawCalls;
+      drawn[shape] += end - i;
+      i = end;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
 
   void DrawShapes(bool casters) {
@@ -301,8 +358,8 @@ struct Renderer::Impl {
     const float radius = std::max(sun.shadowDistance * 0.5f, 1.f);
     const glm::mat4 lightVp = LightViewProjection(direction, GroundFocus(view), radius, config.shadowMapSize);
 
-    Collect(world);
-    int meshes = 0;
+    Collect(world, view.eye);
+    int meshes = static_cast<int>(clear.size());
     for (const ShapeMesh& s : shapes) meshes += static_cast<int>(s.list.size());
 
     glDisable(GL_BLEND);
@@ -353,6 +410,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(meshU.shadowMap, 0);
     DrawShapes(false);
+    DrawClear();
 
     batch.Build(world, view, font, viewport);
     if (overlay) AddOverlay(world, viewport);

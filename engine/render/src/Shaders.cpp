@@ -79,7 +79,7 @@ void main() {
   vec3 color = base * (ambient + uLightColor * wrap * lit) + uLightColor * spec * lit;
   color = mix(color, base, clamp(vSurface.z, 0.0, 1.0));
   float haze = clamp((length(uEye - vWorld) - uHazeStart) / 60.0, 0.0, 0.5);
-  fragColor = vec4(mix(color, uHaze, haze), 1.0);
+  fragColor = vec4(mix(color, uHaze, haze), vColor.a);
 }
 )";
 
