@@ -13,14 +13,20 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Live worlds in the order they were made; the current one is the newest. Worlds may end in any
+// order: the current one is then the newest still alive, never one that has gone.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> live;
+  return live;
 }
+World* g_current = nullptr;
+}  // namespace
 
 World* World::Current() { return g_current; }
 
 World::World(WorldConfig config)
     : config_(std::move(config)), random_(config_.seed), routines_(time_) {
-  previousCurrent_ = g_current;
+  LiveWorlds().push_back(this);
   g_current = this;
   tweens_ = std::make_unique<TweenManager>(*this);
   prefs_ = std::make_unique<Prefs>(config_.dataDir);
@@ -37,7 +43,9 @@ World::~World() {
   ProcessDestroyQueue();
   systems_.clear();
   tweens_.reset();
-  if (g_current == this) g_current = previousCurrent_;
+  std::vector<World*>& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  g_current = live.empty() ? nullptr : live.back();
 }
 
 Object* World::CreateObject(std::string name, Object* parent) {

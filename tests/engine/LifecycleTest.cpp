@@ -448,3 +448,18 @@ TEST_F(LifecycleTest, EndingTheWorldDisablesAndDestroysEverything) {
 
 }  // namespace
 }  // namespace enginetest
+
+// Worlds ended in any order leave the newest live one current, never one that has gone.
+TEST(WorldCurrentTest, WorldsEndedOutOfOrderLeaveNoDanglingCurrentWorld) {
+  auto a = std::make_unique<engine::World>();
+  auto b = std::make_unique<engine::World>();
+  EXPECT_EQ(engine::World::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(engine::World::Current(), b.get());
+  auto c = std::make_unique<engine::World>();
+  EXPECT_EQ(engine::World::Current(), c.get());
+  c.reset();
+  EXPECT_EQ(engine::World::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(engine::World::Current(), nullptr);
+}

@@ -137,7 +137,6 @@ class World {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool quitSent_ = false;
-  World* previousCurrent_ = nullptr;
 };
 
 template <class T>
