@@ -585,7 +585,8 @@ TEST_F(UnlockerTest, LeavingWhileShortAndComingBackWithThePricePays) {
 
 // The price looks out of reach while the player holds less than the zone takes to start paying,
 // the whole price (so a part-paid zone still asks for all of it), and plain from the price up;
-// the look follows the money from frame to frame, and an opened zone's label is plain.
+// the look follows the money from frame to frame, stays plain while a payment takes the money
+// below the price, and an opened zone's label is plain.
 TEST_F(UnlockerTest, APriceThePlayerCannotPayYetLooksSo) {
   const engine::Vec4 own{1.f, 1.f, 1.f, 1.f};
   const struct {
@@ -624,13 +625,16 @@ TEST_F(UnlockerTest, APriceThePlayerCannotPayYetLooksSo) {
   money->SetRuntimeValue(kPrice - 1);
   world.Step(kFrame);
   EXPECT_EQ(label->color, zone->_cannotPayColor);
-  // Paid and opened with the money that is left below the price: plain.
-  money->SetRuntimeValue(kPrice * 2 - 40);
+  // Paid from exactly the price: plain in every frame although the money goes below the price,
+  // and plain once opened with nothing left.
+  money->SetRuntimeValue(kPrice);
   Enter(player);
-  Seconds(kSpendingSpeed + 0.5f);
+  for (int i = 0, n = static_cast<int>((kSpendingSpeed + 0.5f) / kFrame); i < n; ++i) {
+    world.Step(kFrame);
+    ASSERT_FALSE(zone->ShowsCannotPay()) << "at money " << money->RuntimeValue();
+  }
   ASSERT_TRUE(zone->hasUnlocked);
-  ASSERT_LT(money->RuntimeValue(), kPrice);
-  EXPECT_FALSE(zone->ShowsCannotPay());
+  ASSERT_EQ(money->RuntimeValue(), 0);
   EXPECT_EQ(label->color, own);
 }
 

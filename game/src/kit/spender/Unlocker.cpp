@@ -165,9 +165,10 @@ void Unlocker::ShowPriceLook() {
   if (!label || shownShortfall_ != 0) return;  // the shortfall's own colour wins while it shows
   const ResourceSpender* spender = lookedAt_.Get();
   // Compared with the whole price, the same rule as the watch routine's: a zone part paid still
-  // waits for a payer holding the whole price. Nobody known to pay: the plain look.
-  const bool cannotPay =
-      _canWork && spender && spender->GetRuntimeIntValue(_neededResource) < _requiredResource;
+  // waits for a payer holding the whole price. Plain while a payment runs (the money it takes
+  // goes below the price) and while nobody is known to pay.
+  const bool cannotPay = _canWork && !_spendingTween.IsActive() && spender &&
+                         spender->GetRuntimeIntValue(_neededResource) < _requiredResource;
   if (cannotPay == showsCannotPay_ && label->color == (cannotPay ? _cannotPayColor : ownColor_)) return;
   showsCannotPay_ = cannotPay;
   label->color = cannotPay ? _cannotPayColor : ownColor_;

@@ -55,7 +55,8 @@ class Unlocker : public engine::Component {
   // (not when the progression reopens it at start); empty for none.
   std::string _openBurst = "UnlockBurst";
   // The price label's colour while the player holds less than the zone takes to start paying
-  // (the whole price, as the watch routine asks), so an out-of-reach zone reads as such.
+  // (the whole price, as the watch routine asks) and no payment runs, so an out-of-reach zone
+  // reads as such.
   engine::Vec4 _cannotPayColor{0.62f, 0.6f, 0.58f, 0.7f};
 
   void OnEnable() override;
