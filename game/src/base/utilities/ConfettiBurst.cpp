@@ -1,6 +1,7 @@
 #include "game/base/utilities/ConfettiBurst.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
@@ -21,7 +22,11 @@ constexpr float kVanishedScale = 1e-4f;  // not zero: a shrunk piece keeps an in
 void ConfettiBurst::Play() {
   engine::World& world = GetWorld();
   engine::TweenManager& tweens = world.Tweens();
-  engine::Random& random = world.GetRandom();
+  // Its own numbers, seeded by where it bursts: a burst repeats for a place and leaves the world's
+  // random numbers, which the store's play draws on, untouched.
+  const engine::Vec3 at = GetTransform().Position();
+  const auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 100.f))); };
+  engine::Random random(cell(at.x) * 73856093u ^ cell(at.y) * 19349663u ^ cell(at.z) * 83492791u);
   tweens.Kill(GetObject(), false);
   for (const std::unique_ptr<engine::Object>& owned : GetObject().Children()) {
     engine::Object& piece = *owned;
