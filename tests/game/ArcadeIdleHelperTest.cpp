@@ -291,3 +291,36 @@ TEST_F(ArcadeIdleHelperTest, ASpendingTweenKilledByItsCallerStopsPaying) {
 }
 
 }  // namespace
+
+// An item that lands squashes (flatter and wider) and springs back; whatever ends the squash
+// early — a new flight that kills the item's tweens, a release to the pool, a second landing, an
+// organised jump that leaves it running — the item is left at exactly its default scale.
+TEST_F(ArcadeIdleHelperTest, TheLandingSquashAlwaysEndsAtTheDefaultScale) {
+  // `away` is a jump to another cell of the pile.
+  using Interrupt = void (*)(engine::World&, Pickable&, const JumpOrganizedData& away);
+  const struct {
+    const char* what;
+    Interrupt interrupt;  // at the squash's deepest point; none lets it run out
+  } cases[] = {
+      {"run out", nullptr},
+      {"a new flight kills its tweens", [](engine::World& w, Pickable& p, const JumpOrganizedData&) { w.Tweens().Kill(p.GetObject(), false); }},
+      {"released to its pool", [](engine::World&, Pickable& p, const JumpOrganizedData&) { p.ReleasePool(); }},
+      {"a second landing", [](engine::World&, Pickable& p, const JumpOrganizedData&) { ArcadeIdleHelper::SquashOnLanding(p); }},
+      {"an organised jump away", [](engine::World&, Pickable&, const JumpOrganizedData& away) { ArcadeIdleHelper::JumpOrganized(away); }},
+  };
+  const Vec3 base(0.5f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pickable* item = pool->TakeFromPool();
+    ASSERT_NE(item, nullptr);
+    ArcadeIdleHelper::JumpOrganized(Organized(item, 1, 0.2f));
+    Seconds(0.2f + ArcadeIdleHelper::kSquashSeconds / 4.f);  // landed, about a quarter into the squash
+    const Vec3 deep = item->GetTransform().LocalScale();
+    EXPECT_LT(deep.y, base.y * (1.f - ArcadeIdleHelper::kSquashDepth / 2.f));
+    EXPECT_GT(deep.x, base.x);
+    if (c.interrupt) c.interrupt(world, *item, Organized(item, 2, 0.1f));
+    Seconds(0.5f);
+    EXPECT_EQ(item->GetTransform().LocalScale(), base);
+    if (item->GetObject().ActiveSelf()) item->ReleasePool();
+  }
+}

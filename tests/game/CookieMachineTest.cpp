@@ -8,20 +8,25 @@
 
 #include <engine/Label.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <engine/AssetDatabase.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/animation/Animator.h>
+#include <engine/audio/AudioMixSink.h>
+#include <engine/audio/AudioSystem.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/base/pooling/PoolingSystem.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
@@ -121,6 +126,35 @@ TEST_F(CookieMachineTest, EachProductionMomentAddsOneCookieUntilNineWait) {
   EXPECT_EQ(machine->PileCount(), 9);
   machine->SpawnCookie();
   EXPECT_EQ(machine->PileCount(), 9);
+}
+
+// Every cookie put out sounds the shipped machine's production clip in the frame of the moment,
+// listed among the sounds started; a moment with a full pile makes nothing and sounds nothing.
+TEST_F(CookieMachineTest, EachCookiePutOutSoundsTheProductionClip) {
+  struct Listed final : engine::AudioMixSink {
+    void Write(const int16_t*, size_t) override {}
+    void Started(double, const std::string& id, float) override { ids.push_back(id); }
+    std::vector<std::string> ids;
+  } listed;
+  machine->GetObject().GetComponent<engine::Animator>()->SetEnabled(false);  // moments by hand only
+  world.CreateObject("Pool")->AddComponent<PoolingSystem>();
+  world.Step(kTick);  // the pool makes its sound players
+  world.GetSystem<engine::AudioSystem>()->AddMixSink(listed);
+  auto produced = [&listed] { return static_cast<int>(std::count(listed.ids.begin(), listed.ids.end(), "Produce")); };
+  const struct {
+    int moments;
+    int sounded;
+  } cases[] = {{1, 1}, {8, 8}, {9, 9}, {10, 9}, {12, 9}};
+  int done = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moments);
+    for (; done < c.moments; ++done) {
+      machine->SpawnCookie();
+      world.Step(kTick);
+    }
+    EXPECT_EQ(produced(), c.sounded);
+  }
+  world.GetSystem<engine::AudioSystem>()->RemoveMixSink(listed);
 }
 
 // The label over the machine shows the cookies waiting against the top of 9, after the frame

@@ -24,6 +24,7 @@
 
 #include "game/GameSetup.h"
 #include "game/base/pooling/PoolingSystem.h"
+#include "game/base/utilities/ConfettiBurst.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/inventory/InventoryManager.h"
@@ -31,6 +32,7 @@
 #include "game/kit/pools/PickableResourcePoolerSO.h"
 #include "game/kit/spender/ResourceSpender.h"
 #include "game/store/Sounds.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
@@ -555,7 +557,8 @@ TEST_F(UnlockerTest, APayerShortOfThePriceSeesThePriceShakeAndWhatIsMissingFromT
       EXPECT_EQ(label->Text(), remaining);
       EXPECT_EQ(money->RuntimeValue(), c.money) << "the answer paid";
     }
-    EXPECT_EQ(label->color, engine::Vec4(1.f, 1.f, 1.f, 1.f));
+    // Back to its own colour, or to the look of a price out of reach while the money is short.
+    EXPECT_EQ(label->color, c.money < kPrice ? zone->_cannotPayColor : engine::Vec4(1.f, 1.f, 1.f, 1.f));
     EXPECT_FLOAT_EQ(label->GetTransform().LocalPosition().x, labelX);
     Leave(carrier);
     carrier.Walk(false);
@@ -578,4 +581,122 @@ TEST_F(UnlockerTest, LeavingWhileShortAndComingBackWithThePricePays) {
   Seconds(kSpendingSpeed + 0.2f);
   EXPECT_EQ(unlocks, 1);
   EXPECT_EQ(label->Text(), "0");
+}
+
+// The price looks out of reach while the player holds less than the zone takes to start paying,
+// the whole price (so a part-paid zone still asks for all of it), and plain from the price up;
+// the look follows the money from frame to frame, stays plain while a payment takes the money
+// below the price, and an opened zone's label is plain.
+TEST_F(UnlockerTest, APriceThePlayerCannotPayYetLooksSo) {
+  const engine::Vec4 own{1.f, 1.f, 1.f, 1.f};
+  const struct {
+    const char* what;
+    int paidBefore;
+    int money;
+    bool cannotPay;
+  } cases[] = {
+      {"nothing", 0, 0, true},
+      {"one below the price", 0, kPrice - 1, true},
+      {"the price exactly", 0, kPrice, false},
+      {"above the price", 0, kPrice + 1, false},
+      {"the remainder of a part-paid zone", 40, kPrice - 40, true},
+      {"the whole price of a part-paid zone", 40, kPrice, false},
+      {"below nothing", 0, -5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.Destroy(&zone->GetObject());
+    world.Step(kFrame);
+    zone = MakeZone();
+    zone->_collectedResource = zone->_lastSpentResourceAmount = c.paidBefore;
+    money->SetRuntimeValue(c.money);
+    world.Step(kFrame);
+    EXPECT_EQ(zone->ShowsCannotPay(), c.cannotPay);
+    EXPECT_EQ(label->color, c.cannotPay ? zone->_cannotPayColor : own);
+  }
+  // Money arriving and going: the look changes in the frame after the money did, both ways.
+  money->SetRuntimeValue(kPrice - 1);
+  world.Step(kFrame);
+  ASSERT_TRUE(zone->ShowsCannotPay());
+  money->SetRuntimeValue(kPrice);
+  world.Step(kFrame);
+  EXPECT_FALSE(zone->ShowsCannotPay());
+  EXPECT_EQ(label->color, own);
+  money->SetRuntimeValue(kPrice - 1);
+  world.Step(kFrame);
+  EXPECT_EQ(label->color, zone->_cannotPayColor);
+  // Paid from exactly the price: plain in every frame although the money goes below the price,
+  // and plain once opened with nothing left.
+  money->SetRuntimeValue(kPrice);
+  Enter(player);
+  for (int i = 0, n = static_cast<int>((kSpendingSpeed + 0.5f) / kFrame); i < n; ++i) {
+    world.Step(kFrame);
+    ASSERT_FALSE(zone->ShowsCannotPay()) << "at money " << money->RuntimeValue();
+  }
+  ASSERT_TRUE(zone->hasUnlocked);
+  ASSERT_EQ(money->RuntimeValue(), 0);
+  EXPECT_EQ(label->color, own);
+}
+
+// A zone paid in play bursts once, where it stands, from the keyed pool, in the frame its event
+// fires, and the chime its listeners sound starts in that frame too; the burst goes back to the
+// pool once its pieces are down. The progression raising the event to reopen a zone at start
+// shows no burst.
+TEST_F(UnlockerTest, AZoneOpenedInPlayBurstsOnceWithItsChime) {
+  struct ChimeLog : engine::AudioMixSink {
+    std::vector<double> at;
+    void Write(const int16_t*, size_t) override {}
+    void Started(double seconds, const std::string& id, float) override {
+      if (id == "Unlock") at.push_back(seconds);
+    }
+  } chimes;
+  engine::AudioSystem::Of(world).AddMixSink(chimes);
+  auto& chime = world.Assets().Add<engine::AudioClip>("Unlock");
+  chime.SetSamples(std::vector<float>(8000, 0.1f), 8000);  // 1 s
+  engine::Object* board = world.CreateObject("Sounds");
+  board->AddComponent<engine::AudioSource>()->playOnAwake = false;
+  board->AddComponent<Sounds>()->unlockSound = &chime;
+  auto* pool = world.CreateObject("Pool")->AddComponent<PoolingSystem>();
+  pool->SourceObjects.push_back({"UnlockBurst", engine::TemplateRef(&world.Assets().AddTemplate("Burst", engine::Json::parse(R"(
+    {"name": "Burst", "components": [{"type": "ConfettiBurst", "_seconds": 0.5}],
+     "children": [{"name": "Piece 1"}, {"name": "Piece 2"}]})"))), 1});
+  world.Step(kFrame);
+  auto bursting = [&world = world] {
+    std::vector<ConfettiBurst*> found;
+    world.FindObjectsOfType<ConfettiBurst>(found, false);
+    return found;
+  };
+
+  // The progression's replay at start: the event alone.
+  zone->_onUnlocked.Add([] { Sounds::Instance()->PlayUnlockSound(); });  // as the level's zones do
+  zone->_onUnlocked.Invoke();
+  world.Step(kFrame);
+  EXPECT_TRUE(bursting().empty());
+
+  zone = MakeZone();
+  zone->_onUnlocked.Add([] { Sounds::Instance()->PlayUnlockSound(); });
+  std::vector<double> burstAt;
+  zone->_onUnlocked.Add([&] {
+    for (ConfettiBurst* b : bursting()) {
+      burstAt.push_back(world.GetTime().time);
+      ExpectVec(b->GetTransform().Position(), zone->GetTransform().Position(), 1e-5f);
+      EXPECT_TRUE(b->IsPlaying());
+    }
+  });
+  world.Step(1.f);  // the first chime has rung out
+  chimes.at.clear();
+  money->SetRuntimeValue(kPrice * 3);
+  Enter(player);
+  Seconds(kSpendingSpeed + 0.2f);
+  ASSERT_TRUE(zone->hasUnlocked);
+  ASSERT_EQ(burstAt.size(), 1u);
+  ASSERT_EQ(chimes.at.size(), 1u);
+  EXPECT_NEAR(chimes.at[0], burstAt[0], kFrame / 2);
+  Leave(player);
+  Enter(player);  // an opened zone takes nothing and bursts no more
+  Seconds(0.6f);
+  EXPECT_TRUE(bursting().empty()) << "the burst is back in its pool";
+  EXPECT_EQ(burstAt.size(), 1u);
+  EXPECT_EQ(money->RuntimeValue(), kPrice * 2);
+  engine::AudioSystem::Of(world).RemoveMixSink(chimes);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <engine/AssetDatabase.h>
@@ -18,6 +19,7 @@
 #include <engine/SceneBuilder.h>
 #include <engine/World.h>
 #include <engine/audio/AudioClip.h>
+#include <engine/audio/AudioMixSink.h>
 #include <engine/audio/AudioSystem.h>
 #include <engine/audio/SilentAudioBackend.h>
 #include <engine/input/Input.h>
@@ -555,12 +557,20 @@ TEST_F(UpgradeKillTest, AKillAroundAPurchaseKeepsMoneyAndLevelTogether) {
 }
 
 // The player station as designers place it: the template from the assets, its labels filled at
-// the first frame, its panel opened by the player and a tap where a button is drawn buying.
+// the first frame, its panel opened by the player and a tap where a button is drawn buying, with
+// the till's ring (the shipped "Purchase" clip) started in the frame of the tap.
 TEST(PlayerUpgradeStationTemplateTest, OpensForThePlayerAndATapBuys) {
   engine::World world;
   SetUpGameWorld(world);
   world.Assets().LoadFolder(std::filesystem::path(CS_SOURCE_DIR) / "assets", world);
   world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
+  world.CreateObject("Pool")->AddComponent<PoolingSystem>();
+  struct StartLog final : engine::AudioMixSink {
+    void Write(const int16_t*, size_t) override {}
+    void Started(double t, const std::string& id, float) override { heard.emplace_back(t, id); }
+    std::vector<std::pair<double, std::string>> heard;
+  } started;
+  world.GetSystem<engine::AudioSystem>()->AddMixSink(started);
   const engine::Template* t = world.Assets().FindTemplate("PlayerUpgradeStation");
   ASSERT_NE(t, nullptr);
   engine::Object* station = world.Instantiate(engine::TemplateRef(t));
@@ -591,11 +601,16 @@ TEST(PlayerUpgradeStationTemplateTest, OpensForThePlayerAndATapBuys) {
   auto* input = world.GetSystem<engine::Input>();
   input->Push(PointerEvent::Kind::Down, at);
   world.Step(kFrame);
+  started.heard.clear();
   input->Push(PointerEvent::Kind::Up, at);
   world.Step(kFrame);
   EXPECT_EQ(upgrade->upgradeTwoLevel, 2);
   EXPECT_EQ(upgrade->money->RuntimeValue(), 40);
   EXPECT_EQ(price->Text(), "720");
+  ASSERT_EQ(started.heard.size(), 1u);
+  EXPECT_EQ(started.heard[0].second, "Purchase");
+  EXPECT_NEAR(started.heard[0].first, world.GetTime().time, kFrame / 2);
+  world.GetSystem<engine::AudioSystem>()->RemoveMixSink(started);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/kit/ArcadeIdleHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <engine/Object.h>
@@ -38,11 +39,22 @@ Vec3 CellOf(const JumpOrganizedData& j) {
   return pivot ? pivot->GetTransform().TransformPoint(local) : local;
 }
 
-// The jump and the turn of an organised jump, together; returns the turn.
+// The jump and the turn of an organised jump, together; returns the turn. An item landing in
+// its cell squashes.
 engine::Tween StartOrganized(Object& item, const Vec3& target, float duration) {
   engine::TweenManager& tweens = TweensOf(item);
-  tweens.Jump(item, target, kOrganizedPower, 1, duration);
+  engine::Tween jump = tweens.Jump(item, target, kOrganizedPower, 1, duration);
+  if (Pickables::Pickable* p = item.GetComponent<Pickables::Pickable>())
+    jump.OnComplete([ref = Ref<Pickables::Pickable>(p)] {
+      if (Pickables::Pickable* landed = ref.Get()) ArcadeIdleHelper::SquashOnLanding(*landed);
+    });
   return tweens.RotateLocal(item, kStackedTurn, duration, engine::RotateMode::Shortest);
+}
+
+// The squash's shape over its progress u (0 to 1): down fast, back slower, 0 at both ends.
+float SquashAt(float u) {
+  const float rise = std::sqrt(std::clamp(u, 0.f, 1.f));
+  return std::sin(3.14159265f * rise);
 }
 
 }  // namespace
@@ -168,6 +180,26 @@ void ArcadeIdleHelper::JumpToDisappearIntoPool(Pickables::Pickable& pickable, co
        [ref = Ref<Pickables::Pickable>(&pickable)] {
          if (Pickables::Pickable* p = ref.Get()) DisappearSlowlyToPool(*p);
        });
+}
+
+void ArcadeIdleHelper::SquashOnLanding(Pickables::Pickable& pickable) {
+  Object& o = pickable.GetObject();
+  const Ref<Pickables::Pickable> ref(&pickable);
+  // The height gives what the width gains, so the item keeps roughly its volume.
+  engine::Tween squash = TweensOf(o).Float([] { return 0.f; },
+                                           [ref](float u) {
+                                             Pickables::Pickable* p = ref.Get();
+                                             if (!p) return;
+                                             const float s = kSquashDepth * SquashAt(u);
+                                             const Vec3& base = p->DefaultScale();
+                                             p->GetTransform().SetLocalScale(
+                                                 {base.x * (1.f + 0.5f * s), base.y * (1.f - s), base.z * (1.f + 0.5f * s)});
+                                           },
+                                           1.f, kSquashSeconds);
+  // Run on completion as well: the curve's end is not exactly 0 in floats, the default scale is.
+  squash.SetEase(engine::Ease::Linear).SetTarget(&o).OnKill([ref] {
+    if (Pickables::Pickable* p = ref.Get()) p->GetTransform().SetLocalScale(p->DefaultScale());
+  });
 }
 
 void ArcadeIdleHelper::Clear(engine::Transform& transform) {

@@ -67,6 +67,12 @@ class ArcadeIdleHelper {
   // Free jump, then DisappearSlowlyToPool.
   static void JumpToDisappearIntoPool(Pickables::Pickable& pickable, const engine::Transform& targetPoint,
                                       float jumpPower, int numJumps, float duration);
+  // The landing squash: the item flattens a little and springs back to its default scale in
+  // kSquashSeconds. It is a tween of the item, so killing the item's tweens (a new flight, a
+  // release) ends it, and however it ends the item is left at exactly its default scale.
+  static void SquashOnLanding(Pickables::Pickable& pickable);
+  static constexpr float kSquashSeconds = 0.2f;
+  static constexpr float kSquashDepth = 0.22f;  // share of the height lost at the deepest point
   // Kills the transform's tweens without completing them.
   static void Clear(engine::Transform& transform);
 };

@@ -2,6 +2,7 @@
 
 #include <engine/TypeRegistry.h>
 
+#include "game/base/utilities/ConfettiBurst.h"
 #include "game/base/utilities/HoverAnimation.h"
 #include "game/base/utilities/LookAt.h"
 #include "game/base/utilities/RotationAnimation.h"
@@ -21,6 +22,26 @@ void RegisterLoopingAnimationTypes(engine::TypeRegistry& r) {
   r.Enum<RotationDirection>("RotationDirection",
                             {{"X", RotationDirection::X}, {"Y", RotationDirection::Y}, {"Z", RotationDirection::Z}},
                             "The local axis of a turn.");
+  // The flight is run-time state.
+  r.Component<ConfettiBurst>("ConfettiBurst")
+      .Doc("A burst of confetti: every child leaps from the object's origin up and out in a random direction, tumbling, and shrinks away as it comes down; then the object goes back to the keyed pool.")
+      .Field("_seconds", &ConfettiBurst::_seconds)
+      .Unit("s")
+      .Doc("A piece's whole flight (pieces vary down to 80 % of it).")
+      .GreaterThan(0)
+      .Max(10)
+      .Field("_height", &ConfettiBurst::_height)
+      .Unit("world units")
+      .Doc("How high the pieces rise (they vary down to 70 % of it).")
+      .Min(0)
+      .Max(20)
+      .Field("_spread", &ConfettiBurst::_spread)
+      .Unit("world units")
+      .Doc("The farthest a piece lands from the origin (they vary down to 45 % of it).")
+      .Min(0)
+      .Max(20)
+      .Operation("Play", &ConfettiBurst::Play)
+      .Doc("Throws every piece from the origin; a burst still flying starts again.");
   r.Component<HoverAnimation>("HoverAnimation")
       .Doc("Swings the object for ever along a local axis, from where it starts to twice the distance beyond and back.")
       .Field("HoverDirection", &HoverAnimation::HoverDirection)

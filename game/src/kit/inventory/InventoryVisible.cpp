@@ -1,5 +1,6 @@
 #include "game/kit/inventory/InventoryVisible.h"
 
+#include <engine/Ref.h>
 #include <engine/TweenManager.h>
 #include <engine/World.h>
 
@@ -19,7 +20,11 @@ void InventoryVisible::MovePickable(Pickables::Pickable* p) {
   tweens.Kill(item, false);
   item.SetParent(stackingPoint.Get(), true);
   tweens.RotateLocal(item, engine::Vec3(0.f), 0.5f);
-  tweens.MoveLocal(item, target, 0.5f).SetEase(engine::Ease::InBack, 2.f);
+  tweens.MoveLocal(item, target, 0.5f)
+      .SetEase(engine::Ease::InBack, 2.f)
+      .OnComplete([ref = engine::Ref<Pickables::Pickable>(p)] {
+        if (Pickables::Pickable* landed = ref.Get()) ArcadeIdleHelper::SquashOnLanding(*landed);
+      });
 }
 
 bool InventoryVisible::IsCapacityFull(Pools::PickablePoolerSO*) {

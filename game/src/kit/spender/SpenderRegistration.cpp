@@ -95,6 +95,10 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
       .Unit("units")
       .Doc("How far the price label swings to each side at the start of the shake.")
       .Range(0, 5)
+      .Field("_cannotPayColor", &Unlocker::_cannotPayColor)
+      .Doc("The price label's colour while the player holds less than the whole price and no payment runs.")
+      .Field("_openBurst", &Unlocker::_openBurst)
+      .Doc("The keyed pool's record of the burst shown where the zone stands when it is paid in play (not when it is reopened at start); empty for none.")
       .Operation("StopSound", &Unlocker::StopSound)
       .Doc("Stops the sound board.");
 }

@@ -12,6 +12,8 @@
 #include <engine/physics/Collider.h>
 
 #include "game/base/pooling/PooledSound.h"
+#include "game/base/pooling/PoolingSystem.h"
+#include "game/base/utilities/ConfettiBurst.h"
 #include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/spender/ResourceSpender.h"
@@ -53,7 +55,13 @@ void Unlocker::OnEnable() { _onUnlocked.Add(this, &Unlocker::StopSound); }
 
 // The label and the bar say what the zone holds from its first frame, so that a price changed in
 // the data never ships under a stale label.
-void Unlocker::Start() { ShowProgress(); }
+void Unlocker::Start() {
+  ShowProgress();
+  if (const engine::Label* label = _resourceCountText.Get()) ownColor_ = label->color;
+  // One player pays in a store; its spender is there from the level's first frame.
+  lookedAt_ = GetWorld().FindObjectOfType<ResourceSpender>();
+  ShowPriceLook();
+}
 
 void Unlocker::OnDisable() {
   _onUnlocked.Remove(this, &Unlocker::StopSound);
@@ -84,6 +92,7 @@ void Unlocker::OnTriggerExit(engine::Collider& other) {
 }
 
 void Unlocker::LateUpdate() {
+  ShowPriceLook();
   if (!_canWork || answeredEntry_) return;
   if (_spendingTween.IsActive()) {  // a payment runs (a second collider of the payer entered)
     answeredEntry_ = true;
@@ -148,6 +157,21 @@ void Unlocker::EndShortAnswer() {
     label->GetTransform().SetLocalPosition(p);
   }
   ShowProgress();
+  ShowPriceLook();
+}
+
+void Unlocker::ShowPriceLook() {
+  engine::Label* label = _resourceCountText.Get();
+  if (!label || shownShortfall_ != 0) return;  // the shortfall's own colour wins while it shows
+  const ResourceSpender* spender = lookedAt_.Get();
+  // Compared with the whole price, the same rule as the watch routine's: a zone part paid still
+  // waits for a payer holding the whole price. Plain while a payment runs (the money it takes
+  // goes below the price) and while nobody is known to pay.
+  const bool cannotPay = _canWork && !_spendingTween.IsActive() && spender &&
+                         spender->GetRuntimeIntValue(_neededResource) < _requiredResource;
+  if (cannotPay == showsCannotPay_ && label->color == (cannotPay ? _cannotPayColor : ownColor_)) return;
+  showsCannotPay_ = cannotPay;
+  label->color = cannotPay ? _cannotPayColor : ownColor_;
 }
 
 void Unlocker::StopPayment() {
@@ -175,6 +199,7 @@ engine::Routine Unlocker::CheckInventory(engine::Ref<engine::Object> body) {
       continue;
     }
     _resourceSpender = spender;
+    lookedAt_ = spender;
     const int available = spender->GetRuntimeIntValue(_neededResource);
     // The whole price, not the remainder: a carrier short of it must leave and come back.
     if (available >= _requiredResource) StartPayment(available);
@@ -249,7 +274,12 @@ void Unlocker::Unlock() {
   // Set before raising: a listener that reaches back into the zone finds it closed.
   _canWork = false;
   hasUnlocked = true;
-  if (first) _onUnlocked.Invoke();
+  if (!first) return;
+  // Paid in play: the burst goes up in the frame of the event, whose listeners sound the chime.
+  if (PoolingSystem* pool = PoolingSystem::Instance(); pool && !_openBurst.empty())
+    if (engine::Object* burst = pool->InstantiateAPS(_openBurst, GetTransform().Position()))
+      if (auto* confetti = burst->GetComponent<ConfettiBurst>()) confetti->Play();
+  _onUnlocked.Invoke();
 }
 
 }  // namespace Tillwork

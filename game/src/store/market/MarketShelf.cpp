@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include <engine/Object.h>
+#include <engine/Ref.h>
 #include <engine/Transform.h>
 #include <engine/TweenManager.h>
 #include <engine/World.h>
 
+#include "game/kit/ArcadeIdleHelper.h"
 #include "game/kit/pickables/Pickable.h"
 
 bool MarketShelf::CanPlaceInMarket() const { return ReturnEmptySlot() != nullptr; }
@@ -40,7 +42,12 @@ void MarketShelf::OnJump(Tillwork::Pickables::Pickable& pickable) {
   // Occupied from the start of the flight: a customer may take an item still on its way.
   slot->isAvailable = false;
   slot->Pickable = &pickable;
-  GetWorld().Tweens().Move(pickable.GetObject(), slot->GetTransform().Position(), kPlaceSeconds);
+  GetWorld()
+      .Tweens()
+      .Move(pickable.GetObject(), slot->GetTransform().Position(), kPlaceSeconds)
+      .OnComplete([ref = engine::Ref<Tillwork::Pickables::Pickable>(&pickable)] {
+        if (Tillwork::Pickables::Pickable* landed = ref.Get()) Tillwork::ArcadeIdleHelper::SquashOnLanding(*landed);
+      });
 }
 
 void MarketShelf::OnEnable() {

@@ -7,6 +7,7 @@
 #include <engine/Transform.h>
 #include <engine/animation/Animator.h>
 
+#include "game/base/pooling/PooledSound.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
@@ -54,4 +55,5 @@ void CookieMachine::SpawnCookie() {
   // No rotation: the push goes along the cookie's right, world -x, whatever way the machine faces.
   t.SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
   spawnedPickables.emplace_back(cookie);
+  PlayPooledSound(produceSound);
 }

@@ -47,6 +47,8 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Required()
       .Field("capacityLabel", &CookieMachine::capacityLabel)
       .Doc("The label showing the cookies waiting against the pile's top of 9, or none.")
+      .Field("produceSound", &CookieMachine::produceSound)
+      .Doc("The sound of the machine putting out a cookie, or none.")
       .CheckLinked("animator",
                    [](const CookieMachine& m) {
                      static constexpr ProductionCall kCalls[] = {{"CookieMachine.SpawnCookie", &Has<CookieMachine>}};

@@ -51,6 +51,13 @@ class Unlocker : public engine::Component {
   // The paying tick, the sound board's spend clip on a pooled player: at most one every this
   // many seconds while coins go in, so a long payment ticks rather than drones.
   float _spendTickSeconds = 0.1f;
+  // The keyed pool's record of the burst shown where the zone stands when it is paid in play
+  // (not when the progression reopens it at start); empty for none.
+  std::string _openBurst = "UnlockBurst";
+  // The price label's colour while the player holds less than the zone takes to start paying
+  // (the whole price, as the watch routine asks) and no payment runs, so an out-of-reach zone
+  // reads as such.
+  engine::Vec4 _cannotPayColor{0.62f, 0.6f, 0.58f, 0.7f};
 
   void OnEnable() override;
   // Shows the zone's own price and paid share, whatever the scene stored in its label and bar.
@@ -63,6 +70,8 @@ class Unlocker : public engine::Component {
 
   // The missing amount while the zone shows it, else 0.
   [[nodiscard]] int ShownShortfall() const { return shownShortfall_; }
+  // True while the price shows the look of a price the player cannot pay yet.
+  [[nodiscard]] bool ShowsCannotPay() const { return showsCannotPay_; }
 
   // Stops the sound board (listener of the zone's own unlock event while enabled).
   void StopSound();
@@ -77,10 +86,16 @@ class Unlocker : public engine::Component {
   void StopPayment();
   void AnswerShort(int missing);
   void EndShortAnswer();
+  void ShowPriceLook();
 
   bool answeredEntry_ = true;  // the carrier inside has had its answer (or there is none)
   int shownShortfall_ = 0;
-  engine::Vec4 priceColor_{1.f};  // the label's own colour while the shortfall shows
+  engine::Vec4 priceColor_{1.f};  // the label's colour before the shortfall showed
+  engine::Vec4 ownColor_{1.f};    // the label's colour as the scene made it
+  // The player whose money the price's look follows: the first spender found at start, or the
+  // last payer recognised in the zone.
+  engine::Ref<ResourceSpender> lookedAt_;
+  bool showsCannotPay_ = false;
   float priceX_ = 0.f;            // the label's own local x while it shakes
   double lastTick_ = -1e9;        // game time of the last paying tick
   engine::Tween shakeTween_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <engine/Object.h>
 #include <engine/Ref.h>
+#include <engine/audio/AudioClip.h>
 
 #include "game/kit/stations/PickableCollectorBase.h"
 
@@ -23,6 +24,7 @@ class CookieMachine : public Tillwork::PickableCollectorBase {
   Tillwork::Pools::PickablePoolerSO* _poolerSO = nullptr;  // the cookies; also GetPool()
   engine::Ref<engine::Object> cookieSpawnTransform;        // where cookies appear
   engine::Ref<engine::Label> capacityLabel;                // "waiting/9" over the machine, or none
+  engine::AudioClip* produceSound = nullptr;               // a cookie made; shared asset, optional
 
   // The production moment, called by the machine's animation.
   void SpawnCookie();
