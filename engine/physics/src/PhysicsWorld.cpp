@@ -179,6 +179,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   current.reserve(256);
   events.reserve(64);
   scratchColliders.reserve(16);
+  writeOrder.reserve(128);
 }
 
 PhysicsWorld::Impl::~Impl() {
