@@ -10,8 +10,11 @@
 #include <engine/World.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/CapsuleCollider.h>
+#include <engine/physics/Joint.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
+
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -90,6 +93,62 @@ void Run(benchmark::State& state, bool moving) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
+// N figures falling as ragdolls: a torso with four limbs jointed to it, all simulated, pushed
+// forward once. Each iteration is one step of the fall (a new set of figures every 100 steps,
+// outside the timing); allocs_per_frame must read 0 once the joints have taken hold.
+struct Ragdolls {
+  explicit Ragdolls(int figures) {
+    world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+    engine::Object* floor = world.CreateObject("Floor");
+    floor->GetTransform().SetPosition(engine::Vec3(0, -0.5f, 0));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(400.f, 1.f, 400.f));
+    for (int i = 0; i < figures; ++i) {
+      engine::Object* figure = world.CreateObject("Figure");
+      figure->GetTransform().SetPosition(engine::Vec3(static_cast<float>(i % 20) * 2.f, 0.f,
+                                                      static_cast<float>(i / 20) * 2.f));
+      engine::Rigidbody* torso = Limb(figure, engine::Vec3(0, 0.6f, 0), 0.5f, nullptr);
+      for (float x : {-0.35f, 0.35f}) Limb(torso->GetObject().Parent(), engine::Vec3(x, 1.3f, 0), -0.3f, torso);
+      for (float x : {-0.15f, 0.15f}) Limb(figure, engine::Vec3(x, 0.6f, 0), -0.3f, torso);
+    }
+  }
+  engine::Rigidbody* Limb(engine::Object* parent, engine::Vec3 at, float centre, engine::Rigidbody* to) {
+    engine::Object* o = world.CreateObject("Limb", parent);
+    o->GetTransform().SetLocalPosition(at);
+    auto* c = o->AddComponent<engine::CapsuleCollider>();
+    c->SetCenter(engine::Vec3(0, centre, 0));
+    c->SetRadius(0.1f);
+    c->SetHeight(0.6f);
+    auto* rb = o->AddComponent<engine::Rigidbody>();
+    rb->SetMass(8.f);
+    rb->AddForce(engine::Vec3(0, 0, 8.f), engine::ForceMode::Impulse);
+    if (to) o->AddComponent<engine::Joint>()->connectedBody = to;
+    return rb;
+  }
+  engine::World world;
+};
+
+void BM_PhysicsStepRagdolls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto scene = std::make_unique<Ragdolls>(n);
+  for (int i = 0; i < 3; ++i) scene->world.Step(kStep);  // the joints take hold
+  int steps = 0;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    if (++steps % 100 == 0) {
+      state.PauseTiming();
+      scene = std::make_unique<Ragdolls>(n);
+      for (int i = 0; i < 3; ++i) scene->world.Step(kStep);
+      state.ResumeTiming();
+    }
+    const uint64_t before = AllocationCount();
+    scene->world.Step(kStep);
+    allocations += AllocationCount() - before;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
 void BM_PhysicsStepResting(benchmark::State& state) { Run(state, false); }
 void BM_PhysicsStepMoving(benchmark::State& state) { Run(state, true); }
 
@@ -97,3 +156,4 @@ void BM_PhysicsStepMoving(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_PhysicsStepResting)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepMoving)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRagdolls)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);

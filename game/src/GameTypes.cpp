@@ -10,6 +10,10 @@
 #include "game/base/KeyboardSteering.h"
 #include "game/base/PlayerAnimatorController.h"
 #include "game/base/PlayerColliderSetter.h"
+#include "game/base/RagdolController.h"
+#include "game/base/RagdollBase.h"
+#include <engine/animation/Animator.h>
+#include <engine/physics/Collider.h>
 #include "game/base/PlayerInputController.h"
 #include "game/base/OnScreenJoystick.h"
 #include "game/base/InitManager.h"
@@ -240,6 +244,33 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("radiusHeight", &PlayerColliderSetter::radiusHeight)
       .Unit("units")
       .Doc("Height given to the capsule.");
+  r.Component<RagdollBase>("RagdollBase")
+      .Doc("Switches a character between animated limbs and limbs that physics lets fall.")
+      .Field("ragdollColliders", &RagdollBase::ragdollColliders)
+      .Doc("The limbs' collision shapes; left empty, every one under the ragdoll root.")
+      .Field("ragdollRigidbodies", &RagdollBase::ragdollRigidbodies)
+      .Doc("The limbs' rigid bodies; left empty, every one under the ragdoll root.")
+      .Field("animator", &RagdollBase::animator)
+      .Doc("The animator posing the limbs; left empty, the first under the ragdoll root.")
+      .Field("mainRigidbody", &RagdollBase::mainRigidbody)
+      .Doc("The character's own body; left empty, the first on this object or above it.")
+      .Field("mainCollider", &RagdollBase::mainCollider)
+      .Doc("The character's own collision shape; left empty, the first on this object or above it.")
+      .Field("IsRagdollActive", &RagdollBase::IsRagdollActive_)
+      .Doc("Whether the limbs are simulated; the character starts animated whatever it says.")
+      .Field("ragdollRoot", &RagdollBase::ragdollRoot)
+      .Doc("The object under which the limbs lie (the figure).");
+  r.Component<RagdolController>("RagdolController")
+      .Doc("Drops the character as a ragdoll when a stage fails; it stands up when an end panel returns to the store.")
+      .Base<RagdollBase>()
+      .Field("isPlayer", &RagdolController::isPlayer)
+      .Doc("Whether this character falls when a stage fails.")
+      .Operation("FreeFall", &RagdolController::FreeFall)
+      .Doc("Lets the limbs fall without a push.")
+      .Operation("OnFailed", &RagdolController::OnFailed)
+      .Doc("Throws the player forward as a ragdoll.")
+      .Operation("StandUp", &RagdolController::StandUp)
+      .Doc("Stands a fallen character up: animated limbs, its own body and shape back on.");
 
   RegisterPoolingTypes(r);
   RegisterLoopingAnimationTypes(r);

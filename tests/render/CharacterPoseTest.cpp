@@ -92,6 +92,14 @@ TEST(CharacterRigTest, PosesLimbsFromTheAnimatorAroundTheirRestPoses) {
   EXPECT_GT(down.z, 0.1f) << "the left leg swings forward first";
   EXPECT_FLOAT_EQ(leg->GetTransform().LocalPosition().x, -0.15f) << "limbs turn in place";
 
+  // A switched-off animator leaves the limbs to whoever holds them (a ragdoll's physics).
+  animator->SetEnabled(false);
+  const engine::Quat held = glm::angleAxis(1.f, engine::Vec3(0, 0, 1));
+  leg->GetTransform().SetLocalRotation(held);
+  rig->Animate(1.2);
+  EXPECT_EQ(leg->GetTransform().LocalRotation(), held);
+  animator->SetEnabled(true);
+
   animator->SetTrigger("Die");
   for (int i = 0; i < 60; ++i) world.Step(0.02f);
   ASSERT_TRUE(animator->IsInState("Die"));

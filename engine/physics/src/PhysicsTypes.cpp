@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -85,6 +86,24 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Doc("Sets the radius.")
       .Operation("SetHeight", &CapsuleCollider::SetHeight)
       .Doc("Sets the height.");
+
+  r.Component<Joint>("Joint")
+      .Doc("Holds this object's rigid body to another at a shared point, with limited swing and twist (a limb to its torso).")
+      .Field("connectedBody", &Joint::connectedBody)
+      .Doc("The rigid body this one is held to.")
+      .Field("anchor", &Joint::anchor_)
+      .Unit("units")
+      .Doc("The shared point, in this object's local space (a shoulder, a hip).")
+      .Field("axis", &Joint::axis_)
+      .Doc("The direction the limb points from the anchor, in this object's local space.")
+      .Field("swingLimit", &Joint::swingLimit_)
+      .Unit("deg")
+      .Doc("How far the limb may swing away from its axis.")
+      .Range(0, 180)
+      .Field("twistLimit", &Joint::twistLimit_)
+      .Unit("deg")
+      .Doc("How far the limb may twist about its axis.")
+      .Range(0, 180);
 }
 
 }  // namespace engine

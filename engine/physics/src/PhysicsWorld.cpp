@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "PhysicsWorldImpl.h"
 #include "engine/Assert.h"
@@ -178,10 +179,18 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   current.reserve(256);
   events.reserve(64);
   scratchColliders.reserve(16);
+  writeOrder.reserve(128);
 }
 
 PhysicsWorld::Impl::~Impl() {
   // Components outlive us only when the world tears systems down first; let them go quietly.
+  for (auto& j : joints) {
+    DropConstraint(*j);
+    if (j->joint) {
+      j->joint->physics_ = nullptr;
+      j->joint->slot_ = -1;
+    }
+  }
   for (auto& r : colliders) {
     if (r->collider) {
       r->collider->physics_ = nullptr;
@@ -583,6 +592,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
 // Puts the body back into Bullet with its current shape, pose and settings.
 void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
+  ++b.builds;
   Object& o = b.rb->GetObject();
   if (b.inWorld) {
     dynamics->removeRigidBody(b.body.get());
@@ -730,6 +740,114 @@ void PhysicsWorld::Impl::BodyPropertiesChanged(Rigidbody& rb) {
   }
 }
 
+// ---------------------------------------------------------------- joints
+
+namespace {
+
+// The rotation taking +x (Bullet's twist axis) onto `axis`.
+Quat TwistFrame(const Vec3& axis) {
+  const float len = glm::length(axis);
+  const Vec3 to = len > 1e-6f ? axis / len : Vec3(0, -1, 0);
+  const Vec3 from(1, 0, 0);
+  const float d = glm::dot(from, to);
+  if (d < -0.9999f) return glm::angleAxis(3.14159265f, Vec3(0, 1, 0));
+  const Vec3 c = glm::cross(from, to);
+  return glm::normalize(Quat(1.f + d, c.x, c.y, c.z));
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::AddJoint(Joint& j) {
+  if (j.physics_) return;
+  int32_t slot;
+  if (!freeJoints.empty()) {
+    slot = freeJoints.back();
+    freeJoints.pop_back();
+  } else {
+    slot = static_cast<int32_t>(joints.size());
+    joints.push_back(std::make_unique<JointRec>());
+  }
+  JointRec& r = *joints[static_cast<size_t>(slot)];
+  r.joint = &j;
+  r.dirty = true;
+  j.physics_ = &owner;
+  j.slot_ = slot;
+}
+
+void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
+  ENGINE_ASSERT(!stepping, "joints change only outside the simulation step");
+  if (j.physics_ != &owner) return;
+  JointRec& r = *joints[static_cast<size_t>(j.slot_)];
+  DropConstraint(r);
+  r.joint = nullptr;
+  freeJoints.push_back(j.slot_);
+  j.physics_ = nullptr;
+  j.slot_ = -1;
+}
+
+void PhysicsWorld::Impl::JointChanged(Joint& j) {
+  if (j.physics_ == &owner) joints[static_cast<size_t>(j.slot_)]->dirty = true;
+}
+
+bool PhysicsWorld::Impl::JointHolding(const Joint& j) const {
+  return j.physics_ == &owner && joints[static_cast<size_t>(j.slot_)]->inWorld;
+}
+
+void PhysicsWorld::Impl::DropConstraint(JointRec& j) {
+  if (j.inWorld) dynamics->removeConstraint(j.constraint.get());
+  j.inWorld = false;
+  j.constraint.reset();
+  j.bodyA = j.bodyB = -1;
+}
+
+// Takes hold at the bodies' present poses: the anchor and axis as they are now in the world.
+void PhysicsWorld::Impl::BuildConstraint(JointRec& j, BodyRec& a, BodyRec& b) {
+  const Joint& joint = *j.joint;
+  const Transform& t = joint.GetTransform();
+  const Vec3 anchor = t.TransformPoint(joint.anchor_);
+  const Quat frame = t.Rotation() * TwistFrame(joint.axis_);
+  const btTransform world = MakeTransform(anchor, frame);
+  const btTransform inA = a.body->getWorldTransform().inverse() * world;
+  const btTransform inB = b.body->getWorldTransform().inverse() * world;
+  j.constraint = std::make_unique<btConeTwistConstraint>(*a.body, *b.body, inA, inB);
+  const float swing = glm::radians(std::clamp(joint.swingLimit_, 0.f, 180.f));
+  const float twist = glm::radians(std::clamp(joint.twistLimit_, 0.f, 180.f));
+  j.constraint->setLimit(swing, swing, twist);
+  dynamics->addConstraint(j.constraint.get(), true);  // the two bodies never collide
+  j.inWorld = true;
+  j.bodyA = a.proxy.slot;
+  j.bodyB = b.proxy.slot;
+  j.genA = a.gen;
+  j.genB = b.gen;
+  j.buildsA = a.builds;
+  j.buildsB = b.builds;
+  j.dirty = false;
+}
+
+// Before each step: every joint holds its two bodies as they now are, or nothing.
+void PhysicsWorld::Impl::SyncJoints() {
+  for (auto& jp : joints) {
+    JointRec& j = *jp;
+    if (!j.joint) continue;
+    const auto* own = j.joint->GetObject().GetComponent<Rigidbody>();
+    const Rigidbody* other = j.joint->connectedBody.Get();
+    BodyRec* a = own ? BodyRecOf(*own) : nullptr;
+    BodyRec* b = other ? BodyRecOf(*other) : nullptr;
+    if (!a || !b || a == b || (!a->proxy.dynamic && !b->proxy.dynamic) ||
+        j.joint->GetObject().IsDestroyed()) {
+      DropConstraint(j);
+      continue;
+    }
+    if (j.inWorld && !j.dirty && j.bodyA == a->proxy.slot && j.bodyB == b->proxy.slot &&
+        j.genA == a->gen && j.genB == b->gen && j.buildsA == a->builds && j.buildsB == b->builds)
+      continue;
+    DropConstraint(j);
+    BuildConstraint(j, *a, *b);
+    a->body->activate(true);
+    b->body->activate(true);
+  }
+}
+
 // ---------------------------------------------------------------- filtering
 
 void PhysicsWorld::Impl::ReAddOwn(ColliderRec& r) {
@@ -820,6 +938,7 @@ void PhysicsWorld::Impl::PushTransforms() {
     }
     b.preStepVelocity = FromBt(b.body->getLinearVelocity());
   }
+  SyncJoints();
 }
 
 void PhysicsWorld::Impl::Step(float seconds) {
@@ -828,10 +947,19 @@ void PhysicsWorld::Impl::Step(float seconds) {
   stepping = true;
   dynamics->stepSimulation(seconds, 0);
   stepping = false;
-  // Simulated bodies that moved hand their pose back to their objects.
-  for (auto& bp : bodies) {
-    BodyRec& b = *bp;
+  // Simulated bodies that moved hand their pose back to their objects, parents before their
+  // descendants (a limb's body under a torso's), so that each ends where it was simulated.
+  writeOrder.clear();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const BodyRec& b = *bodies[i];
     if (!b.rb || !b.proxy.dynamic || !b.body->isActive()) continue;
+    int depth = 0;
+    for (const Object* p = b.rb->GetObject().Parent(); p; p = p->Parent()) ++depth;
+    writeOrder.emplace_back(depth, static_cast<int32_t>(i));
+  }
+  std::sort(writeOrder.begin(), writeOrder.end());
+  for (const auto& [depth, slot] : writeOrder) {
+    BodyRec& b = *bodies[static_cast<size_t>(slot)];
     const btTransform& w = b.body->getWorldTransform();
     Transform& t = b.rb->GetTransform();
     const Quat q = FromBt(w.getRotation());

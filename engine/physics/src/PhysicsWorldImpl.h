@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -78,6 +79,7 @@ struct BodyRec {
   Rigidbody* rb = nullptr;  // null while the slot is free
   BodySettings applied;
   uint32_t gen = 1;
+  uint32_t builds = 0;  // counts RebuildBody: a joint holding the body re-takes its frames
   Proxy proxy;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -96,6 +98,17 @@ struct BodyRec {
   bool hasMoveRotation = false;
   Vec3 movePosition{0.f};
   Quat moveRotation{1.f, 0.f, 0.f, 0.f};
+};
+
+// One joint the world knows; its Bullet constraint exists while it holds two bodies.
+struct JointRec {
+  Joint* joint = nullptr;  // null while the slot is free
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  bool inWorld = false;
+  bool dirty = true;  // the joint's settings changed: take hold again
+  // What the constraint was built on: body slots, their generations and build counts.
+  int32_t bodyA = -1, bodyB = -1;
+  uint32_t genA = 0, genB = 0, buildsA = 0, buildsB = 0;
 };
 
 // A pair of colliders touching (or overlapping) during one step, by slot and generation.
@@ -168,6 +181,10 @@ struct PhysicsWorld::Impl {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodyPropertiesChanged(Rigidbody& rb);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void JointChanged(Joint& j);
+  [[nodiscard]] bool JointHolding(const Joint& j) const;
   [[nodiscard]] btRigidBody* BodyOf(const Rigidbody& rb) const;
   [[nodiscard]] physics_detail::BodyRec* BodyRecOf(const Rigidbody& rb);
   [[nodiscard]] static physics_detail::BodySettings SettingsOf(const Rigidbody& rb);
@@ -192,6 +209,9 @@ struct PhysicsWorld::Impl {
   std::vector<int32_t> freeColliders;
   std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
   std::vector<int32_t> freeBodies;
+  std::vector<std::unique_ptr<physics_detail::JointRec>> joints;
+  std::vector<int32_t> freeJoints;
+  std::vector<std::pair<int, int32_t>> writeOrder;  // (depth, body slot) of the step's write-back
   size_t colliderCount = 0;
   size_t bodyCount = 0;
 
@@ -218,6 +238,10 @@ struct PhysicsWorld::Impl {
   void UpdateMass(physics_detail::BodyRec& b);
   void SetBodyActivation(physics_detail::BodyRec& b);
   void ReAddBody(physics_detail::BodyRec& b);
+  void SyncJoints();
+  void DropConstraint(physics_detail::JointRec& j);
+  void BuildConstraint(physics_detail::JointRec& j, physics_detail::BodyRec& a,
+                       physics_detail::BodyRec& b);
   [[nodiscard]] int32_t OwnerBodyOf(const Object& o) const;
   void RefreshDescendants(const Object& bodyObject);
   [[nodiscard]] int32_t ColliderSlotOf(const btCollisionObject* o, int childIndex) const;

@@ -36,6 +36,8 @@ void CharacterRig::Animate(double time) {
   if (!restCaptured_) CaptureRest();
   Animator* a = animator.Get();
   if (!a) a = GetObject().GetComponent<Animator>();
+  // A switched-off animator hands the limbs to someone else (physics, in a ragdoll fall).
+  if (a && !a->Enabled()) return;
 
   CharacterPoseInput in;
   if (a) {

@@ -17,6 +17,7 @@ namespace engine {
 class World;
 class Collider;
 class Rigidbody;
+class Joint;
 
 // The rigid-body simulation of a World. Each physics step (after FixedUpdate):
 //   1. the world transforms of static colliders and kinematic bodies go into the simulation
@@ -80,6 +81,7 @@ class PhysicsWorld final : public WorldSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend class Joint;
   [[nodiscard]] Impl& Internal() { return *impl_; }
 
   World& world_;

@@ -10,7 +10,8 @@ class Animator;
 // Names the limb objects of a figure made of our shapes and poses them from the animator's
 // parameters ("WalkSpeed", "Carrying", the "Die" state) each time it is drawn. The limbs'
 // local poses at the first call are their rest poses. Sits on the figure's root (the object
-// the fall tips over); the animator defaults to the one on the same object.
+// the fall tips over); the animator defaults to the one on the same object. While that animator
+// is disabled the rig leaves the limbs where they are.
 class CharacterRig : public Component {
  public:
   Ref<Animator> animator;
