@@ -601,8 +601,10 @@ bool AutoPlayer::TryZone(Goal& out) {
 }
 
 bool AutoPlayer::Helps(const UpgradeBase& station, int upgrade) const {
-  // The staff's speed and capacity help nobody before someone is hired.
-  if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station)) return upgrade == 2 || hr->Hired() > 0;
+  // The staff's speed and capacity help nobody before someone is hired, and hiring waits for the
+  // whole chain (see FirstHire).
+  if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station))
+    return upgrade == 2 ? NextZone() == nullptr : hr->Hired() > 0;
   return true;
 }
 
