@@ -1,6 +1,7 @@
 // The shipped corridor: zone 13 opens the entrance; the player stepping on it is put in a corridor
 // outside the store, a new stage; gems there count one coin each, and the end portal brings the
-// player back to the open floor at the origin, the stage won and the corridor gone.
+// player back to the open floor at the origin, the stage won and the corridor gone; the win
+// panel's button can then be pressed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,7 +12,12 @@
 #include <engine/Transform.h>
 #include <engine/World.h>
 
+#include <engine/ui/Button.h>
+#include <engine/ui/Canvas.h>
+#include <engine/ui/UIRect.h>
+
 #include "game/base/GameManager.h"
+#include "game/base/panels/LevelPanel.h"
 #include "game/base/LevelManager.h"
 #include "game/base/PlayerPrefKeys.h"
 #include "game/kit/levelgen/LevelGenerationTrigger.h"
@@ -75,6 +81,16 @@ TEST_F(CorridorLevelTest, ZoneThirteenOpensACorridorWhoseGemsAreCoinsAndWhoseEnd
   EXPECT_LT(glm::length(Player()->GetTransform().Position()), 1.5f) << "on the open floor at the origin";
   EXPECT_FALSE(generator->HasLevel());
   EXPECT_TRUE(entrance->GetObject().ActiveSelf());
+
+  // The win panel's button is what a finger lands on: the input blocker lies under it.
+  Seconds(1.5f);
+  const LevelPanel* panel = world_->FindObjectOfType<LevelPanel>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->winPanel.Get()->ActiveInHierarchy());
+  engine::Button* button = panel->winPanel.Get()->GetComponentInChildren<engine::Button>();
+  ASSERT_NE(button, nullptr);
+  const engine::Vec2 at = button->GetObject().GetComponent<engine::UIRect>()->ScreenRect().Center();
+  EXPECT_EQ(engine::Canvas::ButtonAt(*world_, at), button);
 }
 
 }  // namespace
