@@ -31,6 +31,7 @@
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
 #include "game/base/PlayerPrefKeys.h"
+#include "game/store/corridor/SideCorridor.h"
 #include "game/kit/SaveManager.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/pickables/PickableTypes.h"
@@ -223,6 +224,13 @@ int App::Run() {
       if (value >= 0 && static_cast<size_t>(value) < figures.soldByKind.size())
         sold[name] = figures.soldByKind[static_cast<size_t>(value)];
   exit["soldByKind"] = std::move(sold);
+  // The level number the stages advance (1 before the first won), and visits to the corridor.
+  exit["fakeLevel"] = world.GetPrefs().GetInt(PlayerPrefKeys::FakeLevel, 1);
+  int corridorVisits = 0;
+  std::vector<SideCorridor*> corridors;
+  world.FindObjectsOfType<SideCorridor>(corridors, true);
+  for (const SideCorridor* c : corridors) corridorVisits += c->visits;
+  exit["corridorVisits"] = corridorVisits;
   // Hired staff (the cashier employee is no Employee) and the six upgrade levels, a level never
   // bought reading 1.
   std::vector<Employee*> staff;

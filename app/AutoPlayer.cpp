@@ -19,7 +19,13 @@
 #include <engine/ui/Screen.h>
 #include <engine/ui/UIRect.h>
 
+#include "game/base/GameManager.h"
 #include "game/base/PlayerPrefKeys.h"
+#include "game/base/panels/LevelPanel.h"
+#include "game/kit/levelgen/LevelGenerationTrigger.h"
+#include "game/kit/levelgen/LevelGenerator.h"
+#include "game/store/corridor/CorridorHazard.h"
+#include "game/store/corridor/Gem.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/UIJoystick.h"
@@ -66,6 +72,7 @@
 //   Source   a tree, or an output zone whose products have somewhere to go, has ripe items and
 //            the pile has room: what customers wait for first (directly or through a machine),
 //            then what fills an empty shelf, then the biggest pile;
+//   Corridor the side corridor's entrance is open and the last visit was kCorridorEvery ago;
 //   Deliver  anything carried that a shelf or machine takes;
 //   Money    any money on a pile;
 //   Wait     stand at the tree that ripens first.
@@ -90,6 +97,11 @@
 // lets go of the joystick, then presses the upgrade's button where it is drawn: down one frame,
 // up the next, the click a person makes.
 //
+// The side corridor lies off the navigation mesh: inside it the player is steered straight at
+// the nearest gem ahead (then the end portal), and round a hazard that stands on the way (it
+// sidesteps first, then walks on). An end panel that opens is clicked: down one frame, up the
+// next, as at the upgrade stations.
+//
 // Purchases: every frame it compares the unlock chain's position with the zones it has accounted
 // for, and logs each zone the chain moved past ("autoplay purchase t=… kind=zone name=… price=…").
 // The chain's stored position counts as accounted for when a level's manager first shows up: the
@@ -112,6 +124,8 @@ constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
 constexpr float kTouchMargin = -0.2f;      // the same where the body fills it: the capsule (0.35) overlaps
 constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
+constexpr double kCorridorEvery = 180.0;  // game seconds between corridor visits
+constexpr float kHazardClearance = 0.6f;  // world units kept from a hazard's volume
 constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
 constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
 constexpr float kMinStrength = 0.3f;       // of the joystick's range
@@ -313,6 +327,7 @@ void AutoPlayer::Tick() {
     Release();
     return;
   }
+  if (CorridorTick(now)) return;
   // The joystick is hidden while the camera visits: a finger on the screen does nothing then.
   const Tillwork::UIJoystick* joystick = joystick_.Get();
   if (!joystick || !joystick->GetObject().ActiveInHierarchy()) {
@@ -546,7 +561,7 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) ||
+  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryCorridor(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) ||
       TrySource(g, true) || TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
@@ -586,8 +601,10 @@ bool AutoPlayer::TryZone(Goal& out) {
 }
 
 bool AutoPlayer::Helps(const UpgradeBase& station, int upgrade) const {
-  // The staff's speed and capacity help nobody before someone is hired.
-  if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station)) return upgrade == 2 || hr->Hired() > 0;
+  // The staff's speed and capacity help nobody before someone is hired, and hiring waits for the
+  // whole chain (see FirstHire).
+  if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station))
+    return upgrade == 2 ? NextZone() == nullptr : hr->Hired() > 0;
   return true;
 }
 
@@ -852,6 +869,7 @@ bool AutoPlayer::Done(const Goal& goal) const {
       if (!station || !inventory || !inventory->_inventoryVisible.CanTakePickable(station->GetPool())) return true;
       return goal.kind == Kind::Source ? station->PileCount() == 0 : station->PileCount() > 0;
     }
+    case Kind::Corridor: return false;  // until the entrance hides: the corridor stands
   }
   return true;
 }
@@ -867,6 +885,7 @@ double AutoPlayer::StandLimit(Kind kind) const {
     case Kind::Source: return 8.0;
     case Kind::Wait: return 1.0;      // then looks around again
     case Kind::Upgrade: return 3.0;   // the panel opens at once; the click takes two frames
+    case Kind::Corridor: return 2.0;  // the entrance builds the corridor on entry
     case Kind::None: return 0.0;
   }
   return 0.0;
@@ -881,9 +900,106 @@ void AutoPlayer::Abandon() {
 
 AutoPlayer::Intent AutoPlayer::CurrentIntent() const {
   static constexpr std::string_view kNames[] = {"none",    "counter", "zone",   "money", "shelf",
-                                                "machine", "trash",   "source", "wait",  "upgrade"};
+                                                "machine", "trash",   "source", "wait",  "upgrade", "corridor"};
   const auto index = static_cast<size_t>(goal_.kind);
   return {kNames[index], goal_.kind == Kind::None ? nullptr : goal_.target.Get()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The side corridor
+
+bool AutoPlayer::TryCorridor(Goal& out) {
+  if (world_.GetTime().time < nextCorridor_) return false;
+  auto* entrance = world_.FindObjectOfType<Tillwork::LevelGeneration::LevelGenerationTrigger>();
+  if (!Live(entrance) || OnCooldown(entrance)) return false;
+  return SetTarget(out, Kind::Corridor, entrance);
+}
+
+bool AutoPlayer::PressEndPanel() {
+  const LevelPanel* panel = world_.FindObjectOfType<LevelPanel>();
+  if (!panel) return false;
+  for (const engine::Object* end : {panel->winPanel.Get(), panel->losePanel.Get()}) {
+    if (!end || !end->ActiveInHierarchy()) continue;
+    Release();
+    engine::Button* button = end->GetComponentInChildren<engine::Button>();
+    auto* rect = button ? button->GetObject().GetComponent<engine::UIRect>() : nullptr;
+    if (!rect || buttonDown_ || end->GetTransform().LocalScale().x < 0.99f) return true;  // still growing in
+    buttonAt_ = rect->ScreenRect().Center();
+    if (engine::Canvas::ButtonAt(world_, buttonAt_) != button) return true;
+    input_->Push(engine::PointerEvent::Kind::Down, buttonAt_);
+    buttonDown_ = true;
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::CorridorTick(double now) {
+  if (PressEndPanel()) return true;
+  const Tillwork::LevelGeneration::LevelGenerator* corridor = nullptr;
+  {
+    thread_local std::vector<Tillwork::LevelGeneration::LevelGenerator*> generators;
+    generators.clear();
+    world_.Assets().FindAll(generators);
+    for (const auto* g : generators)
+      if (g->HasLevel()) corridor = g;
+  }
+  if (!corridor) return false;
+  if (goal_.kind == Kind::Corridor) {  // arrived: the next visit is a while off
+    goal_.kind = Kind::None;
+    nextCorridor_ = now + kCorridorEvery;
+  }
+  // The stage is over (a hazard was hit): the lose panel comes in a moment.
+  const GameManager* game = GameManager::Instance();
+  if (game && game->IsStageCompleted()) {
+    Release();
+    return true;
+  }
+  const engine::Vec3 at = PlayerPosition();
+  // The nearest gem ahead, else the end portal.
+  engine::Vec3 target{0.f};
+  bool found = false;
+  {
+    thread_local std::vector<Gem*> gems;
+    gems.clear();
+    world_.FindObjectsOfType(gems);
+    for (const Gem* gem : gems) {
+      const engine::Vec3 p = gem->GetTransform().Position();
+      if (p.z < at.z - 0.3f || std::abs(p.x - at.x) > 8.f) continue;
+      if (!found || p.z < target.z) target = p;
+      found = true;
+    }
+  }
+  if (!found) {
+    const engine::Object* end = corridor->_endPortal.Get();
+    if (!end) return false;
+    target = end->GetTransform().Position();
+  }
+  // Round the first hazard on the way: sideways to its nearer free side first.
+  engine::Vec2 direction{target.x - at.x, target.z - at.z};
+  {
+    thread_local std::vector<CorridorHazard*> hazards;
+    hazards.clear();
+    world_.FindObjectsOfType(hazards);
+    float nearest = 1e9f;
+    for (const CorridorHazard* hazard : hazards) {
+      const engine::Collider* volume = TriggerOf(hazard->GetObject());
+      if (!volume) continue;
+      engine::Vec2 lo, hi;
+      Shrunk(volume->WorldBounds(), -kHazardClearance, lo, hi);
+      if (!SegmentCrosses(at, target, lo, hi) || lo.y - at.z > nearest) continue;
+      nearest = lo.y - at.z;
+      const float left = lo.x - 0.1f, right = hi.x + 0.1f;
+      const float side = std::abs(target.x - left) < std::abs(target.x - right) ? left : right;
+      direction = {side - at.x, 0.15f};
+    }
+  }
+  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  if (length < 1e-3f) {
+    Release();
+    return true;
+  }
+  Press(direction / length, 1.f);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

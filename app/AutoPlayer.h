@@ -73,7 +73,8 @@ class AutoPlayer {
   enum class PurchaseKind { Zone, Upgrade };
 
   // What it is after now, for a look from outside: the goal's name ("none", "counter", "zone",
-  // "money", "shelf", "machine", "trash", "source", "wait", "upgrade") and its station (null for none).
+  // "money", "shelf", "machine", "trash", "source", "wait", "upgrade", "corridor") and its station
+  // (null for none).
   struct Intent {
     std::string_view kind;
     const engine::Component* target = nullptr;
@@ -81,7 +82,7 @@ class AutoPlayer {
   [[nodiscard]] Intent CurrentIntent() const;
 
  private:
-  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade };
+  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade, Corridor };
   struct Goal {
     Kind kind = Kind::None;
     engine::Ref<engine::Component> target;  // the station
@@ -122,6 +123,12 @@ class AutoPlayer {
   [[nodiscard]] bool Helps(const UpgradeBase& station, int upgrade) const;
   [[nodiscard]] UpgradeHR* FirstHire() const;
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
+  // The side corridor's entrance, once it is open and the last visit is kCorridorEvery ago.
+  [[nodiscard]] bool TryCorridor(Goal& out);
+  // In the side corridor, or an end panel open: steers, waits or presses the panel's button, and
+  // answers true; false when neither (the store's goals go on).
+  [[nodiscard]] bool CorridorTick(double now);
+  [[nodiscard]] bool PressEndPanel();
   // Aims `goal` at the trigger volume of `target`; false when there is no target or no volume.
   [[nodiscard]] bool SetTarget(Goal& goal, Kind kind, engine::Component* target);
   [[nodiscard]] bool Done(const Goal& goal) const;
@@ -223,4 +230,5 @@ class AutoPlayer {
     int levels[3] = {1, 1, 1};
   };
   WatchedStation watched_[2];
+  double nextCorridor_ = 0.0;  // game seconds: no corridor visit before
 };

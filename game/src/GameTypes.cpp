@@ -28,6 +28,9 @@
 #include "game/base/panels/PanelRegistration.h"
 #include "game/base/pooling/PoolingRegistration.h"
 #include "game/base/ui/CoinFlightRegistration.h"
+#include "game/base/collectables/CollectableRegistration.h"
+#include "game/kit/levelgen/LevelGenRegistration.h"
+#include "game/store/corridor/CorridorRegistration.h"
 #include "game/base/utilities/LoopingAnimationRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
 #include "game/kit/IntVariableMonitor.h"
@@ -287,6 +290,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterStationTypes(r);  // before the trees: their collectors derive the station base
   RegisterTreeTypes(r);
   RegisterPropTypes(r);
+  RegisterCollectableTypes(r);
+  RegisterLevelGenTypes(r);
+  RegisterCorridorTypes(r);
   RegisterMarketTypes(r);
   RegisterFactoryTypes(r);  // after the stations and the shelves its factories name
   RegisterEmployeeTypes(r);  // after the trees, shelves and factories employees serve

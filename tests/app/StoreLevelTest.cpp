@@ -370,9 +370,9 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
     return false;
   };
   engine::Object* player = Find("Player");
-  ASSERT_EQ(chain->Unlockers.size(), 12u);
+  ASSERT_EQ(chain->Unlockers.size(), 13u);
   money->SetRuntimeValue(10000);
-  for (int zone = 0; zone < 12; ++zone) {
+  for (int zone = 0; zone < 13; ++zone) {
     SCOPED_TRACE(testing::Message() << "zone " << zone);
     ASSERT_EQ(chain->unlockIndex, zone);
     Seconds(4.f);  // the last visit is over: the player may move again
@@ -421,6 +421,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
   struct Step {
     int price;
     std::set<std::string> opens;
+    int zone = -1;  // the plan's zone number in the zone's name, where it is not the position
   };
   const std::vector<Step> chain = {
       {15, {"Trees/Tree 3", "Trees/Tree 4"}},
@@ -435,6 +436,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       {400, {"Machines/Drop Factory", "Shelves/Drop Shelf"}},
       {440, {"Machines/Cookie Machine", "Shelves/Cookie Shelf"}},
       {560, {"Machines/Candy Machine", "Shelves/Candy Shelf"}},
+      {450, {"Corridor/Entrance"}, 13},
   };
   ASSERT_NO_FATAL_FAILURE(Load());
   UnlockerManager* manager = UnlockerManager::Instance();
@@ -451,13 +453,15 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       for (const auto& c : r->Children()) on[c->Path()] = c->ActiveSelf();
     }
     on["Cashier Counter/Cashier Employee"] = Find("Cashier Counter/Cashier Employee")->ActiveSelf();
+    on["Corridor/Entrance"] = Find("Corridor/Entrance")->ActiveSelf();
     return on;
   };
   for (size_t i = 0; i < chain.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "chain position " << i);
     Tillwork::Unlocker* zone = manager->ZoneAt(static_cast<int>(i));
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(zone->GetObject().Path(), "Unlock Zones/Zone " + std::to_string(i));
+    EXPECT_EQ(zone->GetObject().Path(),
+              "Unlock Zones/Zone " + std::to_string(chain[i].zone < 0 ? static_cast<int>(i) : chain[i].zone));
     EXPECT_EQ(zone->_requiredResource, chain[i].price);
     EXPECT_TRUE(zone->GetObject().ActiveSelf()) << "the current zone stands";
     const auto before = snapshot();
@@ -471,7 +475,9 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       if (was && !now) closed.insert(path);
     }
     std::set<std::string> expected = chain[i].opens;
-    if (i + 1 < chain.size()) expected.insert("Unlock Zones/Zone " + std::to_string(i + 1));
+    if (i + 1 < chain.size())
+      expected.insert("Unlock Zones/Zone " +
+                      std::to_string(chain[i + 1].zone < 0 ? static_cast<int>(i + 1) : chain[i + 1].zone));
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(closed, std::set<std::string>{zone->GetObject().Path()});
   }

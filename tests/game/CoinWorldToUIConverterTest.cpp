@@ -1,7 +1,7 @@
 // Coins on the interface: money coins fly to the money counter, whose number counts up as they
 // land and ends at the money's value whatever happens on the way (no clone to be had, a scene
-// load, money spent meanwhile); the icon punches; gem coins raise the "Coin" preference when they
-// land; and the shipped interface sends a coin for each money item the player takes.
+// load, money spent meanwhile); the icon punches; gem coins land without counting again (the gem was
+// counted when taken); and the shipped interface sends a coin for each money item the player takes.
 #include "game/base/ui/CoinWorldToUIConverter.h"
 
 #include <gtest/gtest.h>
@@ -207,14 +207,15 @@ TEST_F(CoinFlightTest, ACoinStartsWhereTheItemShowsAndEndsOnTheIconWhichPunches)
   EXPECT_EQ(coin->Parent(), &pool->GetObject());
 }
 
-TEST_F(CoinFlightTest, TenGemsRaiseTheCoinPreferenceByTenWhenTheLastLands) {
+// The gems' coins were counted when the gems were taken: the flights add nothing on landing.
+TEST_F(CoinFlightTest, TenGemFlightsAllLandAndLeaveTheCoinPreferenceAsTheCollectablesLeftIt) {
   MakePool(4, true);
   world.GetPrefs().SetInt("Coin", 3);
   int done = 0;
   for (int i = 0; i < 10; ++i) EventManager::OnGemCollected.Invoke(Vec3(0.f, 0.f, float(i)), [&] { ++done; });
-  EXPECT_EQ(world.GetPrefs().GetInt("Coin"), 3) << "nothing before the coins land";
+  EXPECT_EQ(done, 0) << "nothing before the coins land";
   for (int i = 0; i < kFlightFrames; ++i) world.Step(kFrame);
-  EXPECT_EQ(world.GetPrefs().GetInt("Coin"), 13);
+  EXPECT_EQ(world.GetPrefs().GetInt("Coin"), 3);
   EXPECT_EQ(done, 10);
   EXPECT_EQ(counter->ShownValue(), money->RuntimeValue()) << "gems leave the money counter alone";
 }

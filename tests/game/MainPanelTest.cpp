@@ -7,6 +7,7 @@
 #include <string>
 
 #include <engine/Prefs.h>
+#include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
@@ -23,6 +24,7 @@
 #include "game/base/panels/BlockInputPanel.h"
 #include "game/base/panels/LevelPanel.h"
 #include "game/base/panels/TutorialPanel.h"
+#include "game/kit/ArcadeIdleMover.h"
 
 namespace {
 
@@ -213,6 +215,29 @@ TEST_F(LevelPanelTest, TheEndPanelShowsTheGemsOfThisStageOnly) {
   EXPECT_EQ(panel_->endGameCoinTexts[0]->Text(), "2");
   EXPECT_EQ(world_.GetPrefs().GetInt(PlayerPrefKeys::FakeLevel, 0), 2) << "raised at once";
   EXPECT_EQ(panel_->levelTexts[0]->Text(), "Level 1") << "shown from the next return to play";
+}
+
+// A button announces the return to the store (win or loss) before it puts the player on the store
+// floor: whatever fell over stands up first, where it lies.
+TEST_F(LevelPanelTest, AButtonAnnouncesTheReturnToTheStoreThenPutsThePlayerOnTheFloor) {
+  engine::Object* player = world_.CreateObject("Player");
+  player->AddComponent<Tillwork::ArcadeIdleMover>();
+  panel_->storeFloorPoint = {1.f, 0.f, 2.f};
+  std::vector<std::string> heard;
+  auto listen = [&](bool success) {
+    const engine::Vec3 p = player->GetTransform().Position();
+    heard.push_back(std::string(success ? "won" : "lost") + (p.x > 20.f ? " in the corridor" : " on the floor"));
+  };
+  const uint64_t id = EventManager::OnReturnToStore.Add(listen);
+  for (bool success : {false, true}) {
+    player->GetTransform().SetPosition({30.f, 0.f, 5.f});
+    gm_->CompleteStage(success);
+    Frames(1.5f);
+    ButtonOf(success ? panel_->winPanel.Get() : panel_->losePanel.Get())->Click();
+    EXPECT_EQ(player->GetTransform().Position(), panel_->storeFloorPoint);
+  }
+  EventManager::OnReturnToStore.Remove(id);
+  EXPECT_EQ(heard, (std::vector<std::string>{"lost in the corridor", "won in the corridor"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <engine/Prefs.h>
 #include <engine/TweenManager.h>
 #include <engine/World.h>
+#include <engine/physics/Rigidbody.h>
 
 #include "game/base/EventManager.h"
 #include "game/base/GameManager.h"
@@ -12,6 +13,7 @@
 #include "game/base/Managers.h"
 #include "game/base/PlayerPrefKeys.h"
 #include "game/base/SceneController.h"
+#include "game/kit/ArcadeIdleMover.h"
 
 namespace {
 
@@ -61,6 +63,19 @@ void LevelPanel::SetPanelAttributes() {
   WriteLevelTexts();
 }
 
+void LevelPanel::PutPlayerOnStoreFloor() {
+  thread_local std::vector<Tillwork::ArcadeIdleMover*> movers;
+  movers.clear();
+  GetWorld().FindObjectsOfType(movers);
+  for (Tillwork::ArcadeIdleMover* m : movers) {
+    if (m->moverType != Tillwork::ArcadeIdleMoverType::PLAYER) continue;
+    engine::Object& player = m->GetObject();
+    player.GetTransform().SetPosition(storeFloorPoint);
+    if (auto* body = player.GetComponent<engine::Rigidbody>()) body->SetVelocity(engine::Vec3(0.f));
+    return;
+  }
+}
+
 void LevelPanel::WriteLevelTexts() {
   const engine::Prefs& prefs = GetWorld().GetPrefs();
   WriteAll(levelTexts, "Level " + std::to_string(prefs.GetInt(PlayerPrefKeys::FakeLevel, 1)));
@@ -100,13 +115,17 @@ void LevelPanel::OnGemCollected(engine::Vec3 /*position*/, std::function<void()>
   ++collectedCoin;
 }
 
-void LevelPanel::ReloadLevel() { ReturnToPlay(losePanel.Get()); }
+void LevelPanel::ReloadLevel() { ReturnToPlay(losePanel.Get(), false); }
 
-void LevelPanel::LoadNextLevel() { ReturnToPlay(winPanel.Get()); }
+void LevelPanel::LoadNextLevel() { ReturnToPlay(winPanel.Get(), true); }
 
-// What a level load would have done for the panels, without the load: the store plays on.
-void LevelPanel::ReturnToPlay(engine::Object* item) {
+// What a level load would have done for the panels, without the load: the store plays on. The
+// return is announced first (whatever fell over stands up again), then the player is put on the
+// store floor.
+void LevelPanel::ReturnToPlay(engine::Object* item, bool success) {
   SetActive(item, false);  // at once, so a second press finds no button
+  EventManager::OnReturnToStore.Invoke(success);
+  PutPlayerOnStoreFloor();
   if (BlockInputPanel* blocker = blockInputPanel.Get()) blocker->HidePanel();
   if (GameManager* g = GameManager::Instance()) g->SetIsStageCompleted(false);
   collectedCoin = 0;

@@ -44,9 +44,7 @@ void CoinWorldToUIConverter::OnGemCollected(engine::Vec3 position, std::function
   flight.gem = true;
   flight.onCompleted = std::move(onCompleted);
   if (target && Fly(position, *target, std::move(flight))) return;
-  // No coin to show: count it at once.
-  engine::Prefs& prefs = GetWorld().GetPrefs();
-  prefs.SetInt(PlayerPrefKeys::Coin, prefs.GetInt(PlayerPrefKeys::Coin, 0) + 1);
+  // No coin to show: the gem was counted when it was taken, so the reaction is over.
   if (flight.onCompleted) flight.onCompleted();
 }
 
@@ -114,9 +112,9 @@ void CoinWorldToUIConverter::EndFlight(size_t slot, unsigned generation, bool la
   f.clone = nullptr;
   if (Tillwork::ResourceUI* counter = f.counter.Get()) counter->Arrive(landed);
   f.counter = nullptr;
+  // A gem's coin was counted when the gem was taken (CollectableBase): the landing only ends the
+  // reaction, so one gem is one coin.
   if (f.gem && landed) {
-    engine::Prefs& prefs = GetWorld().GetPrefs();
-    prefs.SetInt(PlayerPrefKeys::Coin, prefs.GetInt(PlayerPrefKeys::Coin, 0) + 1);
     std::function<void()> done = std::move(f.onCompleted);
     f.onCompleted = nullptr;
     if (done) done();

@@ -16,7 +16,8 @@
 //
 // The level scene is the whole store, so an end panel's button does not load a scene (that would
 // empty the shelves and lose the money since the last save): it closes its panel, takes the input
-// blocker down and returns to play. Whatever ends a stage only has to raise the stage events.
+// blocker down, announces the return to the store (EventManager::OnReturnToStore), puts the player
+// on the store floor and returns to play. Whatever ends a stage only has to raise the stage events.
 class LevelPanel : public UIPanelBase {
  public:
   static constexpr float END_GAME_PANEL_OPENING_DELAY = 0.5f;  // s
@@ -31,6 +32,7 @@ class LevelPanel : public UIPanelBase {
   std::vector<engine::Ref<engine::Label>> inGameCoinTexts;
   std::vector<engine::Ref<engine::Label>> endGameCoinTexts;
   engine::Ref<BlockInputPanel> blockInputPanel;  // taken down when a button returns to play
+  engine::Vec3 storeFloorPoint{0.f};  // world; where a button puts the player back
   int collectedCoin = 0;
 
   void OnEnable() override;
@@ -48,6 +50,7 @@ class LevelPanel : public UIPanelBase {
   void ShowLosePanel();
   static void SetFakeLevel();
   void OnGemCollected(engine::Vec3 position, std::function<void()> callback);
-  void ReturnToPlay(engine::Object* item);
+  void ReturnToPlay(engine::Object* item, bool success);
+  void PutPlayerOnStoreFloor();
   void WriteLevelTexts();
 };

@@ -13,8 +13,9 @@
 
 // Coins on the interface: when something is collected in the world, a coin image (a "CoinImage"
 // clone of the keyed pool) appears where it shows on the screen and flies to its counter.
-//   - a gem (EventManager::OnGemCollected) flies to GemImageTarget and adds 1 to the "Coin"
-//     preference when it lands;
+//   - a gem (EventManager::OnGemCollected) flies to GemImageTarget; the collectable counted its
+//     coin in the "Coin" preference already, so the landing only ends the reaction (one gem,
+//     one coin);
 //   - a money item reaching the player (_moneyCounter's ResourceArrived) flies to the money
 //     counter, whose number counts up and whose icon punches as each coin lands. The money itself
 //     was counted when the item arrived; a coin that cannot fly (no clone, no counter) or is cut
