@@ -856,9 +856,12 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   for (PickableTreeSpawner* tree : trees_)
     if (Live(tree) && !OnCooldown(tree)) consider(*tree, *tree, tree->_currentTimer);
   for (Tillwork::PickableSourceCollector* s : sources_)
-    // Products are fetched only when they have somewhere to go: a station with room, or the dock.
+    // Products are fetched only when they have somewhere to go: a station with room, or the dock
+    // once their pile is full and holds up the machine.
     if (Tillwork::PickableCollectorBase* station = StationOf(*s);
-        Live(s) && station && !OnCooldown(s) && (HasPlace(station->GetPool(), true) || DockBuys(station->GetPool())))
+        Live(s) && station && !OnCooldown(s) &&
+        (HasPlace(station->GetPool(), true) ||
+         (DockBuys(station->GetPool()) && station->PileCount() >= station->RowColumnHeight.GetCapacity())))
       consider(*s, *station, 0.f);
   return SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, best);
 }
