@@ -218,12 +218,15 @@ int App::Run() {
   auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
   exit["playerPosition"] = {round3(playerAt.x), round3(playerAt.y), round3(playerAt.z)};
   // Keyed by the kinds' names as the data files spell them, in the enumeration's order.
-  engine::Json sold = engine::Json::object();
-  if (const engine::EnumInfo* kinds = world.Registry().FindEnum(typeid(Tillwork::Pickables::PickableTypes)))
-    for (const auto& [name, value] : kinds->values)
-      if (value >= 0 && static_cast<size_t>(value) < figures.soldByKind.size())
-        sold[name] = figures.soldByKind[static_cast<size_t>(value)];
-  exit["soldByKind"] = std::move(sold);
+  auto byKind = [&world](const std::array<int32_t, 7>& counts) {
+    engine::Json sold = engine::Json::object();
+    if (const engine::EnumInfo* kinds = world.Registry().FindEnum(typeid(Tillwork::Pickables::PickableTypes)))
+      for (const auto& [name, value] : kinds->values)
+        if (value >= 0 && static_cast<size_t>(value) < counts.size()) sold[name] = counts[static_cast<size_t>(value)];
+    return sold;
+  };
+  exit["soldByKind"] = byKind(figures.soldByKind);
+  exit["soldAtDock"] = byKind(figures.soldAtDock);  // what the export dock bought
   // The level number the stages advance (1 before the first won), and visits to the corridor.
   exit["fakeLevel"] = world.GetPrefs().GetInt(PlayerPrefKeys::FakeLevel, 1);
   int corridorVisits = 0;

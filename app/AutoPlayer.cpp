@@ -34,6 +34,7 @@
 #include "game/kit/spender/ResourceSpender.h"
 #include "game/kit/spender/Unlocker.h"
 #include "game/kit/stations/PickableCollectorBase.h"
+#include "game/kit/stations/PickableSellerBase.h"
 #include "game/kit/stations/PickableSourceCollector.h"
 #include "game/store/cashier/Cashier.h"
 #include "game/store/customers/Customer.h"
@@ -218,6 +219,7 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   stockpilers_.reserve(8);
   producers_.reserve(4);
   bins_.reserve(2);
+  sellers_.reserve(4);
   customers_.reserve(16);
   kinds_.reserve(16);
   cooldowns_.reserve(16);
@@ -241,6 +243,12 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
     f.customersServed += cashier->servedCustomers;
     for (size_t k = 0; k < Cashier::kKindCount; ++k) f.soldByKind[k] += cashier->soldByKind[k];
   }
+  thread_local std::vector<Tillwork::PickableSellerBase*> sellers;
+  sellers.clear();
+  world.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers, true);
+  static_assert(std::tuple_size_v<decltype(f.soldAtDock)> == Tillwork::PickableSellerBase::kKindCount);
+  for (const Tillwork::PickableSellerBase* seller : sellers)
+    for (size_t k = 0; k < Tillwork::PickableSellerBase::kKindCount; ++k) f.soldAtDock[k] += seller->soldByKind[k];
   thread_local std::vector<MarketShelf*> shelves;
   shelves.clear();
   world.FindObjectsOfType<MarketShelf>(shelves, true);
@@ -449,6 +457,8 @@ void AutoPlayer::Refresh() {
   world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
   world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
   world_.FindObjectsOfType<TrashCollector>(bins_);
+  sellers_.clear();
+  world_.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers_);
   customers_.clear();
   world_.FindObjectsOfType<Customer>(customers_);
   stations_.clear();
@@ -561,7 +571,8 @@ bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryCorridor(g) || TryMoney(g, true) || TryDeliver(g, true) || TryTrash(g) ||
+  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryCorridor(g) || TryMoney(g, true) || TryDeliver(g, true) ||
+      TryDock(g) || TryTrash(g) ||
       TrySource(g, true) || TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
@@ -746,6 +757,47 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
   return SetTarget(out, bestKind, best);
 }
 
+bool AutoPlayer::BuysCarried(const Tillwork::PickableSellerBase& seller) const {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory || !seller.Accepts(*inventory)) return false;
+  if (seller._buys.empty()) return !inventory->IsInventoryEmpty();
+  return std::any_of(seller._buys.begin(), seller._buys.end(),
+                     [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
+}
+
+bool AutoPlayer::DockBuys(const Tillwork::Pools::PickablePoolerSO* kind) const {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!kind || !inventory) return false;
+  for (const Tillwork::PickableSellerBase* seller : sellers_)
+    if (Live(seller) && seller->Accepts(*inventory) &&
+        (seller->_buys.empty() || std::find(seller->_buys.begin(), seller->_buys.end(), kind) != seller->_buys.end()))
+      return true;
+  return false;
+}
+
+bool AutoPlayer::TryDock(Goal& out) {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory || inventory->IsInventoryEmpty() || sellers_.empty()) return false;
+  const engine::Vec3 at = PlayerPosition();
+  Tillwork::PickableSellerBase* best = nullptr;
+  float bestDistance = 0.f;
+  for (Tillwork::PickableSellerBase* seller : sellers_) {
+    if (!Live(seller) || OnCooldown(seller) || !BuysCarried(*seller)) continue;
+    // Whatever it would buy that a shelf or a machine takes now goes there first.
+    const bool placed = std::any_of(seller->_buys.begin(), seller->_buys.end(),
+                                    [this](Tillwork::Pools::PickablePoolerSO* kind) {
+                                      return Carries(kind) && HasPlace(kind, true);
+                                    });
+    if (placed) continue;
+    const float d = FlatDistance(at, seller->GetTransform().Position());
+    if (!best || d < bestDistance) {
+      best = seller;
+      bestDistance = d;
+    }
+  }
+  return SetTarget(out, Kind::Dock, best);
+}
+
 bool AutoPlayer::TryTrash(Goal& out) {
   Tillwork::InventoryManager* inventory = inventory_.Get();
   if (!inventory || inventory->IsInventoryEmpty() || bins_.empty()) return false;
@@ -822,9 +874,12 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   for (PickableTreeSpawner* tree : trees_)
     if (Live(tree) && !OnCooldown(tree)) consider(*tree, *tree, tree->_currentTimer);
   for (Tillwork::PickableSourceCollector* s : sources_)
-    // Products are fetched only when they have somewhere to go.
+    // Products are fetched only when they have somewhere to go: a station with room, or the dock
+    // once their pile is full and holds up the machine.
     if (Tillwork::PickableCollectorBase* station = StationOf(*s);
-        Live(s) && station && !OnCooldown(s) && HasPlace(station->GetPool(), true))
+        Live(s) && station && !OnCooldown(s) &&
+        (HasPlace(station->GetPool(), true) ||
+         (DockBuys(station->GetPool()) && station->PileCount() >= station->RowColumnHeight.GetCapacity())))
       consider(*s, *station, 0.f);
   return SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, best);
 }
@@ -860,6 +915,7 @@ bool AutoPlayer::Done(const Goal& goal) const {
              std::none_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
                           [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
     }
+    case Kind::Dock: return !BuysCarried(*static_cast<const Tillwork::PickableSellerBase*>(target));
     case Kind::Source:
     case Kind::Wait: {
       auto* tree = dynamic_cast<PickableTreeSpawner*>(target);
@@ -885,6 +941,7 @@ double AutoPlayer::StandLimit(Kind kind) const {
     case Kind::Source: return 8.0;
     case Kind::Wait: return 1.0;      // then looks around again
     case Kind::Upgrade: return 3.0;   // the panel opens at once; the click takes two frames
+    case Kind::Dock: return 6.0;
     case Kind::Corridor: return 2.0;  // the entrance builds the corridor on entry
     case Kind::None: return 0.0;
   }
@@ -900,7 +957,8 @@ void AutoPlayer::Abandon() {
 
 AutoPlayer::Intent AutoPlayer::CurrentIntent() const {
   static constexpr std::string_view kNames[] = {"none",    "counter", "zone",   "money", "shelf",
-                                                "machine", "trash",   "source", "wait",  "upgrade", "corridor"};
+                                                "machine", "trash",   "source", "wait",  "upgrade",
+                                                "dock",    "corridor"};
   const auto index = static_cast<size_t>(goal_.kind);
   return {kNames[index], goal_.kind == Kind::None ? nullptr : goal_.target.Get()};
 }
@@ -1063,8 +1121,8 @@ void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
   world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
   const engine::Vec3 from = path_.corners.front();
   const engine::Vec3 to = path_.corners.back();
-  const auto avoid = [&](engine::Component& machine) {
-    if (!Live(&machine) || &machine == goal_.target.Get() || !TakesCarried(machine)) return false;
+  const auto avoid = [&](engine::Component& machine, bool takes) {
+    if (!Live(&machine) || &machine == goal_.target.Get() || !takes) return false;
     const engine::Collider* intake = TriggerOf(machine.GetObject());
     if (!intake) return false;
     const engine::Bounds b = intake->WorldBounds();
@@ -1097,11 +1155,16 @@ void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
     path_.corners.assign(best_.corners.begin(), best_.corners.end());
     return true;
   };
-  // One detour: round the first intake in the way.
+  // One detour: round the first intake in the way (a dock counter buying what is carried for a
+  // shelf is one too).
   for (auto* m : stockpilers_)
-    if (avoid(*m)) return;
+    if (avoid(*m, TakesCarried(*m))) return;
   for (auto* m : producers_)
-    if (avoid(*m)) return;
+    if (avoid(*m, TakesCarried(*m))) return;
+  sellers_.clear();
+  world_.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers_);
+  for (auto* s : sellers_)
+    if (avoid(*s, BuysCarried(*s))) return;
 }
 
 void AutoPlayer::Walk() {

@@ -20,6 +20,7 @@ class World;
 namespace Tillwork {
 class InventoryManager;
 class PickableCollectorBase;
+class PickableSellerBase;
 class PickableSourceCollector;
 class ResourceSpender;
 class UIJoystick;
@@ -57,6 +58,7 @@ class AutoPlayer {
     int32_t itemsOnShelves = 0;   // occupied slots over every market shelf
     // Items customers paid for, by kind (index = the kind's value), over every cashier.
     std::array<int32_t, 7> soldByKind{};
+    std::array<int32_t, 7> soldAtDock{};  // items the sellers bought, by kind
   };
 
   explicit AutoPlayer(engine::World& world);
@@ -73,8 +75,8 @@ class AutoPlayer {
   enum class PurchaseKind { Zone, Upgrade };
 
   // What it is after now, for a look from outside: the goal's name ("none", "counter", "zone",
-  // "money", "shelf", "machine", "trash", "source", "wait", "upgrade", "corridor") and its station
-  // (null for none).
+  // "money", "shelf", "machine", "trash", "source", "wait", "upgrade", "dock", "corridor") and its
+  // station (null for none).
   struct Intent {
     std::string_view kind;
     const engine::Component* target = nullptr;
@@ -82,7 +84,7 @@ class AutoPlayer {
   [[nodiscard]] Intent CurrentIntent() const;
 
  private:
-  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade, Corridor };
+  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade, Dock, Corridor };
   struct Goal {
     Kind kind = Kind::None;
     engine::Ref<engine::Component> target;  // the station
@@ -118,6 +120,13 @@ class AutoPlayer {
   // them while the pile on the back is full.
   [[nodiscard]] bool TryDeliver(Goal& out, bool onlyWhenUrgent);
   [[nodiscard]] bool TryTrash(Goal& out);
+  // A counter of the export dock that buys something carried, when nothing carried that it buys
+  // has a station with room: the goods sell there rather than wait on the back.
+  [[nodiscard]] bool TryDock(Goal& out);
+  // The seller buys something carried now.
+  [[nodiscard]] bool BuysCarried(const Tillwork::PickableSellerBase& seller) const;
+  // An open dock counter buys `kind` from the player.
+  [[nodiscard]] bool DockBuys(const Tillwork::Pools::PickablePoolerSO* kind) const;
   // The cheapest upgrade that helps now and that the money buys, at a station that is open.
   [[nodiscard]] bool TryUpgrade(Goal& out);
   [[nodiscard]] bool Helps(const UpgradeBase& station, int upgrade) const;
@@ -192,6 +201,7 @@ class AutoPlayer {
   std::vector<Tillwork::Pickables::PickableCollectorStockpiler*> stockpilers_;
   std::vector<Tillwork::Pickables::PickableCollectorMultipleCondition*> producers_;
   std::vector<TrashCollector*> bins_;
+  std::vector<Tillwork::PickableSellerBase*> sellers_;
   std::vector<Customer*> customers_;
   std::vector<Tillwork::Pools::PickablePoolerSO*> kinds_;  // every visible kind the stations name
   std::vector<UpgradeBase*> stations_;

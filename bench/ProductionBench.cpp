@@ -57,7 +57,7 @@ using Tillwork::Pools::PickablePoolerSO;
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 constexpr int kCustomers = 6;
-constexpr int kChainLength = 12;  // the shipped chain: every zone restored as paid
+constexpr int kChainLength = 14;  // the shipped chain: every zone restored as paid
 
 struct Feeder {
   InventoryManager* inventory = nullptr;

@@ -153,6 +153,12 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainWithinTheHourSellsEveryShel
     EXPECT_EQ(keys, kKinds);
     for (const std::string& kind : sold) EXPECT_GT(byKind.value(kind, 0), 0) << kind << " never sold";
     EXPECT_EQ(byKind.value("HAZELNUT", -1), 0) << "no shelf sells hazelnuts";
+    // The export dock, opened with the chain, bought something from the player.
+    const Json& atDock = r.exit["soldAtDock"];
+    ASSERT_TRUE(atDock.is_object());
+    int docked = 0;
+    for (const auto& [key, value] : atDock.items()) docked += value.get<int>();
+    EXPECT_GT(docked, 0) << "nothing sold at the dock";
     // Upgrades bought on the way, and staff hired once the chain stands.
     EXPECT_GE(r.exit["employees"].get<int>(), 1);
     EXPECT_EQ(r.exit["upgradeLevels"]["HRupgradeThreeLevel"].get<int>(), r.exit["employees"].get<int>() + 1);

@@ -48,7 +48,7 @@ class CorridorLevelTest : public ShippedLevelFixture {
 };
 
 TEST_F(CorridorLevelTest, ZoneThirteenOpensACorridorWhoseGemsAreCoinsAndWhoseEndLeadsHome) {
-  world_->GetPrefs().SetInt(PlayerPrefKeys::UnlockerIndex, 13);
+  world_->GetPrefs().SetInt(PlayerPrefKeys::UnlockerIndex, 14);  // every zone paid
   Load();
   auto* generator = world_->Assets().Find<LevelGenerator>("CorridorGenerator");
   ASSERT_NE(generator, nullptr);

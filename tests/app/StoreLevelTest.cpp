@@ -56,6 +56,7 @@
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/spender/Unlocker.h"
 #include "game/kit/stations/PickableCollectorBase.h"
+#include "game/kit/stations/PickableSellerBase.h"
 #include "game/kit/stations/PickableSourceCollector.h"
 #include "game/store/cashier/Cardboard.h"
 #include "game/store/factories/Factory.h"
@@ -370,9 +371,9 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
     return false;
   };
   engine::Object* player = Find("Player");
-  ASSERT_EQ(chain->Unlockers.size(), 13u);
+  ASSERT_EQ(chain->Unlockers.size(), 14u);
   money->SetRuntimeValue(10000);
-  for (int zone = 0; zone < 13; ++zone) {
+  for (int zone = 0; zone < 14; ++zone) {
     SCOPED_TRACE(testing::Message() << "zone " << zone);
     ASSERT_EQ(chain->unlockIndex, zone);
     Seconds(4.f);  // the last visit is over: the player may move again
@@ -436,7 +437,8 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       {400, {"Machines/Drop Factory", "Shelves/Drop Shelf"}},
       {440, {"Machines/Cookie Machine", "Shelves/Cookie Shelf"}},
       {560, {"Machines/Candy Machine", "Shelves/Candy Shelf"}},
-      {450, {"Corridor/Entrance"}, 13},
+      {450, {"Export Dock"}},
+      {450, {"Corridor/Entrance"}},
   };
   ASSERT_NO_FATAL_FAILURE(Load());
   UnlockerManager* manager = UnlockerManager::Instance();
@@ -454,6 +456,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
     }
     on["Cashier Counter/Cashier Employee"] = Find("Cashier Counter/Cashier Employee")->ActiveSelf();
     on["Corridor/Entrance"] = Find("Corridor/Entrance")->ActiveSelf();
+    on["Export Dock"] = Find("Export Dock")->ActiveSelf();
     return on;
   };
   for (size_t i = 0; i < chain.size(); ++i) {
@@ -488,7 +491,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
 // hand-out, each shelf, the money and the trash bin; and the floor within 1.5 units of the world's
 // origin is clear of anything solid.
 TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen) {
-  world_->GetPrefs().SetInt("UnlockerIndex", 12);
+  world_->GetPrefs().SetInt("UnlockerIndex", 13);
   ASSERT_NO_FATAL_FAILURE(Load());
   auto& nav = engine::NavigationSystem::Of(*world_);
   const Vec3 door = Find("Customers/Spawn Point")->GetTransform().Position();
@@ -542,6 +545,15 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
   world_->FindObjectsOfType(bins);
   ASSERT_EQ(bins.size(), 1u);
   reachVolume(bins.front()->GetObject(), "trash bin");
+  // The export dock's two counters, which buy from the player only: staff and customers walking
+  // over them keep their goods.
+  std::vector<Tillwork::PickableSellerBase*> counters;
+  world_->FindObjectsOfType(counters);
+  EXPECT_EQ(counters.size(), 2u);
+  for (const auto* c : counters) {
+    reachVolume(c->GetObject(), c->GetObject().Path());
+    EXPECT_TRUE(c->_playerOnly) << c->GetObject().Path();
+  }
 
   // The middle: nothing solid stands over the floor within 1.5 units of the origin.
   std::vector<engine::Collider*> colliders;

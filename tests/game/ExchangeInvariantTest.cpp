@@ -5,7 +5,9 @@
 // 1. every item a pool made is in exactly one place — its pool's idle queue, a station's pile, a
 //    carrier's store — or, in none of them, in a motion; an item that disappears was handed back
 //    to a pool that already kept enough idle items;
-// 2. the money equals the money items that reached a money store minus what the zones were paid.
+// 2. the money equals the money items that reached a money store minus what the zones were paid;
+// 3. every item a seller zone takes leaves a carrier once, and the sellers' income is never more
+//    than the value of what they took; once every throw and marker has ended it is exactly that.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,7 +31,9 @@
 #include "game/kit/pickables/PickableResource.h"
 #include "game/kit/pools/PickablePoolerSO.h"
 #include "game/kit/pools/PickableResourcePoolerSO.h"
+#include "game/kit/counters/ScoreMonitorVisualizer.h"
 #include "game/kit/spender/Unlocker.h"
+#include "game/kit/stations/PickableSellerBase.h"
 #include "game/kit/stations/PickableSourceCollector.h"
 #include "game/kit/stations/PickableSourceSpawner.h"
 #include "game/store/trees/PickableTreeCollector.h"
@@ -77,6 +81,7 @@ struct Tracked {
   EnableProbe* probe = nullptr;
   int enables = 0;  // at the last check
   bool isMoney = false;
+  bool sold = false;  // taken by a seller and not seen in a place since
   Place last;
 };
 
@@ -117,6 +122,19 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
     AddTree({24, 0, 0});
     AddTree({32, 0, 0});
     for (const int price : {4, 9, 20, 35}) AddUnlocker({40.f + 8.f * static_cast<float>(unlockers.size()), 0, 0}, price);
+    // Sellers credit an income of their own, so that the money rule above stays as it is.
+    income = &world.Assets().Add<Tillwork::DataAssets::SaveableRuntimeIntVariable>("DockIncome");
+    auto& markers = world.Assets().Add<Tillwork::DataAssets::ScoreMonitorVisualizer>("DockMarkers");
+    const auto* shipped = world.Assets().Find<Tillwork::DataAssets::ScoreMonitorVisualizer>("MoneyMarkers");
+    markers._scoreMovablePool = shipped->_scoreMovablePool;
+    markers._scoreUIParentObject = shipped->_scoreUIParentObject;  // no counter here: credited at once
+    markers._visualizationDuration = shipped->_visualizationDuration;
+    markers._resource = income;
+    AddSeller({-8, 0, 0}, R"("type": "PickableSellerFloatingText", "IncomeResource": "DockIncome",
+        "_textPooler": "ValueLabelPool", "_buys": ["ChocolateBarPool"])");
+    // Pods only: money taken back from a money store would need the money rule to follow it.
+    AddSeller({-16, 0, 0}, R"("type": "PickableSellerFloatingImage", "_scoreMonitorVisualizer": "DockMarkers",
+        "_buys": ["CocoaPodPool"])");
 
     carriers.push_back(MakeCarrier("Player", true));
     carriers.push_back(MakeCarrier("EmployeeA", false));
@@ -173,6 +191,30 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
                              std::to_string(price) + R"(, "_spendingSpeed": 1, "_spendingEase": "Linear"}]})";
     unlockers.push_back(Instantiate(name, json, at)->GetComponent<Unlocker>());
     spots.push_back({at, nullptr, nullptr});
+  }
+
+  // A seller zone that takes from anyone, at 6 items a second with throws of 0.5 s.
+  void AddSeller(const Vec3& at, const std::string& seller) {
+    const std::string name = "Seller" + std::to_string(sellers.size());
+    const std::string json = R"({"name": ")" + name + R"(", "layer": 5,
+      "components": [
+        {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]},
+        {)" + seller + R"(, "_sellRate": 6, "_jumpDuration": 0.5, "_jumpHeight": 1}]})";
+    auto* s = Instantiate(name, json, at)->GetComponent<Tillwork::PickableSellerBase>();
+    s->ItemTaken.Add([this](Pickable& item, int value) { OnSold(item, value); });
+    sellers.push_back(s);
+    spots.push_back({at, nullptr, nullptr});
+  }
+
+  void OnSold(Pickable& item, int value) {
+    takenValue += value;
+    ++sold;
+    auto it = index.find(&item);
+    if (it == index.end()) return;  // made and sold within one frame: never seen in a place
+    Tracked& t = tracked[it->second];
+    EXPECT_FALSE(t.sold) << "an item sold twice";
+    EXPECT_NE(t.last.kind, Place::Queue) << "a seller took an idle item";
+    t.sold = true;
   }
 
   // The player pays and plays the sounds; employees are on their own layer and never pay.
@@ -283,7 +325,7 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       if (!p) {
         if (t.pool) {
           // Only a hand-back (counted there) or a money arrival returns items to a pool.
-          EXPECT_TRUE(t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)])
+          EXPECT_TRUE((t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)]) || t.sold)
               << "an item vanished from place " << int(t.last.kind) << " at frame " << frame;
           if (t.last.kind == Place::Store) ++gone[t.pool];
           t.pool = nullptr;  // counted once
@@ -293,6 +335,7 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       Place now;
       const int n = PlacesOf(p, t.pool, now);
       ASSERT_LE(n, 1) << "an item in " << n << " places at frame " << frame;
+      if (n == 1 && t.sold) t.sold = false;  // back in a pool or taken again: a new trip
       if (n == 0) {
         ASSERT_TRUE(world.Tweens().IsTweening(p->GetObject())) << "an item lost at frame " << frame;
       }
@@ -314,6 +357,8 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       EXPECT_GT(static_cast<long long>(pool->pooledObjectQueue.Count()) + seenIdle[pool], pool->_maxSize)
           << "a pool destroyed a returned item below its idle limit, frame " << frame;
     }
+
+    ASSERT_LE(income->RuntimeValue(), takenValue) << "a seller credited more than it took, frame " << frame;
 
     long long paid = 0;
     for (const Unlocker* u : unlockers) paid += u->_collectedResource;
@@ -339,6 +384,10 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
   Tillwork::DataAssets::SaveableRuntimeIntVariable* money = nullptr;
   std::vector<PickableCollectorBase*> stations;
   std::vector<Unlocker*> unlockers;
+  std::vector<Tillwork::PickableSellerBase*> sellers;
+  Tillwork::DataAssets::SaveableRuntimeIntVariable* income = nullptr;
+  long long takenValue = 0;
+  int sold = 0;
   std::vector<Spot> spots;
   std::vector<Carrier> carriers;
   std::vector<InventoryBase*> stores;
@@ -361,7 +410,17 @@ TEST_P(ExchangeInvariantTest, NoItemIsLostOrDuplicatedAndMoneyMovesOnlyByArrival
     Check(frame);
     if (HasFatalFailure() || HasFailure()) return;
   }
+  // Everyone away from the sellers: what is still in the air lands and is credited, no more.
+  for (Carrier& c : carriers) Teleport(c, -1);
+  for (int frame = 0; frame < 120; ++frame) {
+    world.Step(kFrame);
+    Check(kFrames + frame);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+  for (const Tillwork::PickableSellerBase* s : sellers) EXPECT_EQ(s->InFlight(), 0);
+  EXPECT_EQ(income->RuntimeValue(), takenValue) << "every sale credits exactly its value";
   // The run exercised every rule it checks.
+  EXPECT_GT(sold, 0);
   EXPECT_GT(arrivals, 0);
   EXPECT_GT(totalPaid, 0);
   EXPECT_GT(handedBack, 0);
