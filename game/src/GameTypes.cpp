@@ -22,6 +22,7 @@
 #include "game/base/SceneController.h"
 #include "game/base/panels/PanelRegistration.h"
 #include "game/base/pooling/PoolingRegistration.h"
+#include "game/base/shop/ShopRegistration.h"
 #include "game/base/ui/CoinFlightRegistration.h"
 #include "game/base/utilities/LoopingAnimationRegistration.h"
 #include "game/kit/ArcadeIdleMover.h"
@@ -261,4 +262,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
   RegisterUpgradeTypes(r);
   RegisterPanelTypes(r);
+  RegisterShopTypes(r);
 }
