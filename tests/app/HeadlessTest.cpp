@@ -227,6 +227,14 @@ TEST_F(HeadlessTest, TheExitLineReportsEmployeesAndUpgradeLevels) {
       "HRupgradeThreeLevel": 1, "PlayerupgradeOneLevel": 1, "PlayerupgradeTwoLevel": 1, "PlayerupgradeThreeLevel": 1})"));
 }
 
+// The coins the shop spends, as the "Coin" preference holds them at exit.
+TEST_F(HeadlessTest, TheExitLineReportsTheCoins) {
+  Spill(Data() / "prefs.json", R"({"Coin": 7})");
+  const Result r = Play({"--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ExitLine(r)["coin"], 7);
+}
+
 TEST_F(HeadlessTest, RestoresTheSavedMoneyAndRewritesOnlyTheListedSaveables) {
   const std::string guid = MoneyGuid();
   Spill(SaveFile(), R"({"keys":["retired-variable",")" + guid + R"("],"values":[9,42]})");
