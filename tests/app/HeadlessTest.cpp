@@ -556,8 +556,9 @@ TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
 
   std::vector<std::string> initRoots;
   for (const Json& o : j["scenes"][0]["objects"]) initRoots.push_back(o["name"].get<std::string>());
-  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds", "Cover"}))
-      << "the start-up object removed itself; the start-up cover stays, hidden";
+  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds", "Cover", "ShopManager"}))
+      << "the start-up object removed itself; the start-up cover stays, hidden; the shop's manager "
+         "is made in the start-up scene when the shop panel first asks for it";
 
   // Each dumped scene is a scene file again: played in place of the shipped one, it works.
   const fs::path assets = CopyAssets();

@@ -135,7 +135,7 @@ TEST(ItemDatabaseMergeTest, ShippedAndPlayersCopies) {
 }
 
 TEST_F(ShopManagerTest, AFileTheGameWroteIsByteIdenticalAfterLoadingAndSaving) {
-  Ship({E("Red Hat", 3), E("", 0), E("  ", 1), E("a&b<c>\"d'", -4), E("Şapka", 2147483647)});
+  Ship({E("Red Hat", 3), E("", 0), E("  ", 1), E("a&b<c>\"d'", -4), E("Şapka", 2147483647), E(" line\r\nend\x01 ", 2)});
   ShopManager& shop = Start();
   shop.BuyItem("Şapka");  // saves
   const std::string written = Slurp(PlayerFile());
@@ -154,6 +154,7 @@ TEST_F(ShopManagerTest, AFileTheGameWroteIsByteIdenticalAfterLoadingAndSaving) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->items.list[3], E("a&b<c>\"d'", -4));
   EXPECT_EQ(back->items.list[2], E("  ", 1));
+  EXPECT_EQ(back->items.list[5], E(" line\r\nend\x01 ", 2));
 }
 
 TEST_F(ShopManagerTest, AnUnparsableCopyIsKeptAsideAndTheShippedOneUsed) {

@@ -22,8 +22,9 @@ XmlElement& XmlElement::AddChild(std::string childName, std::string childText) {
 namespace {
 
 // Whitespace between elements is layout; text that is nothing but whitespace inside an element
-// of its own (a name of two spaces) is kept, so that such a value reads back as written.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// of its own (a name of two spaces) is kept, and line ends are not rewritten (a "\r" in a name
+// stays one), so that every value reads back as written.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
 bool Convert(const pugi::xml_node& node, XmlElement& out, int depth) {
   if (depth > kMaxXmlDepth) return false;
