@@ -72,9 +72,10 @@ bool AutoPlayer::PressUiButton(engine::Button* button) {
 }
 
 bool AutoPlayer::ShopErrand(double now) {
+  if (shopStep_ == ShopStep::Idle && now < nextShopLook_) return false;
   ShopPanel* panel = LiveShop(world_);
   if (shopStep_ == ShopStep::Idle) {
-    if (now < nextShopLook_ || !panel) return false;
+    if (!panel) return false;
     nextShopLook_ = now + kShopLookSeconds;
     ShopManager* shop = ShopManager::Instance();
     const int coins = world_.GetPrefs().GetInt(PlayerPrefKeys::Coin, 0);

@@ -143,7 +143,10 @@ bool ShopManager::Purchase(const std::string& itemName) {
   engine::Prefs& prefs = GetWorld().GetPrefs();
   const int coins = prefs.GetInt(PlayerPrefKeys::Coin, 0);
   if (entry.hasBought || entry.price < 0 || coins < entry.price) return false;
-  prefs.SetInt(PlayerPrefKeys::Coin, coins - entry.price);
+  const int price = entry.price;
+  // The item is saved as bought before the coins are taken: a run killed between the two writes
+  // leaves the player the item and the coins, never neither.
   BuyItem(itemName);
+  prefs.SetInt(PlayerPrefKeys::Coin, coins - price);
   return true;
 }
