@@ -235,6 +235,17 @@ TEST_F(HeadlessTest, TheExitLineReportsTheCoins) {
   EXPECT_EQ(ExitLine(r)["coin"], 7);
 }
 
+// The autoplay player's first look into the shop (at 10 s) buys the cheapest item the coins
+// allow through the panel's buttons; the figure wears it from then on.
+TEST_F(HeadlessTest, AutoplayBuysFromTheShopWhenTheCoinsAllow) {
+  Spill(Data() / "prefs.json", R"({"Coin": 7})");
+  const Result r = Play({"--autoplay", "--seconds", "11"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("autoplay purchase t=10.1 kind=shop name=Red Hat price=3"), std::string::npos) << r.err;
+  EXPECT_EQ(ExitLine(r)["coin"], 4);
+  EXPECT_EQ(Json::parse(Slurp(Data() / "prefs.json"))["WornItem"], "Red Hat");
+}
+
 TEST_F(HeadlessTest, RestoresTheSavedMoneyAndRewritesOnlyTheListedSaveables) {
   const std::string guid = MoneyGuid();
   Spill(SaveFile(), R"({"keys":["retired-variable",")" + guid + R"("],"values":[9,42]})");
