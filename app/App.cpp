@@ -245,6 +245,7 @@ int App::Run() {
                           PlayerPrefKeys::PlayerupgradeTwoLevel, PlayerPrefKeys::PlayerupgradeThreeLevel})
     levels[key] = std::max(1, world.GetPrefs().GetInt(key, 0));
   exit["upgradeLevels"] = std::move(levels);
+  exit["coin"] = world.GetPrefs().GetInt(PlayerPrefKeys::Coin, 0);  // the shop's money
   const std::string line = exit.dump();
 
   std::signal(SIGINT, SIG_DFL);

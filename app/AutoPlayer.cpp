@@ -259,7 +259,7 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
 }
 
 void AutoPlayer::LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price) {
-  const char* kindName = kind == PurchaseKind::Zone ? "zone" : "upgrade";
+  const char* kindName = kind == PurchaseKind::Zone ? "zone" : kind == PurchaseKind::Upgrade ? "upgrade" : "shop";
   char line[256];
   std::snprintf(line, sizeof line, "autoplay purchase t=%.1f kind=%s name=%.*s price=%d", now, kindName,
                 static_cast<int>(std::min<size_t>(name.size(), 160)), name.data(), price);
@@ -344,6 +344,7 @@ void AutoPlayer::Tick() {
     checkAt_ = PlayerPosition();
     return;
   }
+  if (ShopErrand(now)) return;
 
   if (goal_.kind != Kind::None && Done(goal_)) goal_.kind = Kind::None;
   const bool review = goal_.kind != Kind::None && now >= nextReview_;

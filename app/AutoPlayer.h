@@ -10,6 +10,7 @@
 #include <engine/physics/Bounds.h>
 
 namespace engine {
+class Button;
 class Collider;
 class Component;
 class Input;
@@ -36,6 +37,7 @@ class PickablePoolerSO;
 class Cashier;
 class Customer;
 class MarketShelf;
+class ShopItem;
 class PickableTreeSpawner;
 class TrashCollector;
 class UnlockerManager;
@@ -71,8 +73,8 @@ class AutoPlayer {
 
   static constexpr float kLogPeriod = 60.f;  // game seconds between progress lines
 
-  // What a purchase bought, as its log line names it ("zone", "upgrade").
-  enum class PurchaseKind { Zone, Upgrade };
+  // What a purchase bought, as its log line names it ("zone", "upgrade", "shop").
+  enum class PurchaseKind { Zone, Upgrade, Shop };
 
   // What it is after now, for a look from outside: the goal's name ("none", "counter", "zone",
   // "money", "shelf", "machine", "trash", "source", "wait", "upgrade", "dock", "corridor") and its
@@ -186,6 +188,15 @@ class AutoPlayer {
   void WatchUpgrades(double now);
   static void LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price);
 
+  // The shop (AutoPlayerShop.cpp): every kShopLookSeconds, when the coins buy an item not bought
+  // yet, the joystick is let go and the panel's buttons pressed: "Shop", the item's row, "Close".
+  // True while an errand runs: the frame is the shop's.
+  static constexpr double kShopLookSeconds = 10.0;
+  enum class ShopStep { Idle, Open, Buy, Close };
+  bool ShopErrand(double now);
+  // Presses a button of the interface, down now and up next frame; false where a finger could not.
+  bool PressUiButton(engine::Button* button);
+
   engine::World& world_;
   engine::Input* input_ = nullptr;
   engine::Ref<engine::Object> player_;
@@ -241,4 +252,9 @@ class AutoPlayer {
   };
   WatchedStation watched_[2];
   double nextCorridor_ = 0.0;  // game seconds: no corridor visit before
+
+  ShopStep shopStep_ = ShopStep::Idle;
+  engine::Ref<ShopItem> shopItem_;  // the row whose item is being bought
+  int shopPresses_ = 0;             // presses in the current step; it is given up after a few
+  double nextShopLook_ = kShopLookSeconds;
 };

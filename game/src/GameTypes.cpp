@@ -27,6 +27,7 @@
 #include "game/base/camera/CameraRegistration.h"
 #include "game/base/panels/PanelRegistration.h"
 #include "game/base/pooling/PoolingRegistration.h"
+#include "game/base/shop/ShopRegistration.h"
 #include "game/base/ui/CoinFlightRegistration.h"
 #include "game/base/collectables/CollectableRegistration.h"
 #include "game/kit/levelgen/LevelGenRegistration.h"
@@ -300,4 +301,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to
   RegisterUpgradeTypes(r);
   RegisterPanelTypes(r);
+  RegisterShopTypes(r);
 }

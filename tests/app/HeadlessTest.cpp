@@ -227,6 +227,25 @@ TEST_F(HeadlessTest, TheExitLineReportsEmployeesAndUpgradeLevels) {
       "HRupgradeThreeLevel": 1, "PlayerupgradeOneLevel": 1, "PlayerupgradeTwoLevel": 1, "PlayerupgradeThreeLevel": 1})"));
 }
 
+// The coins the shop spends, as the "Coin" preference holds them at exit.
+TEST_F(HeadlessTest, TheExitLineReportsTheCoins) {
+  Spill(Data() / "prefs.json", R"({"Coin": 7})");
+  const Result r = Play({"--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ExitLine(r)["coin"], 7);
+}
+
+// The autoplay player's first look into the shop (at 10 s) buys the cheapest item the coins
+// allow through the panel's buttons; the figure wears it from then on.
+TEST_F(HeadlessTest, AutoplayBuysFromTheShopWhenTheCoinsAllow) {
+  Spill(Data() / "prefs.json", R"({"Coin": 7})");
+  const Result r = Play({"--autoplay", "--seconds", "11"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("autoplay purchase t=10.1 kind=shop name=Red Hat price=3"), std::string::npos) << r.err;
+  EXPECT_EQ(ExitLine(r)["coin"], 4);
+  EXPECT_EQ(Json::parse(Slurp(Data() / "prefs.json"))["WornItem"], "Red Hat");
+}
+
 TEST_F(HeadlessTest, RestoresTheSavedMoneyAndRewritesOnlyTheListedSaveables) {
   const std::string guid = MoneyGuid();
   Spill(SaveFile(), R"({"keys":["retired-variable",")" + guid + R"("],"values":[9,42]})");
@@ -548,8 +567,9 @@ TEST_F(HeadlessTest, DumpSceneWritesTheLoadedScenesInTheDataFileForm) {
 
   std::vector<std::string> initRoots;
   for (const Json& o : j["scenes"][0]["objects"]) initRoots.push_back(o["name"].get<std::string>());
-  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds", "Cover"}))
-      << "the start-up object removed itself; the start-up cover stays, hidden";
+  EXPECT_EQ(initRoots, (std::vector<std::string>{"Managers", "Sounds", "Cover", "ShopManager"}))
+      << "the start-up object removed itself; the start-up cover stays, hidden; the shop's manager "
+         "is made in the start-up scene when the shop panel first asks for it";
 
   // Each dumped scene is a scene file again: played in place of the shipped one, it works.
   const fs::path assets = CopyAssets();

@@ -9,6 +9,10 @@
 
 #include <engine/World.h>
 #include <engine/input/Input.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/Canvas.h>
+#include <engine/ui/Image.h>
+#include <engine/ui/UIRect.h>
 
 #include "game/GameSetup.h"
 #include "game/base/GameManager.h"
@@ -89,6 +93,29 @@ TEST_F(InputManagerTest, TheFirstTouchAfterEachLevelLoadStartsTheGameThenTheLeve
   EXPECT_FALSE(im->isStarted);
   Touch();
   EXPECT_EQ(events, (Events{"game start", "level start", "tap down", "tap up"}));
+}
+
+// A button before play (the main panel's "Shop") takes its press without starting the level.
+TEST_F(InputManagerTest, APressOnAButtonStartsNothing) {
+  Build(true);
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::Object* b = world.CreateObject("Shop", canvas);
+  auto* rect = b->AddComponent<engine::UIRect>();
+  rect->anchorMin = {0.f, 0.f};
+  rect->anchorMax = {1.f, 1.f};
+  rect->sizeDelta = {0.f, 0.f};
+  b->AddComponent<engine::Image>();
+  int clicks = 0;
+  b->AddComponent<engine::Button>()->onClick.Add([&clicks] { ++clicks; });
+  sc->OnSceneLoaded.Invoke();
+  world.Step(kFrame);
+  Touch();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(lm->IsLevelStarted());
+  b->SetActive(false);
+  Touch();
+  EXPECT_TRUE(lm->IsLevelStarted());
 }
 
 TEST_F(InputManagerTest, WithoutTheManagersMarkerNoLevelLoadIsHeard) {

@@ -1,6 +1,7 @@
 #include "game/base/InputManager.h"
 
 #include <engine/input/Input.h>
+#include <engine/ui/Canvas.h>
 
 #include "game/base/GameManager.h"
 #include "game/base/LevelManager.h"
@@ -22,7 +23,9 @@ void InputManager::OnDisable() {
 
 void InputManager::Update() {
   if (!input_) return;
-  if (input_->PointerDown() && !isStarted) {
+  // A press on a button of the interface (the main panel's "Shop") is the button's: play starts
+  // with the first touch elsewhere.
+  if (input_->PointerDown() && !isStarted && !engine::Canvas::ButtonAt(GetWorld(), input_->PointerPosition())) {
     isStarted = true;
     if (GameManager* g = GameManager::Instance()) g->StartGame();
     if (LevelManager* l = LevelManager::Instance()) l->StartLevel();

@@ -13,6 +13,8 @@ struct PlayerPrefKeys {
   static constexpr const char* RewardedWatchCount = "RewardedWatchCount";
   static constexpr const char* RewardAmount = "RewardAmount";
   static constexpr const char* SoundStatus = "SoundStatus";
+  // The outfit the player's figure wears: a shop item's name, empty for none.
+  static constexpr const char* WornItem = "WornItem";
   static constexpr const char* UnlockerIndex = "UnlockerIndex";
   // The upgrade stations' levels (0 or missing: level 1).
   static constexpr const char* HRupgradeOneLevel = "HRupgradeOneLevel";
