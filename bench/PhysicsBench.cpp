@@ -91,6 +91,9 @@ void Run(benchmark::State& state, bool moving) {
   Scene scene(n, moving);
   for (auto _ : state) scene.world.Step(kStep);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+  // Colliders and bodies the step looked at again (resting ones stay out of it).
+  state.counters["synced_per_step"] =
+      static_cast<double>(engine::PhysicsWorld::Of(scene.world).SyncedLastStep());
 }
 
 // N figures falling as ragdolls: a torso with four limbs jointed to it, all simulated, pushed

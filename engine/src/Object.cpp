@@ -124,6 +124,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   from.erase(it);
 
   parent_ = parent;
+  transform_.Touch();  // the world pose is now composed through other parents
   if (parent) {
     parent->children_.push_back(std::move(self));
     if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);

@@ -1,5 +1,7 @@
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 #include "engine/Object.h"
 
 namespace engine {
@@ -14,6 +16,13 @@ const Transform* ParentOf(const Transform& t) {
 Vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {
   localRotation_ = QuatFromEuler(degrees);
+  Touch();
+}
+
+uint64_t Transform::WorldStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* p = ParentOf(*this); p; p = ParentOf(*p)) s = std::max(s, p->stamp_);
+  return s;
 }
 
 Vec3 Transform::Position() const {
@@ -24,6 +33,7 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(const Vec3& world) {
   const Transform* p = ParentOf(*this);
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 Quat Transform::Rotation() const {
@@ -34,6 +44,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(const Quat& world) {
   const Transform* p = ParentOf(*this);
   localRotation_ = p ? glm::normalize(glm::inverse(p->Rotation()) * world) : glm::normalize(world);
+  Touch();
 }
 
 Vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/DataError.h"
 #include "engine/FileIO.h"
 #include "engine/Object.h"
 #include "engine/Project.h"
@@ -23,6 +24,19 @@ struct Square : Shape {
   float side = 1.f;
 };
 struct Lonely : engine::Component {};
+// A lamp that must hear of each change of brightness.
+class Lamp : public engine::Component {
+ public:
+  [[nodiscard]] float Brightness() const { return brightness_; }
+  void SetBrightness(float b) {
+    brightness_ = b;
+    ++changes;
+  }
+  int changes = 0;
+
+ private:
+  float brightness_ = 0.5f;
+};
 struct Stray : Lonely {};
 
 // A subtype declared before its base still reads and calls what the base declares.
@@ -61,6 +75,36 @@ TEST(TypeRegistryTest, ABaseNeverDeclaredIsNamedAtStart) {
   std::string error;
   EXPECT_FALSE(engine::LoadProject(world, std::filesystem::temp_directory_path() / "cs-no-such-assets", &error));
   EXPECT_NE(error.find("Stray"), std::string::npos) << error;
+}
+
+// A field bound through a getter and a setter: data reads call the setter once with the whole
+// value, writes and limits see what the getter says.
+TEST(TypeRegistryTest, APropertyReadsThroughItsSetterAndWritesThroughItsGetter) {
+  engine::World world;
+  engine::TypeRegistry& r = world.Registry();
+  r.Component<Lamp>("Lamp")
+      .Property("brightness", &Lamp::Brightness, &Lamp::SetBrightness)
+      .Range(0, 1);
+  const engine::TypeInfo& type = *r.Find("Lamp");
+  engine::Object* o = world.CreateObject("Lamp");
+  auto* lamp = o->AddComponent<Lamp>();
+  engine::ReadContext ctx{r, nullptr, "lamps.json", {"Lamp"}, {}};
+  r.ReadFields(type, lamp, engine::Json{{"brightness", 0.25}}, ctx);
+  EXPECT_FLOAT_EQ(lamp->Brightness(), 0.25f);
+  EXPECT_EQ(lamp->changes, 1);
+
+  engine::WriteContext out{r};
+  engine::Json written = engine::Json::object();
+  r.WriteFields(type, lamp, written, out);
+  EXPECT_EQ(written, engine::Json::parse(R"({"brightness": 0.25})"));
+
+  try {
+    r.ReadFields(type, lamp, engine::Json{{"brightness", 2}}, ctx);
+    ADD_FAILURE() << "a brightness above 1 is refused";
+  } catch (const engine::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("brightness"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("must be between 0 and 1"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

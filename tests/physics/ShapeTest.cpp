@@ -148,5 +148,86 @@ TEST(PhysicsDataTest, UnknownAndBadFieldsAreFaults) {
   EXPECT_TRUE(static_cast<engine::BoxCollider*>(c)->IsTrigger());
 }
 
+// Data written on colliders and bodies already in play (a reload, a copy's fields) takes effect
+// through their setters: the simulation is told at once and does not look for it each step.
+class LiveDataTest : public PhysicsTest {
+ protected:
+  LiveDataTest() { engine::RegisterPhysicsTypes(world.Registry()); }
+  void Write(engine::Component& c, const engine::Json& fields) {
+    const engine::TypeInfo* type = world.Registry().TypeOf(c);
+    ASSERT_NE(type, nullptr);
+    engine::ReadContext ctx{world.Registry(), nullptr, "live.json", {c.GetObject().Name()}, {}};
+    world.Registry().ReadFields(*type, type->fromComponent(&c), fields, ctx);
+  }
+};
+
+TEST_F(LiveDataTest, TriggerFlagWrittenThroughDataTakesEffect) {
+  // A solid box and a kinematic sphere inside it: two solids without a dynamic side meet not.
+  auto* zone = Box("Zone", Vec3(0.f), Vec3(2.f), false, Body::None);
+  auto* agent = Sphere("Agent", Vec3(0.5f, 0, 0), 0.4f, false, Body::Kinematic);
+  Steps(2);
+  EXPECT_EQ(Rec(zone).enters, 0);
+  Write(*zone->GetComponent<engine::BoxCollider>(), engine::Json{{"isTrigger", true}});
+  Steps(1);
+  EXPECT_EQ(Rec(zone).enters, 1);
+  EXPECT_EQ(Rec(agent).enters, 1);
+
+  // Back to solid through data: a crate dropped on it now rests on top instead of falling
+  // through.
+  Write(*zone->GetComponent<engine::BoxCollider>(), engine::Json{{"isTrigger", false}});
+  agent->SetActive(false);
+  auto* crate = Box("Crate", Vec3(0, 3.f, 0), Vec3(1.f), false, Body::Dynamic);
+  Write(*crate->GetComponent<engine::Rigidbody>(), engine::Json{{"useGravity", true}});
+  Steps(150);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 1.5f, 0.05f);
+}
+
+TEST_F(LiveDataTest, ShapeWrittenThroughDataTakesEffect) {
+  auto* zone = Sphere("Zone", Vec3(0.f), 0.5f, true, Body::None);
+  Sphere("Agent", Vec3(1.5f, 0, 0), 0.4f, false, Body::Kinematic);
+  Steps(2);
+  EXPECT_EQ(Rec(zone).enters, 0);
+  Write(*zone->GetComponent<engine::SphereCollider>(), engine::Json{{"radius", 1.5}});
+  Steps(1);
+  EXPECT_EQ(Rec(zone).enters, 1);
+}
+
+// Only what moved or changed is brought up to date before a step.
+TEST_F(PhysicsTest, StepLooksAgainOnlyAtWhatMoved) {
+  auto* parent = world.CreateObject("Shelf");
+  auto* child = Box("Board", Vec3(0.f), Vec3(1.f), false, Body::None);
+  child->SetParent(parent);
+  Box("Wall", Vec3(5.f, 0, 0), Vec3(1.f), false, Body::None);
+  Sphere("Zone", Vec3(-5.f, 0, 0), 1.f, true, Body::None);
+  auto* crate = Box("Crate", Vec3(0, 5.f, 0), Vec3(1.f), false, Body::Kinematic);
+  Steps(1);
+  // The board (moved under its shelf since its size was set), the new body and the new
+  // trigger; the other colliders were brought up to date when their sizes were set.
+  EXPECT_EQ(physics.SyncedLastStep(), 3u);
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 1u);  // the new trigger, going back to sleep
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 0u);
+
+  parent->GetTransform().SetPosition(Vec3(0, 1.f, 0));  // moves the board with it
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 1u);
+  crate->GetTransform().SetPosition(Vec3(0, 4.f, 0));
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 2u);  // the kinematic body and its collider
+  child->GetComponent<engine::BoxCollider>()->SetSize(Vec3(2.f));  // told at once
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 0u);
+
+  // Its world pose changes with the parent (the local one stays): down by 1 again.
+  child->SetParent(nullptr, false);
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 1u);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0, -10.f, 0), Vec3(0, 1.f, 0), 20.f, ~0u, &hit));
+  EXPECT_EQ(hit.collider, child->GetComponent<engine::Collider>());
+  EXPECT_NEAR(hit.distance, 9.f, 1e-3f);  // the bottom of the 2-unit board at y = -1
+}
+
 }  // namespace
 }  // namespace physicstest

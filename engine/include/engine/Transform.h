@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -14,11 +16,20 @@ class Transform {
   [[nodiscard]] Object& GetObject() const { return owner_; }
 
   [[nodiscard]] const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   [[nodiscard]] const Quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   [[nodiscard]] const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   [[nodiscard]] Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
 
@@ -39,7 +50,21 @@ class Transform {
   [[nodiscard]] glm::mat4 LocalToWorld() const;
   void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
+  // Change stamps, for systems that keep a copy of world poses (physics) and look again only at
+  // what moved. Every write of a local value, and every change of parent, takes the next tick
+  // of one clock shared by all transforms; a value written unchanged counts as a change.
+  // The latest stamp of this transform and its ancestors: nothing that shapes its world
+  // position, rotation or scale has changed while this stays the same.
+  [[nodiscard]] uint64_t WorldStamp() const;
+  // The clock now: every stamp so far is at most this.
+  [[nodiscard]] static uint64_t Clock() { return clock_; }
+
  private:
+  friend class Object;  // a new parent moves the world pose
+  void Touch() { stamp_ = ++clock_; }
+
+  inline static uint64_t clock_ = 0;
+  uint64_t stamp_ = 0;
   Object& owner_;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};

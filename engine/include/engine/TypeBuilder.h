@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Assert.h"
@@ -173,6 +174,52 @@ class TypeBuilder {
                          (std::is_class_v<M> && std::is_constructible_v<bool, const M&>)) {
       f.count = [member](const void* instance) -> size_t {
         return static_cast<bool>(static_cast<const T*>(instance)->*member) ? 1 : 0;
+      };
+    }
+    return *this;
+  }
+
+  // A field read and written through the type's own getter and setter, so that a value data
+  // gives at any time (a scene, a copy, a reload) takes effect as a call from code would:
+  //   .Property("isTrigger", &Collider::IsTrigger, &Collider::SetTrigger)
+  // `get` and `set` are member functions of T or one of its bases, or callables taking
+  // (const T&) and (T&, value). The value is read into a copy of the current one, so a record
+  // read in part keeps the rest, and the setter is called once the whole value is read.
+  template <class G, class S>
+  TypeBuilder& Property(std::string name, G get, S set) {
+    using M = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+    static_assert(std::is_invocable_v<S, T&, const M&>, "the setter takes the getter's value");
+    ENGINE_ASSERT(info_.kind != TypeKind::Component || (name != "type" && name != "enabled"),
+                  "a component field cannot be named \"type\" or \"enabled\"");
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [get, set](void* instance, const Json& v, ReadContext& ctx) {
+          T& self = *static_cast<T*>(instance);
+          M value = std::invoke(get, std::as_const(self));
+          Codec<M>::Read(v, value, ctx);
+          std::invoke(set, self, std::as_const(value));
+        },
+        [get](const void* instance, WriteContext& ctx) -> Json {
+          return Codec<M>::Write(std::invoke(get, *static_cast<const T*>(instance)), ctx);
+        }});
+    FieldInfo& f = info_.fields.back();
+    f.typeName = [](const TypeRegistry& r) { return detail::FieldTypeName<M>::Get(r); };
+    last_ = Last::Field;
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+      f.number = [get](const void* instance) {
+        return static_cast<double>(std::invoke(get, *static_cast<const T*>(instance)));
+      };
+      f.narrow = [](double limit) { return static_cast<double>(static_cast<M>(limit)); };
+      f.show = [](double v) { return detail::ShowNumber(static_cast<M>(v)); };
+    } else if constexpr (detail::IsList<M>::value) {
+      f.count = [get](const void* instance) {
+        return std::invoke(get, *static_cast<const T*>(instance)).size();
+      };
+      f.list = true;
+    } else if constexpr (std::is_pointer_v<M> ||
+                         (std::is_class_v<M> && std::is_constructible_v<bool, const M&>)) {
+      f.count = [get](const void* instance) -> size_t {
+        return static_cast<bool>(std::invoke(get, *static_cast<const T*>(instance))) ? 1 : 0;
       };
     }
     return *this;

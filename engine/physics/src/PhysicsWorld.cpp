@@ -271,6 +271,7 @@ void PhysicsWorld::GetColliders(std::vector<Collider*>& out) const {
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliderCount; }
 size_t PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
+size_t PhysicsWorld::SyncedLastStep() const { return impl_->synced; }
 
 void PhysicsWorld::OnFixedStep(float seconds) { impl_->Step(seconds); }
 
@@ -413,6 +414,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   r.proxy.trigger = c.IsTrigger();
   r.body = -1;
   r.child = -1;
+  r.seen = 0;  // looked at in full at the next step
 
   int32_t bodySlot = -1;
   for (const auto& comp : o.Components()) {
@@ -460,6 +462,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
 // recomputing.
 bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
+  r.seen = Transform::Clock();
   const bool dimsChanged = UpdateShapeDims(r);
   if (r.body >= 0) {
     BodyRec& b = *bodies[static_cast<size_t>(r.body)];
@@ -659,6 +662,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   b.proxy.ownerBody = slot;
   b.children.clear();
   b.hasMovePosition = b.hasMoveRotation = false;
+  b.seen = 0;  // looked at in full at the next step
 
   // Solid colliders already on the object become the body's shape.
   Object& o = rb.GetObject();
@@ -880,7 +884,10 @@ Collider* PhysicsWorld::Impl::LiveCollider(uint32_t slot, uint32_t gen) const {
   return r.gen == gen ? r.collider : nullptr;
 }
 
+// Colliders' and bodies' own settings reach the simulation through their setters (data writes
+// them through the same setters); what is left to look at here is whose transform moved.
 void PhysicsWorld::Impl::PushTransforms() {
+  synced = 0;
   for (size_t i = 0; i < colliders.size(); ++i) {
     ColliderRec& r = *colliders[i];
     if (!r.collider) continue;
@@ -889,16 +896,15 @@ void PhysicsWorld::Impl::PushTransforms() {
       RemoveCollider(*r.collider);
       continue;
     }
-    if (r.proxy.trigger != r.collider->IsTrigger()) {  // the field was written directly
-      Collider& c = *r.collider;
-      RemoveCollider(c);
-      AddCollider(c);
-      continue;
-    }
     if (r.body < 0 && o.Layer() != r.proxy.layer) {
       r.proxy.layer = o.Layer();
       ReAddOwn(r);
     }
+    // A static trigger awake from its last move (or new) goes back to sleep when it stays put.
+    const bool awakeTrigger = r.proxy.trigger && r.proxy.ownerBody < 0 &&
+                              (r.fresh || r.object->getActivationState() != ISLAND_SLEEPING);
+    if (!awakeTrigger && r.seen != 0 && o.GetTransform().WorldStamp() <= r.seen) continue;
+    ++synced;
     if (SyncCollider(static_cast<int32_t>(i))) bodies[static_cast<size_t>(r.body)]->massDirty = true;
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -909,9 +915,7 @@ void PhysicsWorld::Impl::PushTransforms() {
       RemoveBody(*b.rb);
       continue;
     }
-    if (!(SettingsOf(*b.rb) == b.applied)) {  // fields written directly
-      BodyPropertiesChanged(*b.rb);
-    } else if (o.Layer() != b.proxy.layer) {
+    if (o.Layer() != b.proxy.layer) {
       b.proxy.layer = o.Layer();
       ReAddBody(b);
     }
@@ -919,18 +923,22 @@ void PhysicsWorld::Impl::PushTransforms() {
     if (b.hasMovePosition) t.SetPosition(b.movePosition);
     if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
     b.hasMovePosition = b.hasMoveRotation = false;
-    const Vec3 p = t.Position();
-    const Quat q = t.Rotation();
-    if (p != b.position || q != b.rotation) {
-      b.position = p;
-      b.rotation = q;
-      const btTransform bt = BodyTransform(b, p, q);
-      b.body->setWorldTransform(bt);
-      if (b.proxy.dynamic) {  // moved by hand: a teleport
-        b.body->setInterpolationWorldTransform(bt);
-        b.body->activate(true);
+    if (b.seen == 0 || t.WorldStamp() > b.seen) {
+      ++synced;
+      b.seen = Transform::Clock();
+      const Vec3 p = t.Position();
+      const Quat q = t.Rotation();
+      if (p != b.position || q != b.rotation) {
+        b.position = p;
+        b.rotation = q;
+        const btTransform bt = BodyTransform(b, p, q);
+        b.body->setWorldTransform(bt);
+        if (b.proxy.dynamic) {  // moved by hand: a teleport
+          b.body->setInterpolationWorldTransform(bt);
+          b.body->activate(true);
+        }
+        dynamics->updateSingleAabb(b.body.get());
       }
-      dynamics->updateSingleAabb(b.body.get());
     }
     if (b.massDirty) {
       UpdateMass(b);

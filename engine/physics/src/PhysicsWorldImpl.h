@@ -59,6 +59,7 @@ struct ColliderRec {
   int32_t body = -1;  // body slot when part of that body's shape
   int child = -1;     // index among the body's children
   bool fresh = false;  // a static trigger not yet tested against sleeping bodies
+  uint64_t seen = 0;   // the transform clock when last brought up to date (0: never)
   // Last state given to the simulation.
   Vec3 position{0.f};
   Quat rotation{1.f, 0.f, 0.f, 0.f};
@@ -93,6 +94,7 @@ struct BodyRec {
   bool massDirty = false;
   Vec3 position{0.f};  // the object's pose as last pushed or written back
   Quat rotation{1.f, 0.f, 0.f, 0.f};
+  uint64_t seen = 0;   // the transform clock when `position` and `rotation` were last read
   Vec3 preStepVelocity{0.f};
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
@@ -214,6 +216,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<int, int32_t>> writeOrder;  // (depth, body slot) of the step's write-back
   size_t colliderCount = 0;
   size_t bodyCount = 0;
+  size_t synced = 0;  // colliders and bodies the last PushTransforms brought up to date
 
   std::vector<physics_detail::Touch> touches;  // this step's, sorted
   std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted

@@ -16,7 +16,6 @@ class BoxCollider : public Collider {
   [[nodiscard]] Bounds WorldBounds() const override;
 
  private:
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
   Vec3 size_{1.f};
 };
 

@@ -21,7 +21,6 @@ class CapsuleCollider : public Collider {
   [[nodiscard]] Bounds WorldBounds() const override;
 
  private:
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
   float radius_ = 0.5f;
   float height_ = 2.f;
 };

@@ -10,7 +10,6 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
-class TypeRegistry;
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 
@@ -56,7 +55,6 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
 
   Vec3 center_{0.f};
   bool isTrigger_ = false;

@@ -9,7 +9,6 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
-class TypeRegistry;
 
 // Holds this object's Rigidbody to `connectedBody` at a shared point, the anchor: a ball joint
 // whose swing away from the joint's axis and twist about it are limited. The two bodies never
@@ -44,7 +43,6 @@ class Joint : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
   void Changed();
 
   Vec3 anchor_{0.f};

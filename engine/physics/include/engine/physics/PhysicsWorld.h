@@ -21,7 +21,8 @@ class Joint;
 
 // The rigid-body simulation of a World. Each physics step (after FixedUpdate):
 //   1. the world transforms of static colliders and kinematic bodies go into the simulation
-//      (objects moved by transform keep their colliders in step; their scale applies);
+//      (objects moved by transform keep their colliders in step; their scale applies), looked
+//      at only where a transform changed since (Transform::WorldStamp);
 //   2. the simulation advances by exactly that step;
 //   3. dynamic bodies' positions and rotations are written back to their objects;
 //   4. trigger enter/stay/exit and collision enter notifications go to every enabled
@@ -73,6 +74,10 @@ class PhysicsWorld final : public WorldSystem {
   void GetColliders(std::vector<Collider*>& out) const;
   [[nodiscard]] size_t ColliderCount() const;
   [[nodiscard]] size_t BodyCount() const;
+  // How many colliders and bodies the last push into the simulation (a step, or
+  // SyncTransforms) looked at again: those whose transforms moved, new ones, and static
+  // triggers still awake. Their settings reach the simulation at once through their setters.
+  [[nodiscard]] size_t SyncedLastStep() const;
 
   void OnFixedStep(float seconds) override;
 

@@ -7,7 +7,6 @@
 namespace engine {
 
 class PhysicsWorld;
-class TypeRegistry;
 
 enum class ForceMode : uint8_t {
   Force,           // newtons, spread over the next physics step
@@ -80,7 +79,6 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
   void PropertiesChanged();
 
   float mass_ = 1.f;

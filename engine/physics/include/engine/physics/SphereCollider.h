@@ -15,7 +15,6 @@ class SphereCollider : public Collider {
   [[nodiscard]] Bounds WorldBounds() const override;
 
  private:
-  friend void RegisterPhysicsTypes(TypeRegistry& registry);
   float radius_ = 0.5f;
 };
 
