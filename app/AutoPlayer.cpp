@@ -53,8 +53,12 @@
 
 // How it plays.
 //
-// A goal is a station to stand in: its trigger volume, a point inside it to walk to, and a reason
-// (Kind). Goals are chosen in this order, the first that applies wins:
+// Each frame is in one phase (Phase, chosen in NextPhase): no player yet, an end panel to click,
+// the side corridor, the camera visiting, a shop errand, or the store, where the goals below run.
+//
+// A goal is a station to stand in: its trigger volume, a point inside it to walk to, and a reason,
+// one type per reason (CounterGoal, ZoneGoal, ...) holding its station, its done test and how long
+// standing there may last. Goals are chosen in this order, the first that applies wins:
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
@@ -923,95 +927,6 @@ bool AutoPlayer::Done(const Goal& goal) const {
   if (!Live(goal.target.Get()) || !goal.volume.Get()) return true;
   return std::visit([this](const auto& g) { return g.Done(*this); }, goal.what);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The goals: each one's station, and when it is done
-
-engine::Component* AutoPlayer::CounterGoal::Target() const { return cashier.Get(); }
-bool AutoPlayer::CounterGoal::Done(const AutoPlayer&) const {
-  const Cashier* c = cashier.Get();
-  return !c || !Waiting(*c);
-}
-
-engine::Component* AutoPlayer::ZoneGoal::Target() const { return zone.Get(); }
-bool AutoPlayer::ZoneGoal::Done(const AutoPlayer&) const {
-  const Tillwork::Unlocker* z = zone.Get();
-  return !z || z->hasUnlocked || !z->_canWork;
-}
-
-engine::Component* AutoPlayer::MoneyGoal::Target() const { return pile.Get(); }
-bool AutoPlayer::MoneyGoal::Done(const AutoPlayer&) const {
-  const Tillwork::PickableSourceCollector* source = pile.Get();
-  const Tillwork::PickableCollectorBase* station = source ? StationOf(*source) : nullptr;
-  return !station || station->PileCount() == 0;
-}
-
-engine::Component* AutoPlayer::ShelfGoal::Target() const { return shelf.Get(); }
-bool AutoPlayer::ShelfGoal::Done(const AutoPlayer& p) const {
-  const MarketShelf* s = shelf.Get();
-  const Tillwork::InventoryManager* inventory = p.inventory_.Get();
-  return !s || !inventory || !inventory->ContainsPickable(s->pickableToSend) || s->CountOfAvailableShelf() == 0;
-}
-
-engine::Component* AutoPlayer::MachineGoal::Target() const {
-  if (auto* m = stockpiler.Get()) return m;
-  return producer.Get();
-}
-bool AutoPlayer::MachineGoal::Done(const AutoPlayer& p) const {
-  if (auto* m = stockpiler.Get()) return !p.Feeds(*m);
-  if (auto* m = producer.Get()) return !p.Feeds(*m);
-  return true;
-}
-
-engine::Component* AutoPlayer::TrashGoal::Target() const { return bin.Get(); }
-bool AutoPlayer::TrashGoal::Done(const AutoPlayer& p) const {
-  const TrashCollector* b = bin.Get();
-  const Tillwork::InventoryManager* inventory = p.inventory_.Get();
-  return !b || !inventory || inventory->IsInventoryEmpty() ||
-         std::none_of(b->allPickablesInTheScene.begin(), b->allPickablesInTheScene.end(),
-                      [&p](Tillwork::Pools::PickablePoolerSO* kind) { return p.Carries(kind); });
-}
-
-engine::Component* AutoPlayer::SourceSpot::Target() const {
-  if (auto* t = tree.Get()) return t;
-  return source.Get();
-}
-Tillwork::PickableCollectorBase* AutoPlayer::SourceSpot::Station() const {
-  if (PickableTreeSpawner* t = tree.Get()) return t;
-  const Tillwork::PickableSourceCollector* s = source.Get();
-  return s ? StationOf(*s) : nullptr;
-}
-
-namespace {
-// Whether the player could take an item from `station` now (its pile on the back has room).
-bool CanTake(Tillwork::InventoryManager* inventory, Tillwork::PickableCollectorBase* station) {
-  return station && inventory && inventory->_inventoryVisible.CanTakePickable(station->GetPool());
-}
-}  // namespace
-
-bool AutoPlayer::SourceGoal::Done(const AutoPlayer& p) const {
-  Tillwork::PickableCollectorBase* station = Station();
-  return !CanTake(p.inventory_.Get(), station) || station->PileCount() == 0;
-}
-bool AutoPlayer::WaitGoal::Done(const AutoPlayer& p) const {
-  Tillwork::PickableCollectorBase* station = Station();
-  return !CanTake(p.inventory_.Get(), station) || station->PileCount() > 0;  // ripe: a Source goal now
-}
-
-engine::Component* AutoPlayer::UpgradeGoal::Target() const { return station.Get(); }
-bool AutoPlayer::UpgradeGoal::Done(const AutoPlayer&) const {
-  const UpgradeBase* s = station.Get();
-  return !s || s->Level(upgrade) != level || s->AtMax(upgrade) || !s->money ||
-         s->PriceOf(upgrade) >= s->money->RuntimeValue();
-}
-
-engine::Component* AutoPlayer::DockGoal::Target() const { return seller.Get(); }
-bool AutoPlayer::DockGoal::Done(const AutoPlayer& p) const {
-  const Tillwork::PickableSellerBase* s = seller.Get();
-  return !s || !p.BuysCarried(*s);
-}
-
-engine::Component* AutoPlayer::CorridorGoal::Target() const { return entrance.Get(); }
 
 void AutoPlayer::Abandon() {
   if (engine::Component* target = goal_.target.Get())

@@ -90,15 +90,14 @@ class AutoPlayer {
   };
   [[nodiscard]] Intent CurrentIntent() const;
 
- // What it is doing this frame, decided in one place (NextPhase) and in this order: no player
+  // What it is doing this frame, decided in one place (NextPhase) and in this order: no player
   // to play yet; an end panel of the corridor to click; in the side corridor; the camera visiting
   // (the joystick hidden); on an errand in the shop's panel; playing the store's goals.
   enum class Phase { NoPlayer, EndPanel, Corridor, CameraVisit, Shop, Store };
   [[nodiscard]] Phase CurrentPhase() const { return phase_; }
 
- private:
-  // The goals, one type each: the station it is after (typed), when it is done, how long standing
-  // there may last, and how it yields. kUrgent goals are never replaced by the review's look for
+  // The goals, one type each (AutoPlayerGoals.cpp; public for a look from outside): the station
+  // it is after (typed), when it is done, how long standing there may last, and how it yields. kUrgent goals are never replaced by the review's look for
   // urgent goals; kYields goals are dropped at each review; a kGivesUp goal whose standing time
   // is over leaves its station alone for a while, the others just look again.
   struct NoGoal {
@@ -205,6 +204,7 @@ class AutoPlayer {
   using Target = std::variant<NoGoal, CounterGoal, ZoneGoal, MoneyGoal, ShelfGoal, MachineGoal, TrashGoal,
                               SourceGoal, WaitGoal, UpgradeGoal, DockGoal, CorridorGoal>;
 
+ private:
   // The goal now: what it is after, and the walk to it.
   struct Goal {
     Target what;  // NoGoal while there is none
