@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <variant>
 
 #include <engine/AssetDatabase.h>
 #include <engine/Log.h>
@@ -51,8 +53,12 @@
 
 // How it plays.
 //
-// A goal is a station to stand in: its trigger volume, a point inside it to walk to, and a reason
-// (Kind). Goals are chosen in this order, the first that applies wins:
+// Each frame is in one phase (Phase, chosen in NextPhase): no player yet, an end panel to click,
+// the side corridor, the camera visiting, a shop errand, or the store, where the goals below run.
+//
+// A goal is a station to stand in: its trigger volume, a point inside it to walk to, and a reason,
+// one type per reason (CounterGoal, ZoneGoal, ...) holding its station, its done test and how long
+// standing there may last. Goals are chosen in this order, the first that applies wins:
 //   Counter  a customer waits at the head of the cashier's line and no cashier employee staffs it;
 //   Zone     the next zone of the unlock chain is open and the money covers its whole price (a
 //            zone pays only a carrier that holds the whole price when it stops inside);
@@ -331,41 +337,69 @@ void AutoPlayer::Tick() {
     input_->Push(engine::PointerEvent::Kind::Up, buttonAt_);
     buttonDown_ = false;
   }
-  if (!FindPlayer()) {
-    Release();
-    return;
+  phase_ = NextPhase(now);
+  switch (phase_) {
+    case Phase::NoPlayer: Release(); return;
+    case Phase::EndPanel: PressEndPanel(*endPanel_); return;
+    case Phase::Corridor: WalkCorridor(); return;
+    case Phase::CameraVisit:  // a finger on the screen does nothing then
+      Release();
+      checkTime_ = now;
+      checkAt_ = PlayerPosition();
+      return;
+    case Phase::Shop: StepShop(now); return;
+    case Phase::Store: PlayStore(now); return;
   }
-  if (CorridorTick(now)) return;
-  // The joystick is hidden while the camera visits: a finger on the screen does nothing then.
-  const Tillwork::UIJoystick* joystick = joystick_.Get();
-  if (!joystick || !joystick->GetObject().ActiveInHierarchy()) {
-    Release();
-    checkTime_ = now;
-    checkAt_ = PlayerPosition();
-    return;
-  }
-  if (ShopErrand(now)) return;
+}
 
-  if (goal_.kind != Kind::None && Done(goal_)) goal_.kind = Kind::None;
-  const bool review = goal_.kind != Kind::None && now >= nextReview_;
+AutoPlayer::Phase AutoPlayer::NextPhase(double now) {
+  if (!FindPlayer()) return Phase::NoPlayer;
+  endPanel_ = ShownEndPanel();
+  if (endPanel_) return Phase::EndPanel;
+  const Tillwork::LevelGeneration::LevelGenerator* corridor = nullptr;
+  {
+    thread_local std::vector<Tillwork::LevelGeneration::LevelGenerator*> generators;
+    generators.clear();
+    world_.Assets().FindAll(generators);
+    for (auto* g : generators)
+      if (g->HasLevel()) corridor = g;
+  }
+  if (corridor) {
+    if (std::holds_alternative<CorridorGoal>(goal_.what)) {  // arrived: the next visit is a while off
+      goal_.End();
+      nextCorridor_ = now + kCorridorEvery;
+    }
+    if (CorridorStands(*corridor)) return Phase::Corridor;
+  }
+  // The joystick is hidden while the camera visits.
+  const Tillwork::UIJoystick* joystick = joystick_.Get();
+  if (!joystick || !joystick->GetObject().ActiveInHierarchy()) return Phase::CameraVisit;
+  if (ShopErrandRuns(now)) return Phase::Shop;
+  return Phase::Store;
+}
+
+void AutoPlayer::PlayStore(double now) {
+  if (goal_.Active() && Done(goal_)) goal_.End();
+  const bool review = goal_.Active() && now >= nextReview_;
   // Once per look, however it ends (a review that drops its goal chooses anew with these lists);
   // the lists hold plain pointers: never kept from one look to the next.
-  if (review || goal_.kind == Kind::None) Refresh();
+  if (review || !goal_.Active()) Refresh();
   if (review) {
     nextReview_ = now + kReviewSeconds;
     Goal urgent;
-    if (goal_.kind != Kind::Counter && goal_.kind != Kind::Zone && (TryCounter(urgent) || TryZone(urgent))) {
+    const bool urgentNow = std::visit([](const auto& g) { return g.kUrgent; }, goal_.what);
+    if (!urgentNow && (TryCounter(urgent) || TryZone(urgent))) {
       goal_ = urgent;
       if (!Plan()) Abandon();
-    } else if (goal_.kind == Kind::Wait) {
-      goal_.kind = Kind::None;  // looks for something better at once
+    } else if (std::visit([](const auto& g) { return g.kYields; }, goal_.what)) {
+      goal_.End();  // looks for something better at once
     }
   }
-  if (goal_.kind == Kind::None) {
+  if (!goal_.Active()) {
     const Goal previous = goal_;
     goal_ = Choose();
     nextReview_ = now + kReviewSeconds;
-    if (goal_.kind == Kind::None) {
+    if (!goal_.Active()) {
       Release();
       return;
     }
@@ -407,12 +441,14 @@ void AutoPlayer::Tick() {
   }
   const bool wasPressed = pressed_;
   Release();
-  if (goal_.kind == Kind::Upgrade && !wasPressed) PressButton();
-  if (now - goal_.arrivedAt > StandLimit(goal_.kind)) {
-    if (goal_.kind == Kind::Wait)
-      goal_.kind = Kind::None;
-    else
+  if (const auto* upgrade = std::get_if<UpgradeGoal>(&goal_.what); upgrade && !wasPressed) PressButton(*upgrade);
+  const auto [limit, givesUp] =
+      std::visit([](const auto& g) { return std::pair(g.kStandLimit, g.kGivesUp); }, goal_.what);
+  if (now - goal_.arrivedAt > limit) {
+    if (givesUp)
       Abandon();
+    else
+      goal_.End();
   }
 }
 
@@ -554,10 +590,11 @@ bool AutoPlayer::OnCooldown(const engine::Component* target) const {
 // ---------------------------------------------------------------------------------------------
 // Choosing
 
-bool AutoPlayer::SetTarget(Goal& goal, Kind kind, engine::Component* target) {
+bool AutoPlayer::SetTarget(Goal& goal, const Target& what) {
+  engine::Component* target = std::visit([](const auto& g) { return g.Target(); }, what);
   engine::Collider* volume = target ? TriggerOf(target->GetObject()) : nullptr;
   if (!volume) return false;
-  goal.kind = kind;
+  goal.what = what;
   goal.target = target;
   goal.volume = volume;
   goal.arrivedAt = -1.0;
@@ -589,7 +626,7 @@ bool AutoPlayer::Waiting(const Cashier& cashier) {
 bool AutoPlayer::TryCounter(Goal& out) {
   for (Cashier* cashier : cashiers_) {
     if (!Live(cashier) || OnCooldown(cashier) || !Waiting(*cashier)) continue;
-    if (SetTarget(out, Kind::Counter, cashier)) return true;
+    if (SetTarget(out, CounterGoal{cashier})) return true;
   }
   return false;
 }
@@ -609,7 +646,7 @@ bool AutoPlayer::TryZone(Goal& out) {
   if (FirstHire()) return false;
   Tillwork::Unlocker* zone = NextZone();
   if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource) return false;
-  return SetTarget(out, Kind::Zone, zone);
+  return SetTarget(out, ZoneGoal{zone});
 }
 
 bool AutoPlayer::Helps(const UpgradeBase& station, int upgrade) const {
@@ -638,10 +675,7 @@ bool AutoPlayer::TryUpgrade(Goal& out) {
       bestPrice = price;
     }
   }
-  if (!best || !SetTarget(out, Kind::Upgrade, best)) return false;
-  out.upgrade = bestUpgrade;
-  out.level = best->Level(bestUpgrade);
-  return true;
+  return best && SetTarget(out, UpgradeGoal{best, bestUpgrade, best->Level(bestUpgrade)});
 }
 
 int32_t AutoPlayer::Shortfall() const {
@@ -663,7 +697,7 @@ bool AutoPlayer::TryMoney(Goal& out, bool onlyWhenWorthATrip) {
   }
   // A few bills wait until the pile is worth the walk or pays for the next zone.
   if (onlyWhenWorthATrip && bestPile < kMoneyTrip && bestPile < Shortfall()) return false;
-  return SetTarget(out, Kind::Money, best);
+  return best && SetTarget(out, MoneyGoal{best});
 }
 
 bool AutoPlayer::Carries(Tillwork::Pools::PickablePoolerSO* kind) const {
@@ -681,26 +715,26 @@ bool AutoPlayer::Takes(const Tillwork::Pickables::PickableCollectorMultipleCondi
   return kind && machine.Ruleset && machine.Ruleset->Contains(kind);
 }
 
-bool AutoPlayer::Feeds(engine::Component& machine) const {
-  const Tillwork::InventoryManager* inventory = inventory_.Get();
-  if (!inventory) return false;
-  if (auto* stockpiler = dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(&machine))
-    return stockpiler->_ruleset && Carries(stockpiler->_ruleset->InputPoolerSO) &&
-           !stockpiler->IsUnmodifiedItemCapacityFull();
-  if (auto* producer = dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(&machine)) {
-    Tillwork::Pools::PickablePoolerSO* needed = nullptr;
-    return producer->GetNeededPickable(*inventory, needed);
-  }
-  return false;
+bool AutoPlayer::Feeds(Tillwork::Pickables::PickableCollectorStockpiler& machine) const {
+  return inventory_.Get() && machine._ruleset && Carries(machine._ruleset->InputPoolerSO) &&
+         !machine.IsUnmodifiedItemCapacityFull();
 }
 
-bool AutoPlayer::TakesCarried(engine::Component& machine) const {
-  if (auto* stockpiler = dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(&machine))
-    return stockpiler->_ruleset && Carries(stockpiler->_ruleset->InputPoolerSO);
-  if (auto* producer = dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(&machine))
-    if (producer->Ruleset)
-      for (const auto& pair : producer->Ruleset->TypeCountPairs)
-        if (Carries(pair.PickablePooler)) return true;
+bool AutoPlayer::Feeds(Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const {
+  const Tillwork::InventoryManager* inventory = inventory_.Get();
+  if (!inventory) return false;
+  Tillwork::Pools::PickablePoolerSO* needed = nullptr;
+  return machine.GetNeededPickable(*inventory, needed);
+}
+
+bool AutoPlayer::TakesCarried(const Tillwork::Pickables::PickableCollectorStockpiler& machine) const {
+  return machine._ruleset && Carries(machine._ruleset->InputPoolerSO);
+}
+
+bool AutoPlayer::TakesCarried(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const {
+  if (machine.Ruleset)
+    for (const auto& pair : machine.Ruleset->TypeCountPairs)
+      if (Carries(pair.PickablePooler)) return true;
   return false;
 }
 
@@ -724,23 +758,23 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
   // Classes, best first: 0 a shelf customers wait at, 1 a machine whose products they wait for,
   // 2 an empty shelf, 3 a machine short of input, 4 a shelf with room, 5 a machine with room; the
   // nearest within a class.
-  engine::Component* best = nullptr;
-  Kind bestKind = Kind::None;
+  const engine::Component* best = nullptr;
+  Target bestWhat;
   int bestClass = 6;
   float bestDistance = 0.f;
-  auto consider = [&](engine::Component& station, Kind kind, int rank) {
+  auto consider = [&](const engine::Component& station, const Target& what, int rank) {
     if (onlyWhenUrgent && rank >= 4 && !full) return;
     const float d = FlatDistance(at, station.GetTransform().Position());
     if (best && (rank > bestClass || (rank == bestClass && d >= bestDistance))) return;
     best = &station;
-    bestKind = kind;
+    bestWhat = what;
     bestClass = rank;
     bestDistance = d;
   };
   for (MarketShelf* shelf : shelves_) {
     if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0 || !Carries(shelf->pickableToSend))
       continue;
-    consider(*shelf, Kind::Shelf, Shortage(*shelf) > 0 ? 0 : shelf->currentCapacityOfShelf > 0 ? 4 : 2);
+    consider(*shelf, ShelfGoal{shelf}, Shortage(*shelf) > 0 ? 0 : shelf->currentCapacityOfShelf > 0 ? 4 : 2);
   }
   for (Tillwork::Pickables::PickableCollectorStockpiler* machine : stockpilers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
@@ -748,14 +782,14 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
     const bool starving = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
                         machine->PileCount() < std::max(capacity, kProducerBacklog);
     const bool awaited = Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount();
-    consider(*machine, Kind::Machine, awaited ? 1 : starving ? 3 : 5);
+    consider(*machine, MachineGoal{machine, nullptr}, awaited ? 1 : starving ? 3 : 5);
   }
   for (Tillwork::Pickables::PickableCollectorMultipleCondition* machine : producers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
     const bool awaited = machine->Ruleset && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount();
-    consider(*machine, Kind::Machine, awaited ? 1 : machine->PileCount() < kProducerBacklog ? 3 : 5);
+    consider(*machine, MachineGoal{nullptr, machine}, awaited ? 1 : machine->PileCount() < kProducerBacklog ? 3 : 5);
   }
-  return SetTarget(out, bestKind, best);
+  return SetTarget(out, bestWhat);
 }
 
 bool AutoPlayer::BuysCarried(const Tillwork::PickableSellerBase& seller) const {
@@ -796,7 +830,7 @@ bool AutoPlayer::TryDock(Goal& out) {
       bestDistance = d;
     }
   }
-  return SetTarget(out, Kind::Dock, best);
+  return best && SetTarget(out, DockGoal{best});
 }
 
 bool AutoPlayer::TryTrash(Goal& out) {
@@ -839,19 +873,21 @@ bool AutoPlayer::TryTrash(Goal& out) {
       bestDistance = d;
     }
   }
-  return SetTarget(out, Kind::Trash, best);
+  return best && SetTarget(out, TrashGoal{best});
 }
 
 bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   Tillwork::InventoryManager* inventory = inventory_.Get();
   if (!inventory) return false;
   const engine::Vec3 at = PlayerPosition();
-  engine::Component* best = nullptr;
+  const engine::Component* best = nullptr;
+  SourceSpot bestSpot;
   int bestPile = -1;
   float bestDistance = 0.f;
   float bestTimer = -1.f;
   int bestNeed = -1;
-  auto consider = [&](engine::Component& c, Tillwork::PickableCollectorBase& station, float timer) {
+  auto consider = [&](const engine::Component& c, const SourceSpot& spot, Tillwork::PickableCollectorBase& station,
+                      float timer) {
     Tillwork::Pools::PickablePoolerSO* kind = station.GetPool();
     if (!kind || CarriesMoney(kind) || !inventory->_inventoryVisible.CanTakePickable(kind)) return;
     const int pile = station.PileCount();
@@ -867,13 +903,14 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
                            : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
     if (!better) return;
     best = &c;
+    bestSpot = spot;
     bestNeed = need;
     bestPile = pile;
     bestDistance = d;
     bestTimer = timer;
   };
   for (PickableTreeSpawner* tree : trees_)
-    if (Live(tree) && !OnCooldown(tree)) consider(*tree, *tree, tree->_currentTimer);
+    if (Live(tree) && !OnCooldown(tree)) consider(*tree, SourceSpot{tree, nullptr}, *tree, tree->_currentTimer);
   for (Tillwork::PickableSourceCollector* s : sources_)
     // Products are fetched only when they have somewhere to go: a station with room, or the dock
     // once their pile is full and holds up the machine.
@@ -881,87 +918,26 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
         Live(s) && station && !OnCooldown(s) &&
         (HasPlace(station->GetPool(), true) ||
          (DockBuys(station->GetPool()) && station->PileCount() >= station->RowColumnHeight.GetCapacity())))
-      consider(*s, *station, 0.f);
-  return SetTarget(out, ripeOnly ? Kind::Source : Kind::Wait, best);
+      consider(*s, SourceSpot{nullptr, s}, *station, 0.f);
+  if (!best) return false;
+  return ripeOnly ? SetTarget(out, SourceGoal{bestSpot}) : SetTarget(out, WaitGoal{bestSpot});
 }
 
 bool AutoPlayer::Done(const Goal& goal) const {
-  engine::Component* target = goal.target.Get();
-  if (!Live(target) || !goal.volume.Get()) return true;
-  Tillwork::InventoryManager* inventory = inventory_.Get();
-  switch (goal.kind) {
-    case Kind::None: return true;
-    case Kind::Counter: return !Waiting(*static_cast<const Cashier*>(target));
-    case Kind::Zone: {
-      const auto* zone = static_cast<const Tillwork::Unlocker*>(target);
-      return zone->hasUnlocked || !zone->_canWork;
-    }
-    case Kind::Money: {
-      const auto* station = StationOf(*static_cast<Tillwork::PickableSourceCollector*>(target));
-      return !station || station->PileCount() == 0;
-    }
-    case Kind::Shelf: {
-      auto* shelf = static_cast<MarketShelf*>(target);
-      return !inventory || !inventory->ContainsPickable(shelf->pickableToSend) || shelf->CountOfAvailableShelf() == 0;
-    }
-    case Kind::Machine: return !Feeds(*target);
-    case Kind::Upgrade: {
-      const auto* station = static_cast<const UpgradeBase*>(target);
-      return station->Level(goal.upgrade) != goal.level || station->AtMax(goal.upgrade) || !station->money ||
-             station->PriceOf(goal.upgrade) >= station->money->RuntimeValue();
-    }
-    case Kind::Trash: {
-      const auto* bin = static_cast<const TrashCollector*>(target);
-      return !inventory || inventory->IsInventoryEmpty() ||
-             std::none_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
-                          [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
-    }
-    case Kind::Dock: return !BuysCarried(*static_cast<const Tillwork::PickableSellerBase*>(target));
-    case Kind::Source:
-    case Kind::Wait: {
-      auto* tree = dynamic_cast<PickableTreeSpawner*>(target);
-      Tillwork::PickableCollectorBase* station =
-          tree ? static_cast<Tillwork::PickableCollectorBase*>(tree)
-               : StationOf(*static_cast<Tillwork::PickableSourceCollector*>(target));
-      if (!station || !inventory || !inventory->_inventoryVisible.CanTakePickable(station->GetPool())) return true;
-      return goal.kind == Kind::Source ? station->PileCount() == 0 : station->PileCount() > 0;
-    }
-    case Kind::Corridor: return false;  // until the entrance hides: the corridor stands
-  }
-  return true;
-}
-
-double AutoPlayer::StandLimit(Kind kind) const {
-  switch (kind) {
-    case Kind::Counter: return 25.0;  // the head may still be walking up
-    case Kind::Zone: return 6.0;      // the count-up takes the zone's spending time
-    case Kind::Money: return 8.0;
-    case Kind::Shelf: return 8.0;
-    case Kind::Machine: return 8.0;
-    case Kind::Trash: return 6.0;
-    case Kind::Source: return 8.0;
-    case Kind::Wait: return 1.0;      // then looks around again
-    case Kind::Upgrade: return 3.0;   // the panel opens at once; the click takes two frames
-    case Kind::Dock: return 6.0;
-    case Kind::Corridor: return 2.0;  // the entrance builds the corridor on entry
-    case Kind::None: return 0.0;
-  }
-  return 0.0;
+  if (!Live(goal.target.Get()) || !goal.volume.Get()) return true;
+  return std::visit([this](const auto& g) { return g.Done(*this); }, goal.what);
 }
 
 void AutoPlayer::Abandon() {
   if (engine::Component* target = goal_.target.Get())
     cooldowns_.push_back({engine::Ref<engine::Component>(target), world_.GetTime().time + kCooldownSeconds});
-  goal_.kind = Kind::None;
+  goal_.End();
   Release();
 }
 
 AutoPlayer::Intent AutoPlayer::CurrentIntent() const {
-  static constexpr std::string_view kNames[] = {"none",    "counter", "zone",   "money", "shelf",
-                                                "machine", "trash",   "source", "wait",  "upgrade",
-                                                "dock",    "corridor"};
-  const auto index = static_cast<size_t>(goal_.kind);
-  return {kNames[index], goal_.kind == Kind::None ? nullptr : goal_.target.Get()};
+  const std::string_view name = std::visit([](const auto& g) { return g.kName; }, goal_.what);
+  return {name, goal_.Active() ? goal_.target.Get() : nullptr};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -971,46 +947,33 @@ bool AutoPlayer::TryCorridor(Goal& out) {
   if (world_.GetTime().time < nextCorridor_) return false;
   auto* entrance = world_.FindObjectOfType<Tillwork::LevelGeneration::LevelGenerationTrigger>();
   if (!Live(entrance) || OnCooldown(entrance)) return false;
-  return SetTarget(out, Kind::Corridor, entrance);
+  return SetTarget(out, CorridorGoal{entrance});
 }
 
-bool AutoPlayer::PressEndPanel() {
+const engine::Object* AutoPlayer::ShownEndPanel() const {
   const LevelPanel* panel = world_.FindObjectOfType<LevelPanel>();
-  if (!panel) return false;
-  for (const engine::Object* end : {panel->winPanel.Get(), panel->losePanel.Get()}) {
-    if (!end || !end->ActiveInHierarchy()) continue;
-    Release();
-    engine::Button* button = end->GetComponentInChildren<engine::Button>();
-    auto* rect = button ? button->GetObject().GetComponent<engine::UIRect>() : nullptr;
-    if (!rect || buttonDown_ || end->GetTransform().LocalScale().x < 0.99f) return true;  // still growing in
-    buttonAt_ = rect->ScreenRect().Center();
-    if (engine::Canvas::ButtonAt(world_, buttonAt_) != button) return true;
-    input_->Push(engine::PointerEvent::Kind::Down, buttonAt_);
-    buttonDown_ = true;
-    return true;
-  }
-  return false;
+  if (!panel) return nullptr;
+  for (const engine::Object* end : {panel->winPanel.Get(), panel->losePanel.Get()})
+    if (end && end->ActiveInHierarchy()) return end;
+  return nullptr;
 }
 
-bool AutoPlayer::CorridorTick(double now) {
-  if (PressEndPanel()) return true;
-  const Tillwork::LevelGeneration::LevelGenerator* corridor = nullptr;
-  {
-    thread_local std::vector<Tillwork::LevelGeneration::LevelGenerator*> generators;
-    generators.clear();
-    world_.Assets().FindAll(generators);
-    for (const auto* g : generators)
-      if (g->HasLevel()) corridor = g;
-  }
-  if (!corridor) return false;
-  if (goal_.kind == Kind::Corridor) {  // arrived: the next visit is a while off
-    goal_.kind = Kind::None;
-    nextCorridor_ = now + kCorridorEvery;
-  }
+void AutoPlayer::PressEndPanel(const engine::Object& end) {
+  Release();
+  engine::Button* button = end.GetComponentInChildren<engine::Button>();
+  auto* rect = button ? button->GetObject().GetComponent<engine::UIRect>() : nullptr;
+  if (!rect || buttonDown_ || end.GetTransform().LocalScale().x < 0.99f) return;  // still growing in
+  buttonAt_ = rect->ScreenRect().Center();
+  if (engine::Canvas::ButtonAt(world_, buttonAt_) != button) return;
+  input_->Push(engine::PointerEvent::Kind::Down, buttonAt_);
+  buttonDown_ = true;
+}
+
+bool AutoPlayer::CorridorStands(const Tillwork::LevelGeneration::LevelGenerator& corridor) {
   // The stage is over (a hazard was hit): the lose panel comes in a moment.
   const GameManager* game = GameManager::Instance();
   if (game && game->IsStageCompleted()) {
-    Release();
+    corridorTarget_ = PlayerPosition();  // stands still
     return true;
   }
   const engine::Vec3 at = PlayerPosition();
@@ -1029,10 +992,22 @@ bool AutoPlayer::CorridorTick(double now) {
     }
   }
   if (!found) {
-    const engine::Object* end = corridor->_endPortal.Get();
+    const engine::Object* end = corridor._endPortal.Get();
     if (!end) return false;
     target = end->GetTransform().Position();
   }
+  corridorTarget_ = target;
+  return true;
+}
+
+void AutoPlayer::WalkCorridor() {
+  const GameManager* game = GameManager::Instance();
+  if (game && game->IsStageCompleted()) {
+    Release();
+    return;
+  }
+  const engine::Vec3 at = PlayerPosition();
+  const engine::Vec3 target = corridorTarget_;
   // Round the first hazard on the way: sideways to its nearer free side first.
   engine::Vec2 direction{target.x - at.x, target.z - at.z};
   {
@@ -1055,10 +1030,9 @@ bool AutoPlayer::CorridorTick(double now) {
   const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
   if (length < 1e-3f) {
     Release();
-    return true;
+    return;
   }
   Press(direction / length, 1.f);
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1239,9 +1213,9 @@ engine::Vec2 AutoPlayer::PressPoint() const {
   return screen * kPressPoint;
 }
 
-void AutoPlayer::PressButton() {
-  const auto* station = static_cast<const UpgradeBase*>(goal_.target.Get());
-  engine::Button* button = station ? station->ButtonOf(goal_.upgrade).Get() : nullptr;
+void AutoPlayer::PressButton(const UpgradeGoal& goal) {
+  const UpgradeBase* station = goal.station.Get();
+  engine::Button* button = station ? station->ButtonOf(goal.upgrade).Get() : nullptr;
   if (!button || buttonDown_ || !button->GetObject().ActiveInHierarchy()) return;  // the panel opens on entry
   auto* rect = button->GetObject().GetComponent<engine::UIRect>();
   if (!rect) return;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <engine/Math.h>
@@ -26,6 +27,10 @@ class PickableSourceCollector;
 class ResourceSpender;
 class UIJoystick;
 class Unlocker;
+namespace LevelGeneration {
+class LevelGenerationTrigger;
+class LevelGenerator;
+}  // namespace LevelGeneration
 namespace Pickables {
 class PickableCollectorMultipleCondition;
 class PickableCollectorStockpiler;
@@ -85,24 +90,145 @@ class AutoPlayer {
   };
   [[nodiscard]] Intent CurrentIntent() const;
 
+  // What it is doing this frame, decided in one place (NextPhase) and in this order: no player
+  // to play yet; an end panel of the corridor to click; in the side corridor; the camera visiting
+  // (the joystick hidden); on an errand in the shop's panel; playing the store's goals.
+  enum class Phase { NoPlayer, EndPanel, Corridor, CameraVisit, Shop, Store };
+  [[nodiscard]] Phase CurrentPhase() const { return phase_; }
+
+  // The goals, one type each (AutoPlayerGoals.cpp; public for a look from outside): the station
+  // it is after (typed), when it is done, how long standing there may last, and how it yields. kUrgent goals are never replaced by the review's look for
+  // urgent goals; kYields goals are dropped at each review; a kGivesUp goal whose standing time
+  // is over leaves its station alone for a while, the others just look again.
+  struct NoGoal {
+    static constexpr std::string_view kName = "none";
+    static constexpr double kStandLimit = 0.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    [[nodiscard]] engine::Component* Target() const { return nullptr; }
+    [[nodiscard]] bool Done(const AutoPlayer&) const { return true; }
+  };
+  struct CounterGoal {  // serve the customer at the head of the line
+    static constexpr std::string_view kName = "counter";
+    static constexpr double kStandLimit = 25.0;  // the head may still be walking up
+    static constexpr bool kUrgent = true, kYields = false, kGivesUp = true;
+    engine::Ref<Cashier> cashier;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct ZoneGoal {  // pay the next zone of the chain
+    static constexpr std::string_view kName = "zone";
+    static constexpr double kStandLimit = 6.0;  // the count-up takes the zone's spending time
+    static constexpr bool kUrgent = true, kYields = false, kGivesUp = true;
+    engine::Ref<Tillwork::Unlocker> zone;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct MoneyGoal {  // pick up a pile of money
+    static constexpr std::string_view kName = "money";
+    static constexpr double kStandLimit = 8.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<Tillwork::PickableSourceCollector> pile;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct ShelfGoal {  // fill a shelf with what is carried
+    static constexpr std::string_view kName = "shelf";
+    static constexpr double kStandLimit = 8.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<MarketShelf> shelf;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct MachineGoal {  // feed a machine's intake: a stockpiler or a producer, one of the two
+    static constexpr std::string_view kName = "machine";
+    static constexpr double kStandLimit = 8.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<Tillwork::Pickables::PickableCollectorStockpiler> stockpiler;
+    engine::Ref<Tillwork::Pickables::PickableCollectorMultipleCondition> producer;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct TrashGoal {  // throw away what has nowhere to go
+    static constexpr std::string_view kName = "trash";
+    static constexpr double kStandLimit = 6.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<TrashCollector> bin;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  // A place items come from: a tree, or an output zone (one of the two).
+  struct SourceSpot {
+    engine::Ref<PickableTreeSpawner> tree;
+    engine::Ref<Tillwork::PickableSourceCollector> source;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] Tillwork::PickableCollectorBase* Station() const;  // whose pile it is
+  };
+  struct SourceGoal : SourceSpot {  // pick up a ripe pile
+    static constexpr std::string_view kName = "source";
+    static constexpr double kStandLimit = 8.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct WaitGoal : SourceSpot {  // stand at the source that ripens first
+    static constexpr std::string_view kName = "wait";
+    static constexpr double kStandLimit = 1.0;  // then looks around again
+    static constexpr bool kUrgent = false, kYields = true, kGivesUp = false;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct UpgradeGoal {  // buy one upgrade of a station: press its button once inside
+    static constexpr std::string_view kName = "upgrade";
+    static constexpr double kStandLimit = 3.0;  // the panel opens at once; the click takes two frames
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<UpgradeBase> station;
+    int upgrade = -1;  // the button (0..2)
+    int level = 0;     // its level when chosen; done once it went up
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct DockGoal {  // sell what is carried at a counter of the export dock
+    static constexpr std::string_view kName = "dock";
+    static constexpr double kStandLimit = 6.0;
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<Tillwork::PickableSellerBase> seller;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer& p) const;
+  };
+  struct CorridorGoal {  // walk into the side corridor's entrance
+    static constexpr std::string_view kName = "corridor";
+    static constexpr double kStandLimit = 2.0;  // the entrance builds the corridor on entry
+    static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
+    engine::Ref<Tillwork::LevelGeneration::LevelGenerationTrigger> entrance;
+    [[nodiscard]] engine::Component* Target() const;
+    [[nodiscard]] bool Done(const AutoPlayer&) const { return false; }  // until the entrance hides
+  };
+  using Target = std::variant<NoGoal, CounterGoal, ZoneGoal, MoneyGoal, ShelfGoal, MachineGoal, TrashGoal,
+                              SourceGoal, WaitGoal, UpgradeGoal, DockGoal, CorridorGoal>;
+
  private:
-  enum class Kind { None, Counter, Zone, Money, Shelf, Machine, Trash, Source, Wait, Upgrade, Dock, Corridor };
+  // The goal now: what it is after, and the walk to it.
   struct Goal {
-    Kind kind = Kind::None;
-    engine::Ref<engine::Component> target;  // the station
+    Target what;  // NoGoal while there is none
+    // The station of the last goal, kept once it ends: choosing the same station again goes on
+    // with the walk there.
+    engine::Ref<engine::Component> target;
     engine::Ref<engine::Collider> volume;   // its trigger: standing inside counts as there
     engine::Vec3 standPoint{0.f};           // where the path ends (world units)
     double arrivedAt = -1.0;                // game seconds; negative while walking
     // World units kept from the volume's edge to count as in; negative where the station's body
     // fills the volume and touching its edge is all a carrier can do.
     float margin = 0.4f;
-    int upgrade = -1;  // Upgrade goals: the button (0..2) to press once inside
-    int level = 0;     // Upgrade goals: its level when chosen; done once it went up
+    [[nodiscard]] bool Active() const { return !std::holds_alternative<NoGoal>(what); }
+    void End() { what = NoGoal{}; }
   };
   struct Cooldown {
     engine::Ref<engine::Component> target;
     double until = 0.0;  // game seconds
   };
+
+  // The phase of this frame, and what moves with it (an arrival in the corridor ends the goal
+  // that led there).
+  [[nodiscard]] Phase NextPhase(double now);
+  void PlayStore(double now);
 
   // Finding things.
   bool FindPlayer();
@@ -136,12 +262,16 @@ class AutoPlayer {
   [[nodiscard]] bool TrySource(Goal& out, bool ripeOnly);
   // The side corridor's entrance, once it is open and the last visit is kCorridorEvery ago.
   [[nodiscard]] bool TryCorridor(Goal& out);
-  // In the side corridor, or an end panel open: steers, waits or presses the panel's button, and
-  // answers true; false when neither (the store's goals go on).
-  [[nodiscard]] bool CorridorTick(double now);
-  [[nodiscard]] bool PressEndPanel();
-  // Aims `goal` at the trigger volume of `target`; false when there is no target or no volume.
-  [[nodiscard]] bool SetTarget(Goal& goal, Kind kind, engine::Component* target);
+  // The end panel shown, if any (the corridor's stage is over).
+  [[nodiscard]] const engine::Object* ShownEndPanel() const;
+  void PressEndPanel(const engine::Object& end);
+  // Inside the side corridor: where to walk (kept in corridorTarget_); false where there is
+  // nothing to walk to and the stage goes on (the store's goals go on then).
+  [[nodiscard]] bool CorridorStands(const Tillwork::LevelGeneration::LevelGenerator& corridor);
+  void WalkCorridor();
+  // Aims `goal` at the trigger volume of what `what` is after; false when there is no target or
+  // no volume.
+  [[nodiscard]] bool SetTarget(Goal& goal, const Target& what);
   [[nodiscard]] bool Done(const Goal& goal) const;
 
   // The chain's stations, by what they take.
@@ -151,9 +281,11 @@ class AutoPlayer {
   [[nodiscard]] static bool Takes(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
                                   const Tillwork::Pools::PickablePoolerSO* kind);
   // The machine takes some kind carried, room or not (it may make room on the way).
-  [[nodiscard]] bool TakesCarried(engine::Component& machine) const;
+  [[nodiscard]] bool TakesCarried(const Tillwork::Pickables::PickableCollectorStockpiler& machine) const;
+  [[nodiscard]] bool TakesCarried(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const;
   // The machine takes something carried now (its intake has room).
-  [[nodiscard]] bool Feeds(engine::Component& machine) const;
+  [[nodiscard]] bool Feeds(Tillwork::Pickables::PickableCollectorStockpiler& machine) const;
+  [[nodiscard]] bool Feeds(Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const;
   // Some station would take an item of `kind` now (withRoom) or ever (a live station for it).
   [[nodiscard]] bool HasPlace(const Tillwork::Pools::PickablePoolerSO* kind, bool withRoom) const;
   void NoteKind(Tillwork::Pools::PickablePoolerSO* kind);
@@ -163,7 +295,6 @@ class AutoPlayer {
   // How much an item of `kind` is wanted now: 2 customers wait for it (or for what a machine
   // makes of it), 1 a shelf of it is empty, 0 otherwise.
   [[nodiscard]] int Need(const Tillwork::Pools::PickablePoolerSO* kind) const;
-  [[nodiscard]] double StandLimit(Kind kind) const;
   void Abandon();
 
   // Walking.
@@ -176,7 +307,7 @@ class AutoPlayer {
   // A point of the screen to steer from that no button covers.
   [[nodiscard]] engine::Vec2 PressPoint() const;
   // Standing at a station: presses the goal's button, down one frame and up the next.
-  void PressButton();
+  void PressButton(const UpgradeGoal& goal);
   void Release();
   [[nodiscard]] bool Inside(const Goal& goal) const;
   [[nodiscard]] engine::Vec3 PlayerPosition() const;
@@ -190,10 +321,12 @@ class AutoPlayer {
 
   // The shop (AutoPlayerShop.cpp): every kShopLookSeconds, when the coins buy an item not bought
   // yet, the joystick is let go and the panel's buttons pressed: "Shop", the item's row, "Close".
-  // True while an errand runs: the frame is the shop's.
+  // ShopErrandRuns answers true while an errand runs (the frame is the shop's, and StepShop
+  // presses); Begin is the errand's first frame, when the finger leaves the joystick.
   static constexpr double kShopLookSeconds = 10.0;
-  enum class ShopStep { Idle, Open, Buy, Close };
-  bool ShopErrand(double now);
+  enum class ShopStep { Idle, Begin, Open, Buy, Close };
+  [[nodiscard]] bool ShopErrandRuns(double now);
+  void StepShop(double now);
   // Presses a button of the interface, down now and up next frame; false where a finger could not.
   bool PressUiButton(engine::Button* button);
 
@@ -218,6 +351,7 @@ class AutoPlayer {
   std::vector<UpgradeBase*> stations_;
   std::vector<Cooldown> cooldowns_;
 
+  Phase phase_ = Phase::NoPlayer;
   Goal goal_;
   engine::NavMeshPath path_;
   engine::NavMeshPath scratch_;
@@ -252,6 +386,8 @@ class AutoPlayer {
   };
   WatchedStation watched_[2];
   double nextCorridor_ = 0.0;  // game seconds: no corridor visit before
+  engine::Vec3 corridorTarget_{0.f};  // in the corridor: the gem or portal walked to
+  const engine::Object* endPanel_ = nullptr;  // in EndPanel: the panel shown this frame
 
   ShopStep shopStep_ = ShopStep::Idle;
   engine::Ref<ShopItem> shopItem_;  // the row whose item is being bought

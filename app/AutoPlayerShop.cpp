@@ -71,7 +71,7 @@ bool AutoPlayer::PressUiButton(engine::Button* button) {
   return true;
 }
 
-bool AutoPlayer::ShopErrand(double now) {
+bool AutoPlayer::ShopErrandRuns(double now) {
   if (shopStep_ == ShopStep::Idle && now < nextShopLook_) return false;
   ShopPanel* panel = LiveShop(world_);
   if (shopStep_ == ShopStep::Idle) {
@@ -92,9 +92,8 @@ bool AutoPlayer::ShopErrand(double now) {
     }
     if (!cheapest) return false;
     shopItem_ = cheapest;
-    shopStep_ = ShopStep::Open;
+    shopStep_ = ShopStep::Begin;
     shopPresses_ = 0;
-    Release();  // the finger off the joystick first
     return true;
   }
   if (buttonDown_) return true;  // the press lands next frame
@@ -102,19 +101,30 @@ bool AutoPlayer::ShopErrand(double now) {
     shopStep_ = ShopStep::Idle;
     return false;
   }
+  return true;
+}
+
+void AutoPlayer::StepShop(double now) {
+  if (buttonDown_) return;  // the press lands next frame
+  ShopPanel* panel = LiveShop(world_);
+  if (!panel) return;
   auto next = [this](ShopStep step) {
     shopStep_ = step;
     shopPresses_ = 0;
   };
   switch (shopStep_) {
+    case ShopStep::Begin:
+      Release();  // the finger off the joystick first
+      next(ShopStep::Open);
+      return;
     case ShopStep::Open:
       if (Shown(*panel)) {
         next(ShopStep::Buy);
-        return true;
+        return;
       }
       if (shopPresses_++ >= kPressesPerStep || !PressUiButton(ButtonNamed(world_, nullptr, "Shop")))
         next(ShopStep::Idle);
-      return true;
+      return;
     case ShopStep::Buy: {
       ShopItem* item = shopItem_.Get();
       ShopManager* shop = ShopManager::Instance();
@@ -122,20 +132,19 @@ bool AutoPlayer::ShopErrand(double now) {
       if (entry && entry->hasBought && shopPresses_ > 0) {
         LogPurchase(now, PurchaseKind::Shop, entry->itemName, entry->price);
         next(ShopStep::Close);
-        return true;
+        return;
       }
       if (!entry || entry->hasBought || shopPresses_++ >= kPressesPerStep ||
           !PressUiButton(item->GetObject().GetComponent<engine::Button>()))
         next(ShopStep::Close);
-      return true;
+      return;
     }
     case ShopStep::Close:
       if (!Shown(*panel) || shopPresses_++ >= kPressesPerStep ||
           !PressUiButton(ButtonNamed(world_, panel, "Close")))
         next(ShopStep::Idle);
-      return true;
+      return;
     case ShopStep::Idle:
-      break;
+      return;
   }
-  return false;
 }
