@@ -200,8 +200,8 @@ int App::Run() {
   exit["scenes"] = std::move(names);
   const AutoPlayer::Figures figures = AutoPlayer::ReadFigures(world);
   exit["money"] = figures.money;
-  GameManager* game = GameManager::Instance();
-  LevelManager* level = LevelManager::Instance();
+  GameManager* game = GameManager::Instance(world);
+  LevelManager* level = LevelManager::Instance(world);
   exit["unlockIndex"] = figures.unlockIndex;
   exit["customersServed"] = figures.customersServed;
   exit["itemsOnShelves"] = figures.itemsOnShelves;

@@ -207,9 +207,9 @@ Tillwork::PickableCollectorBase* StationOf(const Tillwork::PickableSourceCollect
   return s._pickableCollectorBase.Get();
 }
 
-// The next zone of the unlock chain while it is still to be paid, or null.
-Tillwork::Unlocker* NextZone() {
-  const UnlockerManager* manager = UnlockerManager::Instance();
+// The next zone of `world`'s unlock chain while it is still to be paid, or null.
+Tillwork::Unlocker* NextZone(engine::World& world) {
+  const UnlockerManager* manager = UnlockerManager::Instance(world);
   Tillwork::Unlocker* zone = manager ? manager->ZoneAt(manager->unlockIndex) : nullptr;
   return Live(zone) && !zone->hasUnlocked ? zone : nullptr;
 }
@@ -294,7 +294,7 @@ void AutoPlayer::WatchUpgrades(double now) {
 void AutoPlayer::WatchZones(double now) {
   // The chain watched so far while it lives (a reference clears when its object goes).
   UnlockerManager* manager = chain_.Get();
-  if (!manager) manager = UnlockerManager::Instance();
+  if (!manager) manager = UnlockerManager::Instance(world_);
   if (!manager) return;
   if (chain_.Get() != manager) {
     // A level came up: what the preference holds was paid in an earlier run (the manager may not
@@ -634,7 +634,7 @@ bool AutoPlayer::TryCounter(Goal& out) {
 UpgradeHR* AutoPlayer::FirstHire() const {
   // Employees carry one item a trip: they earn back their price only once the store stands
   // whole, so the chain comes first.
-  if (!chain_.Get() || NextZone()) return nullptr;
+  if (!chain_.Get() || NextZone(world_)) return nullptr;
   for (UpgradeBase* station : stations_)
     if (auto* hr = dynamic_cast<UpgradeHR*>(station);
         hr && Live(hr) && hr->Started() && hr->Hired() == 0 && !hr->AtMax(2))
@@ -644,7 +644,7 @@ UpgradeHR* AutoPlayer::FirstHire() const {
 
 bool AutoPlayer::TryZone(Goal& out) {
   if (FirstHire()) return false;
-  Tillwork::Unlocker* zone = NextZone();
+  Tillwork::Unlocker* zone = NextZone(world_);
   if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource) return false;
   return SetTarget(out, ZoneGoal{zone});
 }
@@ -653,12 +653,12 @@ bool AutoPlayer::Helps(const UpgradeBase& station, int upgrade) const {
   // The staff's speed and capacity help nobody before someone is hired, and hiring waits for the
   // whole chain (see FirstHire).
   if (const auto* hr = dynamic_cast<const UpgradeHR*>(&station))
-    return upgrade == 2 ? NextZone() == nullptr : hr->Hired() > 0;
+    return upgrade == 2 ? NextZone(world_) == nullptr : hr->Hired() > 0;
   return true;
 }
 
 bool AutoPlayer::TryUpgrade(Goal& out) {
-  const Tillwork::Unlocker* zone = NextZone();
+  const Tillwork::Unlocker* zone = NextZone(world_);
   UpgradeBase* best = nullptr;
   int bestUpgrade = -1, bestPrice = INT32_MAX;
   const UpgradeHR* hire = FirstHire();
@@ -680,7 +680,7 @@ bool AutoPlayer::TryUpgrade(Goal& out) {
 
 int32_t AutoPlayer::Shortfall() const {
   if (const UpgradeHR* hr = FirstHire()) return hr->PriceOf(2) + 1 - (hr->money ? hr->money->RuntimeValue() : 0);
-  const Tillwork::Unlocker* zone = NextZone();
+  const Tillwork::Unlocker* zone = NextZone(world_);
   return zone ? zone->_requiredResource - Money(*zone) : INT32_MAX;
 }
 
@@ -971,7 +971,7 @@ void AutoPlayer::PressEndPanel(const engine::Object& end) {
 
 bool AutoPlayer::CorridorStands(const Tillwork::LevelGeneration::LevelGenerator& corridor) {
   // The stage is over (a hazard was hit): the lose panel comes in a moment.
-  const GameManager* game = GameManager::Instance();
+  const GameManager* game = GameManager::Instance(world_);
   if (game && game->IsStageCompleted()) {
     corridorTarget_ = PlayerPosition();  // stands still
     return true;

@@ -77,7 +77,7 @@ bool AutoPlayer::ShopErrandRuns(double now) {
   if (shopStep_ == ShopStep::Idle) {
     if (!panel) return false;
     nextShopLook_ = now + kShopLookSeconds;
-    ShopManager* shop = ShopManager::Instance();
+    ShopManager* shop = ShopManager::Instance(world_);
     const int coins = world_.GetPrefs().GetInt(PlayerPrefKeys::Coin, 0);
     ShopItem* cheapest = nullptr;
     int cheapestPrice = INT_MAX;
@@ -127,7 +127,7 @@ void AutoPlayer::StepShop(double now) {
       return;
     case ShopStep::Buy: {
       ShopItem* item = shopItem_.Get();
-      ShopManager* shop = ShopManager::Instance();
+      ShopManager* shop = ShopManager::Instance(world_);
       const ItemEntry* entry = item && shop ? EntryOf(*shop, *item) : nullptr;
       if (entry && entry->hasBought && shopPresses_ > 0) {
         LogPurchase(now, PurchaseKind::Shop, entry->itemName, entry->price);

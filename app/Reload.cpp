@@ -50,15 +50,15 @@ class ReloadFinisher : public engine::Component {
   ReloadFinisher(bool gameStarted, bool levelStarted) : gameStarted_(gameStarted), levelStarted_(levelStarted) {}
 
   void Start() override {
-    if (SceneController* sc = SceneController::Instance()) {
+    if (SceneController* sc = SceneController::Instance(GetWorld())) {
       sc->OnSceneLoaded.Invoke();
       sc->OnSceneInfo.Invoke(GetWorld().Scenes().ActiveScene()->Handle(), true);
     }
     if (gameStarted_ || levelStarted_) {
       // No tap to start again: the player was playing.
-      if (InputManager* input = InputManager::Instance()) input->isStarted = true;
-      if (GameManager* game = GameManager::Instance(); game && gameStarted_) game->StartGame();
-      if (LevelManager* level = LevelManager::Instance(); level && levelStarted_) level->StartLevel();
+      if (InputManager* input = InputManager::Instance(GetWorld())) input->isStarted = true;
+      if (GameManager* game = GameManager::Instance(GetWorld()); game && gameStarted_) game->StartGame();
+      if (LevelManager* level = LevelManager::Instance(GetWorld()); level && levelStarted_) level->StartLevel();
     }
     GetWorld().Destroy(&GetObject());
   }
@@ -91,8 +91,8 @@ bool LevelsInBuild(const engine::StagedProject& staged, std::string* error) {
 Carried Capture(engine::World& world) {
   Carried c;
   if (auto* saves = world.FindObjectOfType<Tillwork::SaveManager>()) c.saves = saves->Snapshot();
-  if (GameManager* game = GameManager::Instance()) c.gameStarted = game->IsGameStarted();
-  if (LevelManager* level = LevelManager::Instance()) c.levelStarted = level->IsLevelStarted();
+  if (GameManager* game = GameManager::Instance(world)) c.gameStarted = game->IsGameStarted();
+  if (LevelManager* level = LevelManager::Instance(world)) c.levelStarted = level->IsLevelStarted();
   engine::SceneManager& scenes = world.Scenes();
   for (size_t i = 0; i < scenes.SceneCount(); ++i) {
     engine::Scene* s = scenes.GetSceneAt(i);
@@ -149,7 +149,7 @@ bool ReloadAssets(engine::World& world, std::string* error) {
     world.FindObjectsOfType<InitManager>(starters, true);
     for (InitManager* s : starters) world.DestroyImmediate(&s->GetObject());
     if (!scenes.GetSceneByName("UI") && !scenes.LoadScene("UI", &loadError)) return false;
-    LevelManager* levels = LevelManager::Instance();
+    LevelManager* levels = LevelManager::Instance(world);
     const Level* current = levels ? levels->CurrentLevel() : nullptr;
     if (!current) {
       loadError = "the start-up scene has no level manager with a level to open";

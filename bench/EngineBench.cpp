@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <engine/Component.h>
+#include <engine/Handle.h>
 #include <engine/Object.h>
 #include <engine/Routine.h>
 #include <engine/World.h>
@@ -152,6 +153,31 @@ void BM_SteadyStateMixedFrame(benchmark::State& state) {
   Measure(state, world, n);
 }
 
+// Resolving references, as game code does everywhere: a Ref of an object and of a component,
+// read inside and outside their world's frame; one in three names something destroyed.
+void BM_RefResolve(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::Ref<engine::Object>> objects;
+  std::vector<engine::Ref<Idle>> components;
+  for (int i = 0; i < n; ++i) {
+    engine::Object* o = world.CreateObject("o");
+    objects.emplace_back(o);
+    components.emplace_back(o->AddComponent<Idle>());
+  }
+  for (int i = 0; i < n; i += 3) world.Destroy(objects[static_cast<size_t>(i)].Get());
+  world.Step(kFrame);
+  const bool inFrame = state.range(1) != 0;
+  for (auto _ : state) {
+    const engine::HandleTable::Scope use(inFrame ? world.Id() : engine::WorldId{0});
+    int live = 0;
+    for (size_t i = 0; i < objects.size(); ++i)
+      live += (objects[i].Get() != nullptr) + (components[i].Get() != nullptr);
+    benchmark::DoNotOptimize(live);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * 2);
+}
+
 // Shows the counter is live: one allocation per iteration must read allocs_per_frame=1.
 void BM_AllocationCounterCalibration(benchmark::State& state) {
   const uint64_t before = AllocationCount();
@@ -173,6 +199,7 @@ BENCHMARK(BM_RoutineResumeWaitSeconds)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineResumeNested)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineStartAndFinish)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
+BENCHMARK(BM_RefResolve)->Args({1000, 0})->Args({1000, 1});
 
 }  // namespace
 

@@ -89,7 +89,7 @@ class OpenStore {
     world->FindObjectsOfType<CookieMachine>(cookers, false);
     std::vector<Tillwork::PickableSourceCollector*> zones;
     world->FindObjectsOfType<Tillwork::PickableSourceCollector>(zones, false);
-    cashier = CashierManager::StoreCashier();
+    cashier = CashierManager::StoreCashier(*world);
     manager = world->FindObjectOfType<CustomerManager>();
     ok = cashier && manager && !stockpilers.empty() && !producers.empty();
     if (!ok) {

@@ -66,7 +66,7 @@ class Store {
     std::vector<MarketShelf*> shelves;
     world->FindObjectsOfType<MarketShelf>(shelves, false);
     shelf = shelves.empty() ? nullptr : shelves.front();
-    cashier = CashierManager::StoreCashier();
+    cashier = CashierManager::StoreCashier(*world);
     manager = world->FindObjectOfType<CustomerManager>();
     ok = shelf && cashier && manager;
     if (!ok) error_ = "the level has no shelf, cashier or customer manager";

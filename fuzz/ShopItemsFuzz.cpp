@@ -43,7 +43,7 @@ void Load(const uint8_t* data, size_t size) {
   std::optional<ItemDatabase> loaded;
   {
     engine::World world(engine::WorldConfig{0, dataDir, assets});
-    ShopManager* shop = ShopManager::Instance();
+    ShopManager* shop = ShopManager::Instance(world);
     if (!shop->itemDB) cs_fuzz::Broken("the shipped database was not used");
     shop->SaveItems();
     loaded = shop->itemDB;
@@ -53,7 +53,7 @@ void Load(const uint8_t* data, size_t size) {
   }
   {
     engine::World world(engine::WorldConfig{0, dataDir, assets});
-    ShopManager* shop = ShopManager::Instance();
+    ShopManager* shop = ShopManager::Instance(world);
     if (shop->itemDB != loaded) cs_fuzz::Broken("the saved copy does not load to the same items");
     shop->SaveItems();
     if (engine::ReadTextFile(copy) != written) cs_fuzz::Broken("loading and saving the copy again changed it");

@@ -45,6 +45,7 @@ const Template* AssetDatabase::FindTemplate(std::string_view name) const {
 
 DataAsset& AssetDatabase::Add(std::unique_ptr<DataAsset> asset, std::string name) {
   asset->assetName_ = std::move(name);
+  asset->world_ = world_;
   assets_.push_back(std::move(asset));
   return *assets_.back();
 }
@@ -106,6 +107,7 @@ void AssetDatabase::LoadFolder(const std::filesystem::path& assetsDir, World& wo
           ctx.Fail("a second asset named \"" + name + "\"");
         }
         DataAsset& made = Add(type->create(), name);
+        made.world_ = &world;
         reads.push_back({&made, type, shown, docs.size() - 1, i});
       }
     }

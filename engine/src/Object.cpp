@@ -12,7 +12,7 @@ HandleId HandleOf(const Object* object) { return object->Id(); }
 
 Object::Object(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {
-  id_ = HandleTable::Get().Acquire(this);
+  id_ = HandleTable::Get().Acquire(this, HandleKind::Object, world.Id());
 }
 
 Object::~Object() {
@@ -26,7 +26,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
   Component& ref = *c;
   ref.object_ = this;
   ref.hooks_ = hooks;
-  ref.id_ = HandleTable::Get().Acquire(&ref);
+  ref.id_ = HandleTable::Get().Acquire(&ref, HandleKind::Component, world_->Id());
   components_.push_back(std::move(c));
   if (constructing_ || !activeInHierarchy_) return;
   ref.awoken_ = true;

@@ -54,7 +54,9 @@ Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bo
         !(*it)[1].is_number_unsigned())
       return nullptr;
     HandleId id{(*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>()};
-    return static_cast<Object*>(HandleTable::Get().Resolve(id));
+    // Only an object of this world: data naming a component or another world's object finds
+    // nothing.
+    return Ref<Object>::FromId(id).Get();
   }
   if (!ref.is_string()) return nullptr;
   const std::string path = ref.get<std::string>();
@@ -246,7 +248,9 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
 }
 
 void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
-  // Every object of the set exists by now, so references resolve in any order.
+  // Every object of the set exists by now, so references resolve in any order; only to objects
+  // of this world.
+  HandleTable::Scope use(world_.Id());
   for (Pending& p : pending) {
     ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name},
                   [s = p.scope](const Json& ref) {

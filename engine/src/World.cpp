@@ -20,24 +20,41 @@ std::vector<World*>& LiveWorlds() {
   return live;
 }
 World* g_current = nullptr;
+
+// The smallest number no live world carries.
+WorldId FreeWorldId() {
+  for (WorldId id = 1; id != 0; ++id) {
+    bool taken = false;
+    for (const World* w : LiveWorlds()) taken = taken || w->Id() == id;
+    if (!taken) return id;
+  }
+  ENGINE_ASSERT(false, "too many live worlds");
+  return 0;
+}
 }  // namespace
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+  if (const WorldId inUse = HandleTable::Get().InUse(); inUse != 0)
+    for (World* w : LiveWorlds())
+      if (w->id_ == inUse) return w;
+  return g_current;
+}
 
 World::World(WorldConfig config)
-    : config_(std::move(config)), random_(config_.seed), routines_(time_) {
+    : id_(FreeWorldId()), config_(std::move(config)), random_(config_.seed), routines_(time_) {
   LiveWorlds().push_back(this);
   g_current = this;
   tweens_ = std::make_unique<TweenManager>(*this);
   prefs_ = std::make_unique<Prefs>(config_.dataDir);
   registry_ = std::make_unique<TypeRegistry>();
-  assets_ = std::make_unique<AssetDatabase>(*registry_);
+  assets_ = std::make_unique<AssetDatabase>(*registry_, this);
   scenes_ = std::make_unique<SceneManager>(*this);
   for (auto& l : lists_) l.reserve(256);
   pendingStart_.reserve(256);
 }
 
 World::~World() {
+  HandleTable::Scope use(id_);
   // Objects go first (their OnDisable and OnDestroy may still use the services), then systems.
   scenes_->UnloadAll();
   ProcessDestroyQueue();
@@ -62,6 +79,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
 }
 
 void World::Activate(const std::vector<Object*>& builtRoots) {
+  HandleTable::Scope use(id_);
   struct Clear {
     static void Run(Object& o) {
       o.constructing_ = false;
@@ -79,12 +97,13 @@ void World::Activate(const std::vector<Object*>& builtRoots) {
   roots.reserve(builtRoots.size());
   for (Object* r : builtRoots) roots.push_back(r->Id());
   for (HandleId id : roots) {
-    auto* r = static_cast<Object*>(HandleTable::Get().Resolve(id));
+    auto* r = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));
     if (r && !r->destroyed_ && r->syncPending_) r->Sync();
   }
 }
 
 Object* World::Instantiate(const Object& original, Object* parent) {
+  HandleTable::Scope use(id_);
   WriteContext ctx{*registry_, WriteContext::Mode::Clone, &original};
   const Json desc = SceneBuilder::Write(original, ctx);
   Scene* scene = parent ? parent->scene_ : scenes_->ActiveScene();
@@ -107,6 +126,7 @@ Object* World::Instantiate(const Object& original, Object* parent) {
 
 Object* World::Instantiate(const TemplateRef& templ, Object* parent) {
   if (!templ) return nullptr;
+  HandleTable::Scope use(id_);
   Scene* scene = parent ? parent->scene_ : scenes_->ActiveScene();
   if (!scene) scene = &scenes_->CreateScene("Untitled");
   try {
@@ -190,6 +210,7 @@ void World::CompactList(int k) {
 // ---- the frame ----
 
 void World::Step(float seconds) {
+  HandleTable::Scope use(id_);
   time_.deltaTime = seconds;
   time_.time += seconds;
   ++time_.frameCount;
@@ -220,6 +241,7 @@ void World::Step(float seconds) {
 }
 
 void World::SetPaused(bool paused) {
+  HandleTable::Scope use(id_);
   paused_ = paused;
   std::vector<Component*> all;
   FindObjectsOfType<Component>(all, false);
@@ -229,6 +251,7 @@ void World::SetPaused(bool paused) {
 
 void World::Quit() {
   if (quitSent_) return;
+  HandleTable::Scope use(id_);
   quitSent_ = true;
   quitRequested_ = true;
   std::vector<Component*> all;
@@ -284,7 +307,7 @@ void World::FinalizeDestroy(Object* object) {
   CallDisableRecursive(*object);
   CallDestroyRecursive(*object);
   // The callbacks may have re-parented or removed it already.
-  Object* o = static_cast<Object*>(HandleTable::Get().Resolve(id));
+  Object* o = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));
   if (!o) return;
   auto& holder = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
   auto it = std::find_if(holder.begin(), holder.end(), [&](auto& p) { return p.get() == o; });
@@ -296,6 +319,7 @@ void World::FinalizeDestroy(Object* object) {
 
 void World::DestroyImmediate(Object* object) {
   if (!object) return;
+  HandleTable::Scope use(id_);
   MarkDestroyed(*object);
   FinalizeDestroy(object);
 }
@@ -309,7 +333,7 @@ void World::ProcessDestroyQueue() {
     comps.swap(destroyComponents_);
 
     for (HandleId id : comps) {
-      auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id));
+      auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
       if (!c) continue;
       routines_.StopAllOf(*c, true);
       if (c->live_) {
@@ -320,13 +344,14 @@ void World::ProcessDestroyQueue() {
       if (c->awoken_) c->OnDestroy();
       if (c->queuedForStart_)
         std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-      auto* still = static_cast<Component*>(HandleTable::Get().Resolve(id));
+      auto* still =
+          static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
       if (!still) continue;
       auto& v = still->object_->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == still; }));
     }
     for (HandleId id : objects) {
-      auto* o = static_cast<Object*>(HandleTable::Get().Resolve(id));
+      auto* o = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));
       if (o) FinalizeDestroy(o);
     }
   }

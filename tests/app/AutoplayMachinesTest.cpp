@@ -146,7 +146,7 @@ TEST_F(AutoplayMachinesTest, PodsGoToTheFactoryAndItsBarsReachTheirShelf) {
   Seconds(240.f);
   EXPECT_GT(factoryFrames, 0) << "the player went to the factory's intake";
   EXPECT_GT(barShelfFrames, 0) << "and to the bar shelf";
-  const Cashier* cashier = CashierManager::StoreCashier();
+  const Cashier* cashier = CashierManager::StoreCashier(*world);
   ASSERT_NE(cashier, nullptr);
   EXPECT_GT(cashier->soldByKind[1], 0) << "customers paid for bars";
   EXPECT_GT(cashier->soldByKind[0], 0) << "and for pods still";

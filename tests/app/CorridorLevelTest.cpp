@@ -54,10 +54,10 @@ TEST_F(CorridorLevelTest, ZoneThirteenOpensACorridorWhoseGemsAreCoinsAndWhoseEnd
   ASSERT_NE(generator, nullptr);
   auto* entrance = world_->FindObjectOfType<LevelGenerationTrigger>();
   ASSERT_NE(entrance, nullptr) << "zone 13 opened the entrance";
-  GameManager* game = GameManager::Instance();
+  GameManager* game = GameManager::Instance(*world_);
   ASSERT_NE(game, nullptr);
   game->StartGame();
-  LevelManager::Instance()->StartLevel();
+  LevelManager::Instance(*world_)->StartLevel();
 
   PutPlayer(entrance->GetTransform().Position());
   ASSERT_TRUE(generator->HasLevel());

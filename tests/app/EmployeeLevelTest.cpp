@@ -204,7 +204,7 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
   Seconds(0.5f);
   ASSERT_EQ(Staff().size(), 2u);
 
-  CashierManager* cashiers = CashierManager::Instance();
+  CashierManager* cashiers = CashierManager::Instance(*world_);
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
   const Cashier& cashier = *cashiers->Cashier.Get();
   EXPECT_TRUE(cashier.cashierAIHasUnlocked);

@@ -39,8 +39,8 @@ class FirstPlayGuideLevelTest : public ShippedLevelFixture {
     ASSERT_TRUE(guide->marker && guide->panel && guide->text);
   }
   void FirstTouch() {
-    if (GameManager* g = GameManager::Instance()) g->StartGame();
-    if (LevelManager* l = LevelManager::Instance()) l->StartLevel();
+    if (GameManager* g = GameManager::Instance(*world_)) g->StartGame();
+    if (LevelManager* l = LevelManager::Instance(*world_)) l->StartLevel();
     world_->Step(kFrame);
   }
   engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
@@ -111,13 +111,13 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
     EXPECT_FALSE(data.Text.empty());
     EXPECT_EQ(guide->text->Text(), data.Text);
     // The chain's own arrow keeps pointing at its zone.
-    EXPECT_EQ(UnlockerManager::Instance()->Arrow->target.Get(), Find("Unlock Zones/Zone 0"));
+    EXPECT_EQ(UnlockerManager::Instance(*world_)->Arrow->target.Get(), Find("Unlock Zones/Zone 0"));
   }
 
   // Paying the first zone ends the guide for good.
   Find("Player")->GetTransform().SetPosition(Find("Unlock Zones/Zone 0")->GetTransform().Position());
-  for (int i = 0; i < 600 && UnlockerManager::Instance()->unlockIndex == 0; ++i) world_->Step(kFrame);
-  ASSERT_EQ(UnlockerManager::Instance()->unlockIndex, 1);
+  for (int i = 0; i < 600 && UnlockerManager::Instance(*world_)->unlockIndex == 0; ++i) world_->Step(kFrame);
+  ASSERT_EQ(UnlockerManager::Instance(*world_)->unlockIndex, 1);
   world_->Step(kFrame);
   EXPECT_TRUE(guide->IsDone());
   EXPECT_TRUE(Hidden());
@@ -142,7 +142,7 @@ TEST_F(FirstPlayGuideLevelTest, TheEndIsKeptInThePreferences) {
   ASSERT_NO_FATAL_FAILURE(LoadGuide());
   FirstTouch();
   Seconds(10.f);
-  EXPECT_EQ(UnlockerManager::Instance()->unlockIndex, 0);
+  EXPECT_EQ(UnlockerManager::Instance(*world_)->unlockIndex, 0);
   EXPECT_TRUE(Hidden());
 }
 

@@ -143,8 +143,8 @@ class ReloadTest : public ::testing::Test {
 TEST_F(ReloadTest, AChangedPriceAssetAndTemplateAreTakenUpAndPlayCarriesOver) {
   ASSERT_NO_FATAL_FAILURE(UntilLevelUp());
   Tap();
-  ASSERT_TRUE(GameManager::Instance()->IsGameStarted());
-  ASSERT_TRUE(LevelManager::Instance()->IsLevelStarted());
+  ASSERT_TRUE(GameManager::Instance(*world_)->IsGameStarted());
+  ASSERT_TRUE(LevelManager::Instance(*world_)->IsLevelStarted());
   ASSERT_NE(Zone0(), nullptr);
   EXPECT_EQ(Zone0()->_requiredResource, 15);
   Money().SetRuntimeValue(123);
@@ -176,10 +176,10 @@ TEST_F(ReloadTest, AChangedPriceAssetAndTemplateAreTakenUpAndPlayCarriesOver) {
 
   EXPECT_EQ(Money().RuntimeValue(), 123);
   EXPECT_EQ(world_->GetPrefs().GetInt("HRupgradeOneLevel", 0), 2);
-  ASSERT_NE(GameManager::Instance(), nullptr);
-  EXPECT_TRUE(GameManager::Instance()->IsGameStarted()) << "no tap to start again";
-  EXPECT_TRUE(LevelManager::Instance()->IsLevelStarted());
-  EXPECT_TRUE(InputManager::Instance()->isStarted);
+  ASSERT_NE(GameManager::Instance(*world_), nullptr);
+  EXPECT_TRUE(GameManager::Instance(*world_)->IsGameStarted()) << "no tap to start again";
+  EXPECT_TRUE(LevelManager::Instance(*world_)->IsLevelStarted());
+  EXPECT_TRUE(InputManager::Instance(*world_)->isStarted);
   engine::Object* again = Find("Player");
   ASSERT_NE(again, nullptr);
   EXPECT_NEAR(glm::distance(again->GetTransform().Position(), at), 0.f, 0.05f);
@@ -222,8 +222,8 @@ TEST_F(ReloadTest, DuringTheStartUpTheLevelComesAtOnceWithTheSavedValues) {
   world_->Step(kFrame);
   // Nothing was played yet: the level restores from the save file, as a start does.
   EXPECT_EQ(Money().RuntimeValue(), 42);
-  EXPECT_FALSE(GameManager::Instance()->IsGameStarted()) << "waiting for the first tap";
-  EXPECT_FALSE(InputManager::Instance()->isStarted);
+  EXPECT_FALSE(GameManager::Instance(*world_)->IsGameStarted()) << "waiting for the first tap";
+  EXPECT_FALSE(InputManager::Instance(*world_)->isStarted);
   Seconds(4.f);
   EXPECT_EQ(world_->Scenes().SceneCount(), 3u) << "no second interface or level";
 }
@@ -286,7 +286,7 @@ TEST_P(BrokenReloadTest, KeepsTheLevelRunningSaysWhyAndTheFixReloads) {
   EXPECT_TRUE(zone.Get()) << b.name;
   EXPECT_EQ(zone->_requiredResource, 15);
   EXPECT_EQ(Money().RuntimeValue(), 77);
-  EXPECT_TRUE(GameManager::Instance()->IsGameStarted());
+  EXPECT_TRUE(GameManager::Instance(*world_)->IsGameStarted());
   ASSERT_EQ(world_->Scenes().SceneCount(), 3u);
 
   // Put right, with a new price: the next reload takes it.
@@ -299,7 +299,7 @@ TEST_P(BrokenReloadTest, KeepsTheLevelRunningSaysWhyAndTheFixReloads) {
   ASSERT_NE(Zone0(), nullptr);
   EXPECT_EQ(Zone0()->_requiredResource, 25);
   EXPECT_EQ(Money().RuntimeValue(), 77);
-  EXPECT_TRUE(GameManager::Instance()->IsGameStarted());
+  EXPECT_TRUE(GameManager::Instance(*world_)->IsGameStarted());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenReloadTest, ::testing::Range(0, static_cast<int>(Breakages().size())),

@@ -109,7 +109,7 @@ TEST_F(StoreLevelTest, ThePodShelfComesFirstAndEveryCustomerStopIsReachable) {
 
   auto* customers = world_->FindObjectOfType<CustomerManager>();
   ASSERT_TRUE(customers && customers->centerPoint.Get());
-  CashierManager* cashiers = CashierManager::Instance();
+  CashierManager* cashiers = CashierManager::Instance(*world_);
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get() && cashiers->customerExitPosition.Get());
   const Cashier& cashier = *cashiers->Cashier.Get();
   ASSERT_GE(static_cast<int>(cashier.cashierLineTransforms.size()), cashier.maximumCountOfLine);
@@ -148,7 +148,7 @@ struct Seen {
 TEST_F(StoreLevelTest, CustomersBuyFromTheStockedShelfQueueAndPayTheirPodsAtTheStaffedCounter) {
   ASSERT_NO_FATAL_FAILURE(Load());
   MarketShelf* shelf = FirstShelf();
-  CashierManager* cashiers = CashierManager::Instance();
+  CashierManager* cashiers = CashierManager::Instance(*world_);
   ASSERT_TRUE(shelf && cashiers && cashiers->Cashier.Get());
   Cashier& cashier = *cashiers->Cashier.Get();
   CashierMoneySpawner* pile = cashier.CashierMoneySpawner.Get();
@@ -314,7 +314,7 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
                active("Unlock Zones/Zone 3") || active("Unlock Zones/Zone 4"));
   EXPECT_TRUE(active("Unlock Zones/Zone 5"));
   EXPECT_TRUE(active("Cashier Counter/Cashier Employee"));
-  CashierManager* cashiers = CashierManager::Instance();
+  CashierManager* cashiers = CashierManager::Instance(*world_);
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
   EXPECT_TRUE(cashiers->Cashier.Get()->cashierAIHasUnlocked);
   EXPECT_EQ(world_->GetPrefs().GetInt("Cashier", 0), 1);
@@ -359,8 +359,8 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
   ASSERT_NO_FATAL_FAILURE(Load());
   auto* money = world_->Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
   auto* chime = world_->Assets().Find<engine::AudioClip>("Unlock");
-  UnlockerManager* chain = UnlockerManager::Instance();
-  Sounds* board = Sounds::Instance();
+  UnlockerManager* chain = UnlockerManager::Instance(*world_);
+  Sounds* board = Sounds::Instance(*world_);
   ASSERT_TRUE(money && chime && chain && board);
   const auto& voices =
       static_cast<engine::SilentAudioBackend&>(world_->GetSystem<engine::AudioSystem>()->Backend()).Voices();
@@ -441,7 +441,7 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
       {450, {"Corridor/Entrance"}},
   };
   ASSERT_NO_FATAL_FAILURE(Load());
-  UnlockerManager* manager = UnlockerManager::Instance();
+  UnlockerManager* manager = UnlockerManager::Instance(*world_);
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->Unlockers.size(), chain.size());
 
@@ -517,7 +517,7 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
     EXPECT_LE(std::fabs(end.z - bounds.center.z), bounds.extents.z - 0.1f) << what;
   };
 
-  UnlockerManager* manager = UnlockerManager::Instance();
+  UnlockerManager* manager = UnlockerManager::Instance(*world_);
   ASSERT_NE(manager, nullptr);
   for (size_t i = 0; i < manager->Unlockers.size(); ++i) {
     Tillwork::Unlocker* zone = manager->ZoneAt(static_cast<int>(i));
@@ -574,7 +574,7 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
 TEST_F(StoreLevelTest, TheBoxHasPlacesForEveryShelvedKindAndEveryShelfItsPicture) {
   world_->GetPrefs().SetInt("UnlockerIndex", 12);
   ASSERT_NO_FATAL_FAILURE(Load());
-  CashierManager* cashiers = CashierManager::Instance();
+  CashierManager* cashiers = CashierManager::Instance(*world_);
   ASSERT_TRUE(cashiers && cashiers->Cashier.Get());
   engine::Object* box = world_->Instantiate(cashiers->Cashier.Get()->cardboardBox);
   ASSERT_NE(box, nullptr);

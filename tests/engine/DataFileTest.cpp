@@ -495,6 +495,26 @@ TEST(DataFileTest, EveryFaultNamesTheFileThePlaceAndTheFieldAndNothingIsKept) {
   }
 }
 
+// A reference by handle in data ("$id", as a copy refers outside itself) finds only an object
+// of the loading world: a component's handle or another world's object is no object there.
+TEST(DataFileTest, AReferenceByHandleFindsOnlyAnObjectOfTheLoadingWorld) {
+  engine::World other;
+  Object* elsewhere = other.CreateObject("Elsewhere");
+  const engine::HandleId component = elsewhere->AddComponent<Probe>()->Id();
+  for (const engine::HandleId id : {component, elsewhere->Id()}) {
+    TempAssets dir;
+    Files files = GoodBase();
+    const std::string ref =
+        R"({"$id": [)" + std::to_string(id.index) + ", " + std::to_string(id.generation) + "]}";
+    files["scenes/Shop.json"] = HolderWith(R"("target": )" + ref);
+    for (const auto& [path, text] : files) dir.Write(path, text);
+    auto world = MakeWorld();
+    std::string error;
+    EXPECT_FALSE(engine::LoadProject(*world, dir.Dir(), &error));
+    EXPECT_THAT(error, testing::HasSubstr(".target: no object at"));
+  }
+}
+
 // Equal JSON, numbers within `eps` (rotations go through quaternions and back).
 bool JsonNear(const engine::Json& a, const engine::Json& b, double eps = 1e-3) {
   if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= eps;

@@ -105,5 +105,89 @@ TEST_F(RefTest, EndingAWorldReleasesEveryHandle) {
   EXPECT_EQ(HandleTable::Get().LiveCount(), before);
 }
 
+// Reads its references during its world's frame, when that world is the one in use.
+class Reader : public engine::Component {
+ public:
+  void Update() override {
+    sawObject = object.Get();
+    sawProbe = probe.Get();
+    sawCurrent = engine::World::Current();
+  }
+  Ref<Object> object;
+  Ref<Probe> probe;
+  Object* sawObject = nullptr;
+  Probe* sawProbe = nullptr;
+  engine::World* sawCurrent = nullptr;
+};
+
+TEST_F(RefTest, AReferenceOfOneWorldAnswersNothingWhileAnotherWorldIsInUse) {
+  Object* mine = world.CreateObject("Mine");
+  Probe* probe = mine->AddComponent<Probe>();
+  auto* here = world.CreateObject("Reader")->AddComponent<Reader>();
+  here->object = mine;
+  here->probe = probe;
+
+  engine::World other;
+  auto* there = other.CreateObject("Reader")->AddComponent<Reader>();
+  there->object = mine;
+  there->probe = probe;
+  other.Step(0.01f);
+  EXPECT_EQ(there->sawObject, nullptr);
+  EXPECT_EQ(there->sawProbe, nullptr);
+
+  world.Step(0.01f);  // in its own world's frame it answers
+  EXPECT_EQ(here->sawObject, mine);
+  EXPECT_EQ(here->sawProbe, probe);
+  // Outside every world's work a reference answers for its own world.
+  EXPECT_EQ(there->object.Get(), mine);
+}
+
+TEST_F(RefTest, AReferenceFromABareHandleKeepsOnlyATargetOfItsType) {
+  Object* o = world.CreateObject("O");
+  Probe* probe = o->AddComponent<Probe>();
+  Holder* holder = o->AddComponent<Holder>();
+
+  EXPECT_EQ(Ref<Object>::FromId(o->Id()).Get(), o);
+  EXPECT_EQ(Ref<Probe>::FromId(probe->Id()).Get(), probe);
+  EXPECT_EQ(Ref<engine::Component>::FromId(holder->Id()).Get(), holder);
+  EXPECT_FALSE(Ref<Object>::FromId(probe->Id())) << "a component is no object";
+  EXPECT_FALSE(Ref<engine::Component>::FromId(o->Id())) << "an object is no component";
+  EXPECT_FALSE(Ref<Probe>::FromId(holder->Id())) << "a Holder is no Probe";
+  EXPECT_FALSE(Ref<Probe>::FromId(HandleId{}));
+
+  HandleTable& table = HandleTable::Get();
+  EXPECT_EQ(table.Resolve(o->Id(), engine::HandleKind::Object), o);
+  EXPECT_EQ(table.Resolve(o->Id(), engine::HandleKind::Component), nullptr);
+  EXPECT_EQ(table.Resolve(probe->Id(), engine::HandleKind::Object), nullptr);
+}
+
+// A world that ends first hands its number on; the new world's objects never answer for the
+// old handles, and the survivor's handles go on answering in its frames.
+TEST(RefWorldsTest, WorldsEndedOutOfOrderLeaveNoHandleOfAGoneWorld) {
+  auto a = std::make_unique<engine::World>();
+  auto b = std::make_unique<engine::World>();
+  Ref<Object> inA = a->CreateObject("A");
+  Ref<Object> inB = b->CreateObject("B");
+  auto* reader = b->CreateObject("Reader")->AddComponent<Reader>();
+  reader->object = inB;
+  const engine::WorldId number = a->Id();
+  a.reset();
+  EXPECT_FALSE(inA);
+  auto c = std::make_unique<engine::World>();
+  EXPECT_EQ(c->Id(), number) << "the ended world's number is given out again";
+  Object* fresh = c->CreateObject("C");
+  EXPECT_FALSE(inA);
+  EXPECT_TRUE(Ref<Object>(fresh));
+  b->Step(0.01f);
+  EXPECT_EQ(reader->sawObject, inB.Get());
+  EXPECT_EQ(reader->sawCurrent, b.get()) << "the world in its frame, though not the newest";
+  EXPECT_EQ(engine::World::Current(), c.get());
+  c.reset();
+  b->Step(0.01f);
+  EXPECT_EQ(reader->sawObject, inB.Get());
+  b.reset();
+  EXPECT_FALSE(inB);
+}
+
 }  // namespace
 }  // namespace enginetest

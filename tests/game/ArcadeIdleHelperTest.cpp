@@ -256,7 +256,7 @@ TEST_F(ArcadeIdleHelperTest, SpendingCountsUpToWhatTheCarrierCanPayOverItsShareO
     SCOPED_TRACE(testing::Message() << c.collected << " of " << c.required << " paid, " << c.available << " held");
     std::vector<int> values;
     engine::Tween tween;
-    ArcadeIdleHelper::SpendResource(c.required, c.collected, c.available, tween, 2.f, engine::Ease::Linear,
+    ArcadeIdleHelper::SpendResource(world, c.required, c.collected, c.available, tween, 2.f, engine::Ease::Linear,
                                     [&values](int v) { values.push_back(v); });
     ASSERT_TRUE(tween.IsActive());
     EXPECT_FLOAT_EQ(tween.Duration(), c.duration);
@@ -279,7 +279,7 @@ TEST_F(ArcadeIdleHelperTest, SpendingCountsUpToWhatTheCarrierCanPayOverItsShareO
 TEST_F(ArcadeIdleHelperTest, ASpendingTweenKilledByItsCallerStopsPaying) {
   std::vector<int> values;
   engine::Tween tween;
-  ArcadeIdleHelper::SpendResource(100, 0, 100, tween, 1.f, engine::Ease::Linear,
+  ArcadeIdleHelper::SpendResource(world, 100, 0, 100, tween, 1.f, engine::Ease::Linear,
                                   [&values](int v) { values.push_back(v); });
   Seconds(0.5f);
   tween.Kill();

@@ -233,7 +233,7 @@ TEST_F(CashierTest, TheEmployeesUnlockIsKeptInThePreferences) {
     EXPECT_TRUE(cashier->cashierAIHasUnlocked);
     EXPECT_EQ(world.GetPrefs().GetInt("Cashier"), 1);
     world.Destroy(&cashier->GetObject());
-    world.Destroy(&CashierManager::Instance()->GetObject());
+    world.Destroy(&CashierManager::Instance(world)->GetObject());
     world.Step(kTick);
   }
 }

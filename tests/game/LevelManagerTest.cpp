@@ -55,8 +55,8 @@ class LevelManagerTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
     ASSERT_NE(world_->Scenes().LoadScene("Init", &error), nullptr) << error;
-    lm_ = LevelManager::Instance();
-    sc_ = SceneController::Instance();
+    lm_ = LevelManager::Instance(*world_);
+    sc_ = SceneController::Instance(*world_);
     ASSERT_TRUE(lm_ && sc_);
     lm_->OnLevelStart.Add([this] { events_.push_back("start"); });
     lm_->OnLevelFinish.Add([this] { events_.push_back("finish"); });

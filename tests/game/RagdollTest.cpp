@@ -197,7 +197,7 @@ TEST_F(ShippedRagdollTest, TheFailedPlayerFallsForwardAndStandsUpToWalkAgain) {
   const Vec3 forward = player->GetTransform().Forward();
   const Vec3 head = body->GetTransform().TransformPoint(headLocal);
 
-  GameManager::Instance()->CompleteStage(false);
+  GameManager::Instance(*world_)->CompleteStage(false);
   ASSERT_TRUE(ragdoll->IsRagdollActive());
   Seconds(2.f);
   const Vec3 fallen = body->GetTransform().TransformPoint(headLocal);

@@ -76,7 +76,7 @@ class SceneFlowTest : public ::testing::Test {
   void OpenInit() {
     std::string error;
     ASSERT_NE(Scenes().LoadScene("Init", &error), nullptr) << error;
-    sc_ = SceneController::Instance();
+    sc_ = SceneController::Instance(*world_);
     ASSERT_NE(sc_, nullptr);
     sc_->OnSceneStartedLoading.Add([this] { Note("started"); });
     sc_->OnSceneUnloading.Add([this] { Note("unloading"); });
@@ -260,7 +260,7 @@ TEST_F(BootTest, StartUpLoadsTheInterfaceThenTheStoredLevelAndRemovesItsObject) 
   ASSERT_GE(Until([&] { return Open("UI"); }), 0);
   EXPECT_NEAR(Now(), 0.5, 0.05);
   ASSERT_GE(Until([&] { return init->FindRoot("InitManager") == nullptr; }, 0.1), 0);
-  EXPECT_EQ(InitManager::Instance(), nullptr);
+  EXPECT_EQ(InitManager::Instance(*world_), nullptr);
   EXPECT_TRUE(sc_->loadingInProgress) << "the level load has been asked for";
 
   ASSERT_GE(Until([&] { return TimeOf("loaded") >= 0; }), 0);
@@ -271,7 +271,7 @@ TEST_F(BootTest, StartUpLoadsTheInterfaceThenTheStoredLevelAndRemovesItsObject) 
   EXPECT_EQ(OpenScenes(), (std::vector<std::string>{"Init", "UI", "Level 2"}));
   EXPECT_EQ(Active(), "Level 2");
   ASSERT_NE(init->FindRoot("Managers"), nullptr) << "the start-up scene stays for the whole run";
-  EXPECT_FALSE(LevelManager::Instance()->IsLevelStarted()) << "the first touch starts the level";
+  EXPECT_FALSE(LevelManager::Instance(*world_)->IsLevelStarted()) << "the first touch starts the level";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class ShopManagerTest : public ::testing::Test {
   ShopManager& Start() {
     world_.reset();
     world_ = std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
-    return *ShopManager::Instance();
+    return *ShopManager::Instance(*world_);
   }
   void Quit() { world_->Quit(); }
   [[nodiscard]] std::vector<ItemEntry> List(ShopManager& shop) const {

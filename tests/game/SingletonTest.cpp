@@ -27,13 +27,24 @@ class SingletonTest : public ::testing::Test {
   engine::World world_;
 };
 
-TEST(SingletonNoWorldTest, AnswersNothingOutsideARun) { EXPECT_EQ(Probe::Instance(), nullptr); }
+// The instance belongs to its world: another world, with or without one of its own, never
+// gets it from the cache, whichever world asked first.
+TEST(SingletonWorldsTest, EachWorldFindsItsOwnInstance) {
+  engine::World a;
+  Probe* inA = a.CreateObject("Probe")->AddComponent<Probe>();
+  engine::World b;
+  ASSERT_EQ(Probe::Instance(a), inA);
+  EXPECT_EQ(Probe::Instance(b), nullptr);
+  Probe* inB = b.CreateObject("Probe")->AddComponent<Probe>();
+  EXPECT_EQ(Probe::Instance(b), inB);
+  EXPECT_EQ(Probe::Instance(a), inA);
+}
 
 TEST_F(SingletonTest, NoInstanceAnswersNothingAndCreatesNothing) {
   engine::Scene& scene = world_.Scenes().CreateScene("Init");
   engine::LogCapture log;
-  EXPECT_EQ(Probe::Instance(), nullptr);
-  EXPECT_EQ(Managers::Instance(), nullptr);
+  EXPECT_EQ(Probe::Instance(world_), nullptr);
+  EXPECT_EQ(Managers::Instance(world_), nullptr);
   EXPECT_TRUE(scene.Roots().empty());
   EXPECT_TRUE(log.Lines().empty());
 }
@@ -43,13 +54,13 @@ TEST_F(SingletonTest, FindsTheOneInstanceInAnyLoadedSceneAndKeepsIt) {
   engine::Scene& level = world_.Scenes().CreateScene("Level 1");
   world_.Scenes().SetActiveScene(level.Handle());
   Probe* p = Make<Probe>("Probe");
-  EXPECT_EQ(Probe::Instance(), p);
-  EXPECT_EQ(Other::Instance(), nullptr) << "each type has its own instance";
+  EXPECT_EQ(Probe::Instance(world_), p);
+  EXPECT_EQ(Other::Instance(world_), nullptr) << "each type has its own instance";
 
   // Once cached, the instance is answered without a new search.
   engine::LogCapture log;
   Make<Probe>("Late");
-  EXPECT_EQ(Probe::Instance(), p);
+  EXPECT_EQ(Probe::Instance(world_), p);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -57,22 +68,22 @@ TEST_F(SingletonTest, TwoInstancesLogOnceAnswerNothingThenTheFirstFound) {
   Probe* first = Make<Probe>("First");
   Make<Probe>("Second");
   engine::LogCapture log;
-  EXPECT_EQ(Probe::Instance(), nullptr);
+  EXPECT_EQ(Probe::Instance(world_), nullptr);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
   EXPECT_EQ(log.Lines()[0].text, kDuplicate);
 
-  EXPECT_EQ(Probe::Instance(), first);
+  EXPECT_EQ(Probe::Instance(world_), first);
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(SingletonTest, DestroyedInstanceIsReplacedByTheNextOne) {
   Probe* first = Make<Probe>("First");
-  ASSERT_EQ(Probe::Instance(), first);
+  ASSERT_EQ(Probe::Instance(world_), first);
   Probe* second = Make<Probe>("Second");
   world_.Destroy(&first->GetObject());
   world_.Step(1.f / 60);
-  EXPECT_EQ(Probe::Instance(), second);
+  EXPECT_EQ(Probe::Instance(world_), second);
 }
 
 TEST_F(SingletonTest, OnlyActiveObjectsCountAndSubtypesAreFound) {
@@ -80,11 +91,11 @@ TEST_F(SingletonTest, OnlyActiveObjectsCountAndSubtypesAreFound) {
   hidden->SetActive(false);
   hidden->AddComponent<Probe>();
   Make<Probe>("Child", hidden);
-  EXPECT_EQ(Probe::Instance(), nullptr);
+  EXPECT_EQ(Probe::Instance(world_), nullptr);
 
   engine::LogCapture log;
   DerivedProbe* derived = Make<DerivedProbe>("Derived");
-  EXPECT_EQ(Probe::Instance(), derived);
+  EXPECT_EQ(Probe::Instance(world_), derived);
   EXPECT_TRUE(log.Lines().empty()) << "inactive instances are not counted as duplicates";
 }
 

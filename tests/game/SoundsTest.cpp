@@ -70,7 +70,7 @@ using Clips = std::vector<const AudioClip*>;
 
 TEST_F(SoundsTest, FindsTheSourceOnItsObjectAndIsTheSingleton) {
   EXPECT_EQ(sounds->audioSource.Get(), source);
-  EXPECT_EQ(Sounds::Instance(), sounds);
+  EXPECT_EQ(Sounds::Instance(world), sounds);
 }
 
 TEST_F(SoundsTest, TheUnlockClipIsSkippedWhileTheSourcePlays) {
@@ -209,7 +209,7 @@ TEST(SoundsSetUpTest, TheShippedClipsMakeABoardFromItsDataForm) {
       {"type": "Sounds", "pickUpSound": "PickUp", "unlockSound": "Unlock", "spendSound": "Spend"}]})"));
   world.Instantiate(engine::TemplateRef(&board));
 
-  Sounds* sounds = Sounds::Instance();
+  Sounds* sounds = Sounds::Instance(world);
   ASSERT_NE(sounds, nullptr);
   ASSERT_NE(sounds->audioSource.Get(), nullptr);
   EXPECT_FALSE(sounds->audioSource->IsPlaying());

@@ -668,13 +668,13 @@ TEST_F(UnlockerTest, AZoneOpenedInPlayBurstsOnceWithItsChime) {
   };
 
   // The progression's replay at start: the event alone.
-  zone->_onUnlocked.Add([] { Sounds::Instance()->PlayUnlockSound(); });  // as the level's zones do
+  zone->_onUnlocked.Add([&] { Sounds::Instance(world)->PlayUnlockSound(); });  // as the level's zones do
   zone->_onUnlocked.Invoke();
   world.Step(kFrame);
   EXPECT_TRUE(bursting().empty());
 
   zone = MakeZone();
-  zone->_onUnlocked.Add([] { Sounds::Instance()->PlayUnlockSound(); });
+  zone->_onUnlocked.Add([&] { Sounds::Instance(world)->PlayUnlockSound(); });
   std::vector<double> burstAt;
   zone->_onUnlocked.Add([&] {
     for (ConfettiBurst* b : bursting()) {

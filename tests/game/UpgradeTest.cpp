@@ -468,7 +468,7 @@ TEST_F(UpgradeTest, APointerScriptPressOnAButtonBuysAndNeverSteers) {
   bool steered = false;
   for (int i = 0; i < 30; ++i) {
     Frames(1);
-    steered = steered || InputManager::Instance()->JoystickDirection != Vec2(0.f) ||
+    steered = steered || InputManager::Instance(*world)->JoystickDirection != Vec2(0.f) ||
               ui->JoystickValue() != Vec2(0.f);
     EXPECT_EQ(baseRect->ScreenPosition(), baseAt) << "the joystick is not placed on a button";
   }
@@ -482,7 +482,7 @@ TEST_F(UpgradeTest, APointerScriptPressOnAButtonBuysAndNeverSteers) {
   Frames(1);
   world->GetSystem<engine::Input>()->Push(PointerEvent::Kind::Move, away + Vec2(40.f, 0.f));
   Frames(1);
-  EXPECT_GT(InputManager::Instance()->JoystickDirection.x, 0.f);
+  EXPECT_GT(InputManager::Instance(*world)->JoystickDirection.x, 0.f);
   EXPECT_GT(ui->JoystickValue().x, 0.f);
   EXPECT_EQ(playerStation->upgradeOneLevel, 2);
 }

@@ -17,7 +17,10 @@ class World;
 //   templates/*.json  one object description each, named by its "name"
 class AssetDatabase {
  public:
-  explicit AssetDatabase(const TypeRegistry& registry) : registry_(registry) {}
+  // `world`: the world the assets belong to (they are told at load); none for a database kept
+  // outside a world (tools). Not owned; outlives the database.
+  explicit AssetDatabase(const TypeRegistry& registry, World* world = nullptr)
+      : registry_(registry), world_(world) {}
 
   // Reads every asset file and every template, then the assets' fields (which may name any asset
   // or template), then checks each template by a dry build. Throws DataError naming the file
@@ -59,6 +62,7 @@ class AssetDatabase {
 
  private:
   const TypeRegistry& registry_;
+  World* world_;
   std::vector<std::unique_ptr<DataAsset>> assets_;
   std::vector<std::unique_ptr<Template>> templates_;
 };

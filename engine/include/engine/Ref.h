@@ -24,13 +24,19 @@ class Ref {
 
   void Reset(T* target = nullptr);
 
+  // A reference from a bare handle (one kept in data or a queue): kept only if the handle names
+  // a live T of the world in use, so a reference never reads a target of another type.
+  [[nodiscard]] static Ref FromId(HandleId id);
+
+  // The target, or null once it is destroyed, or while another world than its own is in use.
+  // A Ref is only ever made from a T (or checked as one by FromId), so the cast is exact.
   [[nodiscard]] T* Get() const {
-    void* p = HandleTable::Get().Resolve(id_);
-    if (!p) return nullptr;
     if constexpr (std::is_base_of_v<Component, T>) {
-      return static_cast<T*>(static_cast<Component*>(p));
+      return static_cast<T*>(
+          static_cast<Component*>(HandleTable::Get().Resolve(id_, HandleKind::Component)));
     } else {
-      return static_cast<T*>(static_cast<Object*>(p));
+      return static_cast<T*>(
+          static_cast<Object*>(HandleTable::Get().Resolve(id_, HandleKind::Object)));
     }
   }
   T* operator->() const { return Get(); }
@@ -44,6 +50,18 @@ class Ref {
  private:
   HandleId id_{};
 };
+
+template <class T>
+Ref<T> Ref<T>::FromId(HandleId id) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
+    if constexpr (std::is_same_v<T, Component>) return Ref(c);
+    else return Ref(dynamic_cast<T*>(c));
+  } else {
+    static_assert(std::is_same_v<T, Object>, "a Ref names an Object or a Component");
+    return Ref(static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object)));
+  }
+}
 
 template <class T>
 void Ref<T>::Reset(T* target) {

@@ -47,8 +47,14 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world of this run (the most recently created one that still exists).
+  // The world whose work is running (its frame, a load, its teardown); otherwise the most
+  // recently created one that still exists. For the engine's own lookups: game code is handed
+  // its world (Component::GetWorld, DataAsset::GetWorld).
   [[nodiscard]] static World* Current();
+
+  // The small number its objects' handles carry: while this world is in use, a handle of
+  // another world answers nothing.
+  [[nodiscard]] WorldId Id() const { return id_; }
 
   [[nodiscard]] Time& GetTime() { return time_; }
   [[nodiscard]] const Time& GetTime() const { return time_; }
@@ -115,6 +121,7 @@ class World {
   template <class T>
   static void Collect(const Object& o, std::vector<T*>& out, bool includeInactive);
 
+  WorldId id_ = 0;
   WorldConfig config_;
   Time time_;
   Random random_;

@@ -5,12 +5,12 @@
 
 void GameManager::OnEnable() {
   // Every level load opens a new stage.
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &GameManager::OnSceneLoadedReaction);
 }
 
 void GameManager::OnDisable() {
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(this, &GameManager::OnSceneLoadedReaction);
 }
 
@@ -27,7 +27,7 @@ void GameManager::EndGame() {
 }
 
 void GameManager::CompleteStage(bool success) {
-  LevelManager* levels = LevelManager::Instance();
+  LevelManager* levels = LevelManager::Instance(GetWorld());
   if (!levels || !levels->IsLevelStarted() || isStageCompleted) return;
   if (success) OnStageSuccess.Invoke();
   else OnStageFail.Invoke();

@@ -10,14 +10,14 @@
 
 void InputManager::OnEnable() {
   input_ = GetWorld().GetSystem<engine::Input>();
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &InputManager::OnLevelSceneLoaded);
 }
 
 void InputManager::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(this, &InputManager::OnLevelSceneLoaded);
 }
 
@@ -27,8 +27,8 @@ void InputManager::Update() {
   // with the first touch elsewhere.
   if (input_->PointerDown() && !isStarted && !engine::Canvas::ButtonAt(GetWorld(), input_->PointerPosition())) {
     isStarted = true;
-    if (GameManager* g = GameManager::Instance()) g->StartGame();
-    if (LevelManager* l = LevelManager::Instance()) l->StartLevel();
+    if (GameManager* g = GameManager::Instance(GetWorld())) g->StartGame();
+    if (LevelManager* l = LevelManager::Instance(GetWorld())) l->StartLevel();
   }
   OnTapHoldInput();
 }

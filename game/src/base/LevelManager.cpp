@@ -44,7 +44,7 @@ void LevelManager::LoadCurrent() {
     engine::Log::Error("LevelManager: the level list is empty; no level to load");
     return;
   }
-  if (SceneController* sc = SceneController::Instance()) sc->LoadScene(level->LoadLevelID);
+  if (SceneController* sc = SceneController::Instance(GetWorld())) sc->LoadScene(level->LoadLevelID);
   else engine::Log::Error("LevelManager: no SceneController to load the level");
 }
 

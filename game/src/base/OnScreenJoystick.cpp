@@ -5,7 +5,7 @@
 
 #include "game/base/InputManager.h"
 
-void OnScreenJoystick::Start() { inputManager_ = InputManager::Instance(); }
+void OnScreenJoystick::Start() { inputManager_ = InputManager::Instance(GetWorld()); }
 
 engine::Vec2 OnScreenJoystick::DirectionFor(engine::Vec2 offset) const {
   if (axisOptions == AxisOptions::Horizontal) offset.y = 0.f;

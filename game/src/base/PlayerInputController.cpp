@@ -5,19 +5,19 @@
 #include "game/base/Managers.h"
 
 InputManager* PlayerInputController::GetInputManager() {
-  if (!inputManager) inputManager = InputManager::Instance();
+  if (!inputManager) inputManager = InputManager::Instance(GetWorld());
   return inputManager.Get();
 }
 
 void PlayerInputController::OnEnable() {
-  if (!Managers::Instance()) return;
-  if (LevelManager* l = LevelManager::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Add(this, &PlayerInputController::OnLevelStarted);
 }
 
 void PlayerInputController::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (LevelManager* l = LevelManager::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Remove(this, &PlayerInputController::OnLevelStarted);
 }
 

@@ -11,14 +11,14 @@ void RagdolController::Awake() { DisableRagdoll(); }  // the character starts an
 
 void RagdolController::OnEnable() {
   EventManager::OnReturnToStore.Add(this, &RagdolController::OnReturnToStore);
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance()) g->OnStageFail.Add(this, &RagdolController::OnFailed);
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->OnStageFail.Add(this, &RagdolController::OnFailed);
 }
 
 void RagdolController::OnDisable() {
   EventManager::OnReturnToStore.Remove(this, &RagdolController::OnReturnToStore);
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld()))
     g->OnStageFail.Remove(this, &RagdolController::OnFailed);
 }
 

@@ -98,7 +98,7 @@ void ArcadeIdleHelper::JumpOrganizedPrePositionSet(const JumpOrganizedData& jDat
   });
 }
 
-void ArcadeIdleHelper::SpendResource(int requiredResource, int collectedResource, int myResource,
+void ArcadeIdleHelper::SpendResource(engine::World& world, int requiredResource, int collectedResource, int myResource,
                                      engine::Tween& resourceSpendingTween, float spendingSpeed,
                                      engine::Ease resourceSpendEase,
                                      engine::TweenManager::IntSetter onTweenUpdate) {
@@ -107,10 +107,8 @@ void ArcadeIdleHelper::SpendResource(int requiredResource, int collectedResource
                                                                         : requiredResource;
   // The target's share of the whole price, not of what is left to pay.
   const float duration = static_cast<float>(target) / static_cast<float>(requiredResource) * spendingSpeed;
-  engine::World* world = engine::World::Current();
-  if (!world) return;
   // The tween's setter is the caller's callback itself: it receives the value on every update.
-  resourceSpendingTween = world->Tweens().Int([collectedResource] { return collectedResource; },
+  resourceSpendingTween = world.Tweens().Int([collectedResource] { return collectedResource; },
                                               std::move(onTweenUpdate), target, duration);
   resourceSpendingTween.SetEase(resourceSpendEase);
 }

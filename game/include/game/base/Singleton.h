@@ -10,16 +10,15 @@
 template <class T>
 class Singleton : public engine::Component {
  public:
-  // The cached instance while it exists; otherwise the first active one in the loaded scenes.
-  // With two or more active instances the lookup logs an error and answers nothing this once.
-  [[nodiscard]] static T* Instance() {
+  // The cached instance while it exists in `world`; otherwise the first active one in the
+  // world's loaded scenes. With two or more active instances the lookup logs an error and
+  // answers nothing this once.
+  [[nodiscard]] static T* Instance(engine::World& world) {
     std::lock_guard<std::mutex> lock(_lock);
-    if (T* cached = _instance.Get()) return cached;
-    engine::World* world = engine::World::Current();
-    if (!world) return nullptr;
+    if (T* cached = _instance.Get(); cached && &cached->GetWorld() == &world) return cached;
     thread_local std::vector<T*> found;
     found.clear();
-    world->FindObjectsOfType<T>(found, false);
+    world.FindObjectsOfType<T>(found, false);
     _instance = found.empty() ? nullptr : found.front();
     if (found.size() >= 2) {
       engine::Log::Error(

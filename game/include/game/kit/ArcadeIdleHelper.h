@@ -35,8 +35,8 @@ class ArcadeIdleHelper {
   // Counts an integer from `collectedResource` towards `requiredResource`, paying at most
   // `myResource`, over the share of `spendingSpeed` seconds that the target is of the price.
   // `onTweenUpdate` receives the current value on every update; the tween comes back through
-  // `resourceSpendingTween`. `requiredResource` must be > 0.
-  static void SpendResource(int requiredResource, int collectedResource, int myResource,
+  // `resourceSpendingTween`, run by `world`'s tweens. `requiredResource` must be > 0.
+  static void SpendResource(engine::World& world, int requiredResource, int collectedResource, int myResource,
                             engine::Tween& resourceSpendingTween, float spendingSpeed,
                             engine::Ease resourceSpendEase,
                             engine::TweenManager::IntSetter onTweenUpdate);

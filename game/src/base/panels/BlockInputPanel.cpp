@@ -5,21 +5,21 @@
 #include "game/base/SceneController.h"
 
 void BlockInputPanel::OnEnable() {
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance()) {
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld())) {
     g->OnStageSuccess.Add(static_cast<UIPanelBase*>(this), &UIPanelBase::ShowPanel);
     g->OnStageFail.Add(static_cast<UIPanelBase*>(this), &UIPanelBase::ShowPanel);
   }
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }
 
 void BlockInputPanel::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance()) {
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld())) {
     g->OnStageSuccess.Remove(static_cast<UIPanelBase*>(this), &UIPanelBase::ShowPanel);
     g->OnStageFail.Remove(static_cast<UIPanelBase*>(this), &UIPanelBase::ShowPanel);
   }
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }

@@ -17,13 +17,13 @@ void EndGameConfettiController::Start() {
 }
 
 void EndGameConfettiController::OnEnable() {
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance()) g->OnStageSuccess.Add(this, &EndGameConfettiController::Play);
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->OnStageSuccess.Add(this, &EndGameConfettiController::Play);
 }
 
 void EndGameConfettiController::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (GameManager* g = GameManager::Instance()) g->OnStageSuccess.Remove(this, &EndGameConfettiController::Play);
+  if (!Managers::Instance(GetWorld())) return;
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->OnStageSuccess.Remove(this, &EndGameConfettiController::Play);
 }
 
 void EndGameConfettiController::Play() {

@@ -6,13 +6,13 @@
 void InitializePanel::Start() { ShowPanel(); }
 
 void InitializePanel::OnEnable() {
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }
 
 void InitializePanel::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }

@@ -29,27 +29,27 @@ void WriteAll(const std::vector<engine::Ref<engine::Label>>& labels, const std::
 }  // namespace
 
 void LevelPanel::OnEnable() {
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &LevelPanel::SetPanelAttributes);
-  if (GameManager* g = GameManager::Instance()) {
+  if (GameManager* g = GameManager::Instance(GetWorld())) {
     g->OnStageSuccess.Add(this, &LevelPanel::ShowWinPanel);
     g->OnStageFail.Add(this, &LevelPanel::ShowLosePanel);
   }
   EventManager::OnGemCollected.Add(this, &LevelPanel::OnGemCollected);
-  if (LevelManager* l = LevelManager::Instance()) l->OnLevelStart.Add(this, &LevelPanel::ShowInGamePanel);
+  if (LevelManager* l = LevelManager::Instance(GetWorld())) l->OnLevelStart.Add(this, &LevelPanel::ShowInGamePanel);
 }
 
 void LevelPanel::OnDisable() {
-  if (!Managers::Instance()) return;
-  if (SceneController* sc = SceneController::Instance())
+  if (!Managers::Instance(GetWorld())) return;
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(this, &LevelPanel::SetPanelAttributes);
-  if (GameManager* g = GameManager::Instance()) {
+  if (GameManager* g = GameManager::Instance(GetWorld())) {
     g->OnStageSuccess.Remove(this, &LevelPanel::ShowWinPanel);
     g->OnStageFail.Remove(this, &LevelPanel::ShowLosePanel);
   }
   EventManager::OnGemCollected.Remove(this, &LevelPanel::OnGemCollected);
-  if (LevelManager* l = LevelManager::Instance())
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Remove(this, &LevelPanel::ShowInGamePanel);
 }
 
@@ -86,7 +86,7 @@ void LevelPanel::ShowInGamePanel() { SetActive(inGamePanel.Get(), true); }
 
 void LevelPanel::ShowWinPanel() {
   ShowEndPanel(winPanel.Get());
-  SetFakeLevel();
+  SetFakeLevel(GetWorld());
 }
 
 void LevelPanel::ShowLosePanel() { ShowEndPanel(losePanel.Get()); }
@@ -104,10 +104,8 @@ void LevelPanel::ShowEndPanel(engine::Object* item) {
   });
 }
 
-void LevelPanel::SetFakeLevel() {
-  engine::World* world = engine::World::Current();
-  if (!world) return;
-  engine::Prefs& prefs = world->GetPrefs();
+void LevelPanel::SetFakeLevel(engine::World& world) {
+  engine::Prefs& prefs = world.GetPrefs();
   prefs.SetInt(PlayerPrefKeys::FakeLevel, prefs.GetInt(PlayerPrefKeys::FakeLevel, 1) + 1);
 }
 
@@ -127,7 +125,7 @@ void LevelPanel::ReturnToPlay(engine::Object* item, bool success) {
   EventManager::OnReturnToStore.Invoke(success);
   PutPlayerOnStoreFloor();
   if (BlockInputPanel* blocker = blockInputPanel.Get()) blocker->HidePanel();
-  if (GameManager* g = GameManager::Instance()) g->SetIsStageCompleted(false);
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->SetIsStageCompleted(false);
   collectedCoin = 0;
   WriteLevelTexts();
   ShowInGamePanel();

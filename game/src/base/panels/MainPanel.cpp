@@ -22,16 +22,16 @@ void Write(const LevelBarUnit& unit, int level) {
 }  // namespace
 
 void MainPanel::OnEnable() {
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &MainPanel::ShowPanel);
-  if (LevelManager* l = LevelManager::Instance())
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Add(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }
 
 void MainPanel::OnDisable() {
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(this, &MainPanel::ShowPanel);
-  if (LevelManager* l = LevelManager::Instance())
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Remove(static_cast<UIPanelBase*>(this), &UIPanelBase::HidePanel);
 }
 

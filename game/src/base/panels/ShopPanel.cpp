@@ -20,7 +20,7 @@ void ShopPanel::Refresh() {
   engine::Prefs& prefs = GetWorld().GetPrefs();
   if (engine::Label* l = _coinText.Get()) l->SetText("Coins " + std::to_string(prefs.GetInt(PlayerPrefKeys::Coin, 0)));
   const std::string worn = prefs.GetString(PlayerPrefKeys::WornItem);
-  ShopManager* shop = ShopManager::Instance();
+  ShopManager* shop = ShopManager::Instance(GetWorld());
   for (size_t i = 0; i < _items.size() && i < _itemTexts.size(); ++i) {
     ShopItem* item = _items[i].Get();
     engine::Label* label = _itemTexts[i].Get();

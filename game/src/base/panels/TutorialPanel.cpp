@@ -11,15 +11,15 @@ void TutorialPanel::Start() {
 }
 
 void TutorialPanel::OnEnable() {
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &TutorialPanel::ShowTutorial);
-  if (LevelManager* l = LevelManager::Instance()) l->OnLevelStart.Add(this, &TutorialPanel::HidePanel);
+  if (LevelManager* l = LevelManager::Instance(GetWorld())) l->OnLevelStart.Add(this, &TutorialPanel::HidePanel);
 }
 
 void TutorialPanel::OnDisable() {
-  if (SceneController* sc = SceneController::Instance())
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Remove(this, &TutorialPanel::ShowTutorial);
-  if (LevelManager* l = LevelManager::Instance())
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
     l->OnLevelStart.Remove(this, &TutorialPanel::HidePanel);
 }
 

@@ -11,7 +11,7 @@
 #include "game/base/shop/ShopManager.h"
 
 void ShopItem::OnEnable() {
-  ShopManager* shop = ShopManager::Instance();
+  ShopManager* shop = ShopManager::Instance(GetWorld());
   std::optional<int> index = shop && shop->itemDB ? shop->ReturnItemIndex(itemName) : std::nullopt;
   if (!index) {
     engine::Log::Info("Bu isme ait bir Item database de bulunamadı");
@@ -21,11 +21,11 @@ void ShopItem::OnEnable() {
 }
 
 void ShopItem::OnItemBought() {
-  if (ShopManager* shop = ShopManager::Instance()) shop->BuyItem(itemName);
+  if (ShopManager* shop = ShopManager::Instance(GetWorld())) shop->BuyItem(itemName);
 }
 
 void ShopItem::BuyOrWear() {
-  ShopManager* shop = ShopManager::Instance();
+  ShopManager* shop = ShopManager::Instance(GetWorld());
   if (!shop) return;
   const std::vector<ItemEntry> entries = shop->FindItemsByName(itemName);
   if (entries.empty()) return;

@@ -12,14 +12,12 @@
 #include "game/base/PlayerPrefKeys.h"
 #include "game/base/pooling/PoolingSystem.h"
 
-ShopManager* ShopManager::Instance() {
-  engine::World* world = engine::World::Current();
-  if (!world) return nullptr;
+ShopManager* ShopManager::Instance(engine::World& world) {
   thread_local std::vector<ShopManager*> found;
   found.clear();
-  world->FindObjectsOfType<ShopManager>(found, false);
+  world.FindObjectsOfType<ShopManager>(found, false);
   if (!found.empty()) return found.front();
-  return world->CreateObject("ShopManager")->AddComponent<ShopManager>();
+  return world.CreateObject("ShopManager")->AddComponent<ShopManager>();
 }
 
 std::string ShopManager::PlayerPath() const {
@@ -130,7 +128,7 @@ void ShopManager::AddCostToItem(const std::string& itemName, int amountToAdd) {
 }
 
 engine::Object* ShopManager::CreateItemFromPool(const std::string& itemName) {
-  PoolingSystem* pool = PoolingSystem::Instance();
+  PoolingSystem* pool = PoolingSystem::Instance(GetWorld());
   engine::Object* clone = pool ? pool->InstantiateAPS(itemName) : nullptr;
   if (!clone) engine::Log::Info("Bu isimde bir Item Pool'da yok!");
   return clone;

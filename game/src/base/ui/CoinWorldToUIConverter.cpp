@@ -60,7 +60,7 @@ void CoinWorldToUIConverter::OnMoneyArrived(engine::Vec3 position) {
 }
 
 bool CoinWorldToUIConverter::Fly(const engine::Vec3& from, engine::Object& target, Flight&& flight) {
-  PoolingSystem* pool = PoolingSystem::Instance();
+  PoolingSystem* pool = PoolingSystem::Instance(GetWorld());
   if (!pool) return false;
   engine::Vec3 start = target.GetTransform().Position();  // unseen points start at the counter
   (void)WorldToCanvas(from, start);
@@ -108,7 +108,7 @@ void CoinWorldToUIConverter::EndFlight(size_t slot, unsigned generation, bool la
   f.live = false;
   f.tween = {};
   if (f.ownsClone)
-    if (PoolingSystem* pool = PoolingSystem::Instance()) pool->DestroyAPS(f.clone.Get());
+    if (PoolingSystem* pool = PoolingSystem::Instance(GetWorld())) pool->DestroyAPS(f.clone.Get());
   f.clone = nullptr;
   if (Tillwork::ResourceUI* counter = f.counter.Get()) counter->Arrive(landed);
   f.counter = nullptr;

@@ -52,7 +52,7 @@ void ConfettiBurst::Play() {
   done.SetTarget(&GetObject()).OnComplete([self = engine::Ref<engine::Object>(&GetObject())] {
     engine::Object* o = self.Get();
     if (!o) return;
-    if (PoolingSystem* pool = PoolingSystem::Instance())
+    if (PoolingSystem* pool = PoolingSystem::Instance(o->GetWorld()))
       pool->DestroyAPS(o);
     else
       o->SetActive(false);

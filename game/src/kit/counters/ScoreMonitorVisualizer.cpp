@@ -10,7 +10,7 @@
 namespace Tillwork::DataAssets {
 
 void ScoreMonitorVisualizer::PlayVisualization(const engine::Vec3& pickedItemWorldPos, int resourceAmount) {
-  engine::World* world = engine::World::Current();
+  engine::World* world = GetWorld();
   engine::Camera* cam = _camMain.Get();
   if ((!cam || cam->GetObject().IsDestroyed()) && world) {
     cam = engine::Camera::Main(*world);

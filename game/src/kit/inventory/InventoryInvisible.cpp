@@ -13,9 +13,9 @@ void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
   engine::Object& item = p->GetObject();
   const bool isMoney = item.CompareTag("Money");
   if (IsPlayer && isMoney && moneyPickUpSound)
-    PlayPooledSound(moneyPickUpSound);
+    PlayPooledSound(item.GetWorld(), moneyPickUpSound);
   else if (IsPlayer)
-    if (Sounds* s = Sounds::Instance()) s->PlayPickup();
+    if (Sounds* s = Sounds::Instance(item.GetWorld())) s->PlayPickup();
   if (isMoney && money) money->SetRuntimeValue(money->RuntimeValue() + 1);  // 1, not the sell value
   if (isMoney && money && _resourceUI) {
     const engine::Object* point = stackingPoint.Get();

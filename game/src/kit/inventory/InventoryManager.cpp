@@ -12,8 +12,8 @@
 namespace Tillwork {
 
 namespace {
-void PlayPickup() {
-  if (Sounds* s = Sounds::Instance()) s->PlayPickup();
+void PlayPickup(engine::World& world) {
+  if (Sounds* s = Sounds::Instance(world)) s->PlayPickup();
 }
 }  // namespace
 
@@ -51,7 +51,7 @@ bool InventoryManager::TakePickable(Pools::PickablePoolerSO* p, Pickables::Picka
   // Only an item that really leaves the pile sounds: stations ask every physics step, also
   // carriers that hold nothing of their kind.
   if (!_inventoryVisible.TakePickable(p, pickable)) return false;
-  PlayPickup();
+  PlayPickup(GetWorld());
   return true;
 }
 

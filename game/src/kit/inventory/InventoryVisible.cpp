@@ -12,7 +12,7 @@ namespace Tillwork {
 
 void InventoryVisible::MovePickable(Pickables::Pickable* p) {
   if (isMainPlayer)
-    if (Sounds* s = Sounds::Instance()) s->PlayPickup();
+    if (Sounds* s = Sounds::Instance(p->GetWorld())) s->PlayPickup();
   // The count after the increment: the first item rests one layer up, not at the stacking point.
   const engine::Vec3 target = ArcadeIdleHelper::GetPoint(pickableIndex, _rowColumnHeight);
   engine::Object& item = p->GetObject();

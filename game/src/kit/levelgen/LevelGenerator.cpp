@@ -34,7 +34,7 @@ bool LevelGenerator::HasLevel() const {
 }
 
 engine::Object* LevelGenerator::Clone(const engine::TemplateRef& templ, engine::Vec3 position) {
-  engine::World* world = engine::World::Current();
+  engine::World* world = GetWorld();
   if (!world || !templ) return nullptr;
   engine::Object* o = world->Instantiate(templ);
   if (!o) return nullptr;
@@ -83,7 +83,7 @@ void LevelGenerator::Generate(int level, int difficulty, int tileLength, engine:
     _instantiatedLevel.emplace_back(tileObject);
     int groupLevel = maxLevel;
     if (budget < remaining * maxLevel) {
-      engine::World* world = engine::World::Current();
+      engine::World* world = GetWorld();
       groupLevel = world ? world->GetRandom().Range(0, maxLevel) : 0;  // the top is never drawn
     }
     budget -= groupLevel;
@@ -101,7 +101,7 @@ void LevelGenerator::Generate(int level, int difficulty, int tileLength, engine:
 
 void LevelGenerator::DestroyLevel() {
   if (engine::Object* entrance = _levelEntrance.Get()) entrance->SetActive(true);
-  engine::World* world = engine::World::Current();
+  engine::World* world = GetWorld();
   if (world) {
     for (const auto& ref : _instantiatedLevel)
       if (engine::Object* o = ref.Get()) world->Destroy(o);

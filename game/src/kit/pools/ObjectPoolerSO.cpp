@@ -13,14 +13,14 @@
 
 namespace Tillwork::Pools::detail {
 
-engine::Object* ClonePoolTemplate(const engine::TemplateRef& templ, const std::string& poolName) {
+engine::Object* ClonePoolTemplate(engine::World* world, const engine::TemplateRef& templ,
+                                  const std::string& poolName) {
   if (!templ) {
     engine::Log::Error("pool \"" + poolName + "\" has no template to copy");
     return nullptr;
   }
-  engine::World* world = engine::World::Current();
   if (!world) {
-    engine::Log::Error("pool \"" + poolName + "\" was asked for a copy with no world running");
+    engine::Log::Error("pool \"" + poolName + "\" was asked for a copy but belongs to no world");
     return nullptr;
   }
   return world->Instantiate(templ);  // logs its own data errors

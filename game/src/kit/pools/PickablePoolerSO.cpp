@@ -64,7 +64,7 @@ Pickables::PickableData* PickablePoolerSO::PeekData() const {
   // Read from the template's description, so no item has to exist; kept once found.
   const engine::Template* t = _behaviour.Get();
   if (t == _peeked && _peekedData) return _peekedData;
-  engine::World* world = engine::World::Current();
+  engine::World* world = GetWorld();
   if (!t || !world) return nullptr;
   const engine::AssetDatabase& assets = world->Assets();
   const std::string* name = DataNameIn(t->description, assets, 0);
@@ -75,7 +75,7 @@ Pickables::PickableData* PickablePoolerSO::PeekData() const {
 
 bool PickablePoolerSO::PeekKind(Pickables::PickableTypes& kind) const {
   const engine::Template* t = _behaviour.Get();
-  engine::World* world = engine::World::Current();
+  engine::World* world = GetWorld();
   if (!t || !world) return false;
   const engine::Json* v = PickableFieldIn(t->description, world->Assets(), "PickableTypes", 0);
   if (!v) return false;

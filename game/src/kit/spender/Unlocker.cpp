@@ -44,8 +44,8 @@
 namespace Tillwork {
 
 namespace {
-void StopBoardSound() {
-  if (Sounds* s = Sounds::Instance()) s->StopSound();
+void StopBoardSound(engine::World& world) {
+  if (Sounds* s = Sounds::Instance(world)) s->StopSound();
 }
 
 constexpr float kShakeTurns = 3.f;  // back-and-forth swings in one shake
@@ -71,7 +71,7 @@ void Unlocker::OnDisable() {
   answeredEntry_ = true;
 }
 
-void Unlocker::StopSound() { StopBoardSound(); }
+void Unlocker::StopSound() { StopBoardSound(GetWorld()); }
 
 void Unlocker::OnTriggerEnter(engine::Collider& other) {
   if (!_canWork) return;
@@ -85,7 +85,7 @@ void Unlocker::OnTriggerEnter(engine::Collider& other) {
 void Unlocker::OnTriggerExit(engine::Collider& other) {
   if (!_canWork) return;
   if (!other.GetObject().GetComponent<InventoryManager>()) return;  // any carrier, not only ours
-  StopBoardSound();
+  StopBoardSound(GetWorld());
   StopPayment();
   StopRoutine(_cor);
   answeredEntry_ = true;
@@ -215,7 +215,7 @@ void Unlocker::StartPayment(int available) {
   EndShortAnswer();  // money enough after all (it arrived meanwhile): the price shows again
   answeredEntry_ = true;  // paying is the answer; the money it takes must not count as short
   _spendingTween.Kill(false);  // one count-up at a time, even with two routines watching
-  ArcadeIdleHelper::SpendResource(_requiredResource, _collectedResource, available, _spendingTween,
+  ArcadeIdleHelper::SpendResource(GetWorld(), _requiredResource, _collectedResource, available, _spendingTween,
                                   _spendingSpeed, _spendingEase, [this](int x) { SpendMoney(x); });
   // Belongs to the zone's object: gone with it, the tween never calls back.
   _spendingTween.SetTarget(&GetObject());
@@ -227,7 +227,7 @@ void Unlocker::SpendMoney(int x) {
     _spendingTween.Kill(false);
     return;
   }
-  if (Sounds* s = Sounds::Instance()) s->PlaySpendMoney();
+  if (Sounds* s = Sounds::Instance(GetWorld())) s->PlaySpendMoney();
 
   // Forward only and never past the price (an overshooting ease must not pay twice).
   const int value = std::clamp(x, _lastSpentResourceAmount, _requiredResource);
@@ -249,7 +249,7 @@ void Unlocker::SpendMoney(int x) {
     Unlock();
   } else if (short_) {  // the money went elsewhere meanwhile: pause, as if the carrier had left
     _spendingTween.Kill(false);
-    StopBoardSound();
+    StopBoardSound(GetWorld());
   }
 }
 
@@ -257,7 +257,7 @@ void Unlocker::PlaySpendTick() {
   const double now = GetWorld().GetTime().time;
   if (now - lastTick_ < _spendTickSeconds) return;
   lastTick_ = now;
-  if (Sounds* s = Sounds::Instance()) PlayPooledSound(s->spendSound);
+  if (Sounds* s = Sounds::Instance(GetWorld())) PlayPooledSound(GetWorld(), s->spendSound);
 }
 
 void Unlocker::ShowProgress() {
@@ -276,7 +276,7 @@ void Unlocker::Unlock() {
   hasUnlocked = true;
   if (!first) return;
   // Paid in play: the burst goes up in the frame of the event, whose listeners sound the chime.
-  if (PoolingSystem* pool = PoolingSystem::Instance(); pool && !_openBurst.empty())
+  if (PoolingSystem* pool = PoolingSystem::Instance(GetWorld()); pool && !_openBurst.empty())
     if (engine::Object* burst = pool->InstantiateAPS(_openBurst, GetTransform().Position()))
       if (auto* confetti = burst->GetComponent<ConfettiBurst>()) confetti->Play();
   _onUnlocked.Invoke();

@@ -87,7 +87,7 @@ void PickableSellerBase::EndFlight(size_t slot, unsigned generation, bool landed
   Pickables::Pickable* item = f.item.Get();
   f.item = nullptr;
   ++soldByKind[static_cast<size_t>(f.kind) % kKindCount];
-  PlayPooledSound(_saleSound);
+  PlayPooledSound(GetWorld(), _saleSound);
   if (landed && item && !item->GetObject().IsDestroyed()) OnJump(*item);
   else CreditUnlanded(f.value);
 }

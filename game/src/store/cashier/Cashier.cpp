@@ -88,7 +88,7 @@ void Cashier::CheckPossibleForwardMove() {
 
 void Cashier::RecordSale(const std::array<int32_t, kKindCount>& items) {
   for (size_t k = 0; k < kKindCount; ++k) soldByKind[k] += items[k];
-  PlayPooledSound(servedSound);
+  PlayPooledSound(GetWorld(), servedSound);
 }
 
 void Cashier::OnTriggerStay(engine::Collider& other) {

@@ -10,7 +10,7 @@
 Cashier* CashierAI::FindCashier() const {
   // The employee stands inside its counter; the manager's cashier serves a level laid out otherwise.
   if (Cashier* own = GetObject().GetComponentInParent<Cashier>(true)) return own;
-  return CashierManager::StoreCashier();
+  return CashierManager::StoreCashier(GetWorld());
 }
 
 void CashierAI::OnEnable() {

@@ -2,7 +2,7 @@
 
 #include "game/store/cashier/Cashier.h"
 
-Cashier* CashierManager::StoreCashier() {
-  CashierManager* manager = Instance();
+Cashier* CashierManager::StoreCashier(engine::World& world) {
+  CashierManager* manager = Instance(world);
   return manager ? manager->Cashier.Get() : nullptr;
 }

@@ -5,5 +5,5 @@
 
 void CorridorHazard::OnTriggerEnter(engine::Collider& other) {
   if (!Tillwork::LevelGeneration::PlayerBodyOf(other)) return;
-  if (GameManager* g = GameManager::Instance()) g->CompleteStage(false);
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->CompleteStage(false);
 }

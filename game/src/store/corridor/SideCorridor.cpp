@@ -52,7 +52,7 @@ void SideCorridor::OnBuilt() {
   ++visits;
   ended_ = false;
   // Each visit is a stage of its own, also after one already ended since the level loaded.
-  if (GameManager* g = GameManager::Instance()) g->SetIsStageCompleted(false);
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->SetIsStageCompleted(false);
   engine::Object* player = Player();
   if (player && arrivalPoint.Get()) PutAt(*player, arrivalPoint->GetTransform().Position());
   if (engine::FollowCamera* camera = followCamera.Get()) {
@@ -64,7 +64,7 @@ void SideCorridor::OnBuilt() {
 
 void SideCorridor::OnEndReached() {
   ended_ = true;
-  if (GameManager* g = GameManager::Instance()) g->CompleteStage(true);
+  if (GameManager* g = GameManager::Instance(GetWorld())) g->CompleteStage(true);
 }
 
 void SideCorridor::OnDestroyed() {

@@ -202,22 +202,22 @@ void Customer::RotateTo(float yDegrees) {
 
 // The cashier's line. Until the store has a cashier there is no line: no room, no position.
 bool Customer::LineHasRoom() const {
-  const Cashier* cashier = CashierManager::StoreCashier();
+  const Cashier* cashier = CashierManager::StoreCashier(GetWorld());
   return cashier && cashier->IsCapacityEmpty();
 }
 
 bool Customer::IsFirstLinePosition(engine::Object* linePos) const {
-  const Cashier* cashier = CashierManager::StoreCashier();
+  const Cashier* cashier = CashierManager::StoreCashier(GetWorld());
   return cashier && cashier->IsFirstOnLine(linePos);
 }
 
 engine::Object* Customer::JoinLine() {
-  Cashier* cashier = CashierManager::StoreCashier();
+  Cashier* cashier = CashierManager::StoreCashier(GetWorld());
   return cashier ? cashier->AddCustomer(this) : nullptr;
 }
 
 void Customer::ClearCashierServiceLock() {
-  if (Cashier* cashier = CashierManager::StoreCashier()) cashier->hasCompleted = false;
+  if (Cashier* cashier = CashierManager::StoreCashier(GetWorld())) cashier->hasCompleted = false;
 }
 
 engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
@@ -261,7 +261,7 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (Cardboard* box = cardboard.Get())
     if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>()) anim->SetBool("CloseBox", true);
   if (CashierMoneySpawner* spawner = cashierMoneySpawner.Get()) spawner->SpawnXAmount(owed);
-  if (Cashier* cashier = CashierManager::StoreCashier()) {
+  if (Cashier* cashier = CashierManager::StoreCashier(GetWorld())) {
     ++cashier->servedCustomers;
     cashier->RecordSale(byKind);
   }
@@ -285,11 +285,11 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   engine::NavMeshAgent* a = agent.Get();
   if (a) a->SetIsStopped(false);
   if (engine::Canvas* canvas = pngCanvas.Get()) canvas->GetObject().SetActive(false);
-  CashierManager* manager = CashierManager::Instance();
+  CashierManager* manager = CashierManager::Instance(GetWorld());
   if (const engine::Object* exit = manager ? manager->customerExitPosition.Get() : nullptr; exit && a)
     (void)a->SetDestination(exit->GetTransform().Position());
   SetWalkAnimation(1.f, 1.f);
-  if (Cashier* cashier = CashierManager::StoreCashier()) {
+  if (Cashier* cashier = CashierManager::StoreCashier(GetWorld())) {
     cashier->LeaveFirstLine(this);
     cashier->CheckPossibleForwardMove();
   }
@@ -298,7 +298,7 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
 
   // 7. One or two newcomers; this customer leaves the scene with its stack and the box, and the
   // sold items with them (never back to their pools).
-  if (CustomerManager* customers = CustomerManager::Instance())
+  if (CustomerManager* customers = CustomerManager::Instance(GetWorld()))
     (void)customers->StartRoutine(customers->SpawnEnemy(world.GetRandom().Range(1, 3)));
   world.Destroy(&GetObject());
 }

@@ -102,7 +102,7 @@ void PickableCollectorMultipleCondition::ProduceOutput() {
   if (Pickable* output = outputs ? outputs->TakeFromPool() : nullptr) {
     if (engine::Object* at = ModifyTransform.Get()) output->GetTransform().SetPosition(at->GetTransform().Position());
     spawnedPickables.emplace_back(output);
-    PlayPooledSound(produceSound);
+    PlayPooledSound(GetWorld(), produceSound);
   }
   Produced.Invoke();
   amountToProduce -= kCreditsPerOutput;

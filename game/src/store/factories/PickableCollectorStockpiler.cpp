@@ -59,7 +59,7 @@ bool PickableCollectorStockpiler::TakeInput(InventoryManager& carrier) {
   if (!_ruleset || !carrier.TakePickable(_ruleset->InputPoolerSO, item) || !item) return false;
   ++currentStockpiledAmount;
   UpdateUIText();
-  PlayPooledSound(dropSound);
+  PlayPooledSound(GetWorld(), dropSound);
   // The input pile lies at the scene root like every station pile; the carrier no longer moves it.
   item->GetObject().SetParent(nullptr, true);
   if (engine::Object* pivot = _unmodifiedStockpilePoint.Get())
@@ -141,7 +141,7 @@ Pickable* PickableCollectorStockpiler::ConvertTopInput() {
 void PickableCollectorStockpiler::ModifyInstantiate() {
   Pickable* output = ConvertTopInput();
   if (!output) return;
-  PlayPooledSound(produceSound);
+  PlayPooledSound(GetWorld(), produceSound);
   spawnedPickables.emplace_back(output);
   // Every output appears at the outlet; a product's own push then moves it off by physics.
   if (engine::Object* outlet = _modifiedStockpilePoint.Get())
@@ -151,7 +151,7 @@ void PickableCollectorStockpiler::ModifyInstantiate() {
 void PickableCollectorStockpiler::ModifyItem() {
   Pickable* output = ConvertTopInput();
   if (!output) return;
-  PlayPooledSound(produceSound);
+  PlayPooledSound(GetWorld(), produceSound);
   // A stacked product rides its pile: no gravity, no push, no collisions to knock it off.
   if (auto* product = output->GetObject().GetComponent<PickableProduct>()) product->DisablePhyiscs();
   engine::Transform& t = output->GetTransform();

@@ -80,7 +80,7 @@ engine::Routine PickableMarketShelfBase::GiveToAI(engine::Ref<Tillwork::Inventor
     Tillwork::Pickables::Pickable* item = nullptr;
     if (!carrier->TakePickable(pickableToSend, item) || !item) co_return;
     ++currentCapacityOfShelf;
-    PlayPooledSound(dropSound);
+    PlayPooledSound(GetWorld(), dropSound);
     OnJump(*item);
     co_await _waitForSeconds;
   }

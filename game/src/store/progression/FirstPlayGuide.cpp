@@ -66,7 +66,7 @@ void FirstPlayGuide::Update() {
     Finish();
     return;
   }
-  const GameManager* game = GameManager::Instance();
+  const GameManager* game = GameManager::Instance(GetWorld());
   const bool started = !game || game->IsGameStarted();
   const FirstPlayStep step = started ? ChooseStep(ReadFacts()) : FirstPlayStep::None;
   engine::Object* target = TargetOf(step);

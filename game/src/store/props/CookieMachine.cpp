@@ -55,5 +55,5 @@ void CookieMachine::SpawnCookie() {
   // No rotation: the push goes along the cookie's right, world -x, whatever way the machine faces.
   t.SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
   spawnedPickables.emplace_back(cookie);
-  PlayPooledSound(produceSound);
+  PlayPooledSound(GetWorld(), produceSound);
 }

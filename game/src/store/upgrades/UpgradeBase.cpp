@@ -103,7 +103,7 @@ void UpgradeBase::Buy(int i) {
   if (price >= money->RuntimeValue()) return;  // more than the price is needed, equal is not enough
   ++LevelRef(i);
   money->SetRuntimeValue(money->RuntimeValue() - price);
-  PlayPooledSound(purchaseSound);
+  PlayPooledSound(GetWorld(), purchaseSound);
   OnBought(i);
   ShowLabels();
   Save();

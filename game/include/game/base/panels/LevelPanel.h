@@ -48,7 +48,7 @@ class LevelPanel : public UIPanelBase {
   void ShowEndPanel(engine::Object* item);
   void ShowWinPanel();
   void ShowLosePanel();
-  static void SetFakeLevel();
+  static void SetFakeLevel(engine::World& world);
   void OnGemCollected(engine::Vec3 position, std::function<void()> callback);
   void ReturnToPlay(engine::Object* item, bool success);
   void PutPlayerOnStoreFloor();

@@ -25,9 +25,9 @@ class ShopManager : public engine::Component {
 
   std::optional<ItemDatabase> itemDB;  // absent when loading failed
 
-  // The live manager of the current world; made on a new scene object when there is none.
+  // The live manager of `world`; made on a new scene object when there is none.
   // The world owns it.
-  [[nodiscard]] static ShopManager* Instance();
+  [[nodiscard]] static ShopManager* Instance(engine::World& world);
 
   void Awake() override;
   void OnApplicationQuit() override;

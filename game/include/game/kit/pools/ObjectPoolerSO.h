@@ -10,9 +10,11 @@
 namespace Tillwork::Pools {
 
 namespace detail {
-// Builds a copy of the pool's template in the active scene; logs and answers null when the
-// pool has no template or the copy lacks the pooled component (which is then destroyed).
-engine::Object* ClonePoolTemplate(const engine::TemplateRef& templ, const std::string& poolName);
+// Builds a copy of the pool's template in the active scene of the pool's world; logs and answers
+// null when the pool has no template or world, or the copy lacks the pooled component (which is
+// then destroyed).
+engine::Object* ClonePoolTemplate(engine::World* world, const engine::TemplateRef& templ,
+                                  const std::string& poolName);
 void RejectClone(engine::Object& clone, const std::string& poolName);
 }  // namespace detail
 
@@ -62,7 +64,7 @@ class ObjectPoolerSO : public engine::DataAsset {
   }
 
   [[nodiscard]] T* Clone() {
-    engine::Object* o = detail::ClonePoolTemplate(_behaviour, AssetName());
+    engine::Object* o = detail::ClonePoolTemplate(GetWorld(), _behaviour, AssetName());
     if (!o) return nullptr;
     T* t = o->GetComponent<T>();
     if (!t) detail::RejectClone(*o, AssetName());

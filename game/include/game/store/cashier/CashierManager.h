@@ -14,6 +14,6 @@ class CashierManager : public Singleton<CashierManager> {
   engine::Ref<::Cashier> Cashier;
   engine::Ref<engine::Object> customerExitPosition;
 
-  // The store's cashier, or null while the level has none (or no manager).
-  [[nodiscard]] static ::Cashier* StoreCashier();
+  // The store's cashier in `world`, or null while the level has none (or no manager).
+  [[nodiscard]] static ::Cashier* StoreCashier(engine::World& world);
 };
