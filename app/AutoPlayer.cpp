@@ -1001,7 +1001,7 @@ bool AutoPlayer::CorridorStands(const Tillwork::LevelGeneration::LevelGenerator&
 }
 
 void AutoPlayer::WalkCorridor() {
-  const GameManager* game = GameManager::Instance();
+  const GameManager* game = GameManager::Instance(world_);
   if (game && game->IsStageCompleted()) {
     Release();
     return;
