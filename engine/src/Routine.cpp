@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
 
@@ -66,9 +67,27 @@ Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
     if (h_) h_.destroy();
     h_ = o.h_;
+    ties_ = o.ties_;
+    tieCount_ = o.tieCount_;
     o.h_ = {};
+    o.tieCount_ = 0;
   }
   return *this;
+}
+
+void Routine::AddTie(const RoutineTie& tie) {
+  ENGINE_ASSERT(tieCount_ < kMaxTies, "a routine is tied to more than Routine::kMaxTies targets");
+  if (tieCount_ < kMaxTies) ties_[tieCount_++] = tie;
+}
+
+Routine Routine::TiedTo(Object& target) && {
+  AddTie({Ref<Object>(&target), {}});
+  return std::move(*this);
+}
+
+Routine Routine::TiedTo(Component& target) && {
+  AddTie({{}, Ref<Component>(&target)});
+  return std::move(*this);
 }
 
 Routine::~Routine() {

@@ -4,6 +4,7 @@
 
 #include "engine/Assert.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -46,6 +47,7 @@ void RoutineScheduler::FreeSlot(uint32_t slot) {
   e.root = e.leaf = {};
   e.condition = nullptr;
   e.action = nullptr;
+  e.tieCount = 0;
   ++e.generation;
   if (e.generation == 0) e.generation = 1;
   e.nextFree = freeHead_;
@@ -73,11 +75,32 @@ void RoutineScheduler::DestroyChain(Entry& e) {
   e.root = e.leaf = {};
 }
 
+bool RoutineScheduler::Gone(const RoutineTie& tie) {
+  if (!tie.object.Id().IsNull()) {
+    const Object* o = tie.object.Get();
+    return !o || o->IsDestroyed();
+  }
+  if (!tie.component.Id().IsNull()) {
+    const Component* c = tie.component.Get();
+    return !c || c->destroyed_;
+  }
+  return false;
+}
+
+bool RoutineScheduler::AnyGone(const RoutineTie* ties, uint8_t count) {
+  for (uint8_t i = 0; i < count; ++i)
+    if (Gone(ties[i])) return true;
+  return false;
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.Valid()) return {};
+  if (AnyGone(routine.ties_.data(), routine.tieCount_)) return {};  // its frame goes unrun
   const uint32_t slot = Allocate(owner);
   Entry& e = entries_[slot];
   e.kind = Kind::Routine;
+  e.ties = routine.ties_;
+  e.tieCount = routine.tieCount_;
   Routine::Handle h = routine.Release();
   h.promise().scheduler = this;
   h.promise().slot = slot;
@@ -190,6 +213,10 @@ void RoutineScheduler::Tick() {
     if (e.kind == Kind::Free || e.running || e.stopRequested) continue;
     // Destroyed earlier this frame: it goes at the end of the frame, and nothing of it runs.
     if (e.owner && e.owner->destroyed_) continue;
+    if (e.tieCount && AnyGone(e.ties.data(), e.tieCount)) {
+      Stop({slot, e.generation});  // not running: its frames go now
+      continue;
+    }
     if (e.resumeFrame > frame || time + kTimeSlack < e.resumeTime) continue;
     if (e.kind == Kind::Call) {
       std::function<void()> action = std::move(e.action);

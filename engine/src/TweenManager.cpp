@@ -13,9 +13,10 @@
 //   callbacks make new tweens. A killed record keeps its slot in `active_` (state Killed, new
 //   generation, so handles go inert at once) until Compact at the end of an Update frees it;
 //   nothing is recycled in the middle of an update or of a callback.
-// - Every user callback (and setter) may kill, complete or restart anything. After each one the
-//   caller checks that its record is still alive with the same generation and epoch; Restart,
-//   Complete and Kill bump the epoch, so whatever was in progress on that record stops there.
+// - Every user callback (and getter and setter) may kill, complete or restart anything. A step
+//   takes a SameRecord of the record it works on before it runs any, and runs each through it:
+//   once the record is no longer alive with the same generation and epoch the step stops there.
+//   Restart, Complete and Kill bump the epoch, so whatever was in progress on a record ends.
 // - A plain tween keeps its time as (cycle, seconds into the cycle). A sequence keeps the same,
 //   maps it to a playhead on its timeline (mirrored on yoyo's backward cycles, eased), and moves
 //   its children to the playhead: forward in placement order, backward in reverse order.
@@ -457,11 +458,9 @@ void TweenManager::Update(float seconds) {
         r.kind != TweenKind::Sequence) {
       Object* object = r.hasTarget ? r.target.Get() : nullptr;
       if (object || !r.hasTarget) {
-        const uint32_t generation = r.generation;
-        const uint32_t epoch = r.epoch;
+        const SameRecord same(r);
         r.cycleTime = time;
-        Apply(r, object, CurveTime(r));
-        if (r.onUpdate && r.IsAlive(generation) && r.epoch == epoch) r.onUpdate();
+        if (same.After([&] { Apply(r, object, CurveTime(r)); })) (void)same.Call(r.onUpdate);
         continue;
       }
     }
@@ -531,33 +530,22 @@ void TweenManager::Advance(uint32_t index, float seconds) {
     seconds = r.delayElapsed - r.delay;
     r.delayElapsed = r.delay;
   }
-  const uint32_t generation = r.generation;
-  const uint32_t epoch = r.epoch;
-  if (!r.started) {
-    Begin(r, object);  // getters are user code too
-    if (!r.IsAlive(generation) || r.epoch != epoch) return;
-  }
+  const SameRecord same(r);
+  if (!r.started && !same.After([&] { Begin(r, object); })) return;  // getters are user code too
   if (r.kind == TweenKind::Sequence) {
     AdvanceSequence(index, seconds, false);
     return;
   }
   StepTime(r, seconds);
-  Apply(r, object, CurveTime(r));
-  if (!r.IsAlive(generation) || r.epoch != epoch) return;
-  Finish(index, generation, epoch);
+  if (!same.After([&] { Apply(r, object, CurveTime(r)); })) return;
+  Finish(index, same);
 }
 
-bool TweenManager::Finish(uint32_t index, uint32_t generation, uint32_t epoch) {
+bool TweenManager::Finish(uint32_t index, const SameRecord& same) {
   TweenRecord& r = Rec(index);
-  if (r.onUpdate) {
-    r.onUpdate();
-    if (!r.IsAlive(generation) || r.epoch != epoch) return false;
-  }
+  if (!same.Call(r.onUpdate)) return false;
   if (!r.complete) return true;
-  if (r.onComplete) {
-    r.onComplete();
-    if (!r.IsAlive(generation) || r.epoch != epoch) return false;
-  }
+  if (!same.Call(r.onComplete)) return false;
   if (r.autoKill) {
     KillRecord(index, false, false);
     return false;
@@ -567,8 +555,7 @@ bool TweenManager::Finish(uint32_t index, uint32_t generation, uint32_t epoch) {
 
 void TweenManager::AdvanceSequence(uint32_t index, float seconds, bool toEnd) {
   TweenRecord& s = Rec(index);
-  const uint32_t generation = s.generation;
-  const uint32_t epoch = s.epoch;
+  const SameRecord same(s);
   const float length = s.length;
   const bool infinite = s.loops < 0 && length > 0.f;
   const int loops = std::max(s.loops, 1);
@@ -589,12 +576,12 @@ void TweenManager::AdvanceSequence(uint32_t index, float seconds, bool toEnd) {
     const float room = length - s.cycleTime;
     if (!toEnd && seconds < room) {
       s.cycleTime += seconds;
-      if (!GotoPlayhead(index, playhead(), generation, epoch)) return;
+      if (!GotoPlayhead(index, playhead(), same)) return;
       break;
     }
     seconds -= room;
     s.cycleTime = length;
-    if (!GotoPlayhead(index, playhead(), generation, epoch)) return;
+    if (!GotoPlayhead(index, playhead(), same)) return;
     if (!infinite && s.cycle + 1 >= loops) {
       s.complete = true;
       break;
@@ -608,34 +595,30 @@ void TweenManager::AdvanceSequence(uint32_t index, float seconds, bool toEnd) {
         Rec(c).armed = true;
     }
   }
-  Finish(index, generation, epoch);
+  Finish(index, same);
 }
 
-bool TweenManager::GotoPlayhead(uint32_t sequence, float playhead, uint32_t generation,
-                                uint32_t epoch) {
+bool TweenManager::GotoPlayhead(uint32_t sequence, float playhead, const SameRecord& same) {
   TweenRecord& s = Rec(sequence);
   const bool forward = playhead >= s.playhead;
   s.playhead = playhead;
   if (forward) {
     for (uint32_t c = s.firstChild; c != TweenRecord::kNone; c = Rec(c).next)
-      if (!MoveChild(sequence, c, playhead, true, generation, epoch)) return false;
+      if (!MoveChild(sequence, c, playhead, true, same)) return false;
   } else {
     for (uint32_t c = s.lastChild; c != TweenRecord::kNone; c = Rec(c).prev)
-      if (!MoveChild(sequence, c, playhead, false, generation, epoch)) return false;
+      if (!MoveChild(sequence, c, playhead, false, same)) return false;
   }
   return true;
 }
 
 bool TweenManager::MoveChild(uint32_t sequence, uint32_t child, float playhead, bool forward,
-                             uint32_t generation, uint32_t epoch) {
-  const TweenRecord& s = Rec(sequence);
+                             const SameRecord& same) {
   TweenRecord& k = Rec(child);
-  const auto same = [&] { return s.IsAlive(generation) && s.epoch == epoch; };
   if (k.kind == TweenKind::Callback) {
     if (!forward || !k.armed || playhead < k.start) return true;
     k.armed = false;
-    k.onComplete();
-    return same();
+    return same.Call(k.onComplete);
   }
   const float local = playhead - k.start - k.delay;
   if (local < 0.f && k.lastTime < 0.f) return true;  // not reached, nothing to undo
@@ -647,42 +630,33 @@ bool TweenManager::MoveChild(uint32_t sequence, uint32_t child, float playhead, 
     KillRecord(sequence, false, true);
     return false;
   }
-  if (!k.started) {
-    Begin(k, object);
-    if (!same()) return false;
-  }
-  if (local < 0.f) {
-    // Played back past its start: show its start value.
-    Apply(k, object, 0.f);
-    k.lastTime = -1.f;
-    k.complete = false;
-  } else {
-    SetTime(k, t);
-    Apply(k, object, CurveTime(k));
-    k.lastTime = t;
-  }
-  if (!same()) return false;
-  if (k.onUpdate) {
-    k.onUpdate();
-    if (!same()) return false;
-  }
+  if (!k.started && !same.After([&] { Begin(k, object); })) return false;
+  const auto place = [&] {
+    if (local < 0.f) {
+      // Played back past its start: show its start value.
+      Apply(k, object, 0.f);
+      k.lastTime = -1.f;
+      k.complete = false;
+    } else {
+      SetTime(k, t);
+      Apply(k, object, CurveTime(k));
+      k.lastTime = t;
+    }
+  };
+  if (!same.After(place) || !same.Call(k.onUpdate)) return false;
   const bool atEnd = local >= 0.f && t >= k.Span();
   if (!atEnd) {
     k.complete = false;
   } else if (forward && !k.complete) {
     k.complete = true;
-    if (k.onComplete) {
-      k.onComplete();
-      if (!same()) return false;
-    }
+    if (!same.Call(k.onComplete)) return false;
   }
   return true;
 }
 
 bool TweenManager::Rewind(uint32_t sequence) {
   TweenRecord& s = Rec(sequence);
-  const uint32_t generation = s.generation;
-  const uint32_t epoch = s.epoch;
+  const SameRecord same(s);
   for (uint32_t c = s.lastChild; c != TweenRecord::kNone; c = Rec(c).prev) {
     TweenRecord& k = Rec(c);
     k.armed = true;
@@ -694,8 +668,7 @@ bool TweenManager::Rewind(uint32_t sequence) {
         KillRecord(sequence, false, true);
         return false;
       }
-      Apply(k, object, 0.f);
-      if (!s.IsAlive(generation) || s.epoch != epoch) return false;
+      if (!same.After([&] { Apply(k, object, 0.f); })) return false;
     }
     k.lastTime = -1.f;
     k.complete = false;
@@ -741,13 +714,10 @@ bool TweenManager::CompleteRecord(uint32_t index) {
     KillRecord(index, false, true);
     return false;
   }
-  const uint32_t generation = r.generation;
-  const uint32_t epoch = ++r.epoch;
+  ++r.epoch;
+  const SameRecord same(r);
   r.delayElapsed = r.delay;
-  if (!r.started) {
-    Begin(r, object);
-    if (!r.IsAlive(generation) || r.epoch != epoch) return true;
-  }
+  if (!r.started && !same.After([&] { Begin(r, object); })) return true;
   if (r.kind == TweenKind::Sequence) {
     AdvanceSequence(index, 0.f, true);
     return true;
@@ -755,8 +725,7 @@ bool TweenManager::CompleteRecord(uint32_t index) {
   r.cycle = std::max(r.loops, 1) - 1;
   r.cycleTime = r.duration;
   r.complete = true;
-  Apply(r, object, CurveTime(r));
-  if (r.IsAlive(generation) && r.epoch == epoch) Finish(index, generation, epoch);
+  if (same.After([&] { Apply(r, object, CurveTime(r)); })) Finish(index, same);
   return true;
 }
 

@@ -97,4 +97,31 @@ struct alignas(64) TweenRecord {
   [[nodiscard]] float Span() const { return duration * static_cast<float>(loops < 0 ? 1 : loops); }
 };
 
+// A record as it was when a step on it began. User code run by the step (callbacks, getters,
+// setters) may kill, complete or restart that record, and a killed slot later serves another
+// tween; the step goes on only while the record is still alive with the same generation and epoch.
+// Every piece of user code a step runs goes through After or Call, which answer whether to go on.
+class SameRecord {
+ public:
+  explicit SameRecord(const TweenRecord& r) : r_(&r), generation_(r.generation), epoch_(r.epoch) {}
+
+  [[nodiscard]] bool Holds() const { return r_->IsAlive(generation_) && r_->epoch == epoch_; }
+  // Runs `step` (which may call user code); true if the record is still the same afterwards.
+  template <class F>
+  [[nodiscard]] bool After(F&& step) const {
+    step();
+    return Holds();
+  }
+  // Runs `callback` if there is one; true if the record is still the same afterwards.
+  [[nodiscard]] bool Call(const TweenCallback& callback) const {
+    if (callback) callback();
+    return Holds();
+  }
+
+ private:
+  const TweenRecord* r_;  // records never move (see TweenManager)
+  uint32_t generation_;
+  uint32_t epoch_;
+};
+
 }  // namespace engine

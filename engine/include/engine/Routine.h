@@ -1,12 +1,23 @@
 #pragma once
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 
+#include "engine/Ref.h"
+
 namespace engine {
 
+class Component;
+class Object;
 class RoutineScheduler;
+
+// Something a routine needs: an object or a component (the other one empty).
+struct RoutineTie {
+  Ref<Object> object;
+  Ref<Component> component;
+};
 
 // Identifies a running routine or delayed call; stale once it ends (the slot's generation moves).
 struct RoutineHandle {
@@ -19,8 +30,14 @@ struct RoutineHandle {
 // A timed routine: a coroutine that waits between its steps. Write it as a member function
 // returning Routine and start it with Component::StartRoutine; `co_await` one of the waits
 // below, or another Routine to run it to its end first.
+//
+// A routine ends with its owner. Tied to other objects or components it needs, it also ends as
+// soon as one of them is destroyed: the scheduler destroys its frames where it waits and never
+// resumes it, so the body need not ask after each wait whether they still exist.
 class Routine {
  public:
+  static constexpr int kMaxTies = 4;
+
   struct promise_type {
     RoutineScheduler* scheduler = nullptr;
     uint32_t slot = 0;
@@ -46,7 +63,10 @@ class Routine {
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
-  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine(Routine&& o) noexcept : h_(o.h_), ties_(o.ties_), tieCount_(o.tieCount_) {
+    o.h_ = {};
+    o.tieCount_ = 0;
+  }
   Routine& operator=(Routine&& o) noexcept;
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
@@ -59,13 +79,24 @@ class Routine {
   }
   [[nodiscard]] bool Valid() const { return static_cast<bool>(h_); }
 
+  // Ties the routine to `target` (the references are not kept: only handles). Ties count on the
+  // routine given to StartRoutine, for everything it awaits; those of an awaited routine are
+  // ignored. At most kMaxTies.
+  [[nodiscard]] Routine TiedTo(Object& target) &&;
+  [[nodiscard]] Routine TiedTo(Component& target) &&;
+
   // Awaiting a routine from another runs it at once, as part of the awaiting one.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
   std::coroutine_handle<> await_suspend(Handle parent);
   void await_resume() const noexcept {}
 
  private:
+  friend class RoutineScheduler;
+  void AddTie(const RoutineTie& tie);
+
   Handle h_{};
+  std::array<RoutineTie, kMaxTies> ties_{};
+  uint8_t tieCount_ = 0;
 };
 
 // Waits `seconds` of game time. A Wait kept as a member keeps the duration it was made with.

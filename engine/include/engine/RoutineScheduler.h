@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -12,7 +13,9 @@ class Component;
 
 // Runs routines and delayed calls once per frame, after the Update calls. A wait of N seconds
 // resumes in the first frame whose time has reached the start time plus N, never in the frame
-// that started it.
+// that started it. A routine tied to objects or components (Routine::TiedTo) is ended, without
+// resuming, in the first frame one of them is found destroyed; one tied to something already
+// destroyed does not start.
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const struct Time& time) : clock_(time) {}
@@ -53,7 +56,12 @@ class RoutineScheduler {
     bool finished = false;
     bool running = false;
     bool stopRequested = false;
+    uint8_t tieCount = 0;
+    std::array<RoutineTie, Routine::kMaxTies> ties{};
   };
+  // Destroyed (though perhaps not yet removed) or removed.
+  [[nodiscard]] static bool Gone(const RoutineTie& tie);
+  [[nodiscard]] static bool AnyGone(const RoutineTie* ties, uint8_t count);
   uint32_t Allocate(Component* owner);
   void FreeSlot(uint32_t slot);
   void DestroyChain(Entry& e);

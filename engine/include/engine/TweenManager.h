@@ -16,6 +16,7 @@ namespace engine {
 class Object;
 class World;
 struct TweenRecord;
+class SameRecord;
 enum class TweenKind : uint8_t;
 
 // Makes and runs the world's tweens. Update advances every playing tween by the game seconds of
@@ -119,12 +120,13 @@ class TweenManager {
 
   void Advance(uint32_t index, float seconds);
   void AdvanceSequence(uint32_t index, float seconds, bool toEnd);
-  bool GotoPlayhead(uint32_t sequence, float playhead, uint32_t generation, uint32_t epoch);
+  // These answer false once `same` (the sequence as the step began) no longer holds.
+  bool GotoPlayhead(uint32_t sequence, float playhead, const SameRecord& same);
   bool MoveChild(uint32_t sequence, uint32_t child, float playhead, bool forward,
-                 uint32_t generation, uint32_t epoch);
+                 const SameRecord& same);
   bool Rewind(uint32_t sequence);
   void Begin(TweenRecord& r, Object* object);
-  bool Finish(uint32_t index, uint32_t generation, uint32_t epoch);
+  bool Finish(uint32_t index, const SameRecord& same);
   void KillRecord(uint32_t index, bool complete, bool silent);
   bool CompleteRecord(uint32_t index);
   void RestartRecord(uint32_t index);

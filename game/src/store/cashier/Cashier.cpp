@@ -120,6 +120,6 @@ void Cashier::CheckCustomer() {
       if (engine::Object* b = boxRef.Get()) GetWorld().Destroy(b);
       return;
     }
-    (void)StartRoutine(c->DoPackageItems(packed, CashierMoneySpawner));
+    (void)StartRoutine(c->DoPackageItems(packed, CashierMoneySpawner).TiedTo(*c));
   });
 }

@@ -222,9 +222,8 @@ void Customer::ClearCashierServiceLock() {
 
 engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
                                          engine::Ref<CashierMoneySpawner> cashierMoneySpawner) {
-  // The routine runs on the cashier: every resumption first checks that this customer still
-  // exists (it may have been removed with an unloaded scene meanwhile).
-  const engine::Ref<Customer> self(this);
+  // The routine runs on the cashier, tied to this customer: it ends where it waits once the
+  // customer is gone (removed with an unloaded scene, say).
   engine::World& world = GetWorld();
 
   // 1. The items of the stack, in hierarchy order.
@@ -250,12 +249,10 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
       if (Cardboard* box = cardboard.Get()) box->MoveToSlot(*item);
     }
     co_await engine::Wait{kPackItemSeconds};
-    if (!self.Get()) co_return;
   }
 
   // 3.
   co_await engine::Wait{kPackItemSeconds};
-  if (!self.Get()) co_return;
 
   // 4. The box closes and the money goes on the pile, all at once.
   if (Cardboard* box = cardboard.Get())
@@ -267,7 +264,6 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   }
   RotateTo(kPaidTurnYaw);
   co_await engine::Wait{kAfterCloseSeconds};
-  if (!self.Get()) co_return;
 
   // 5. The box is handed over.
   engine::Object* hands = cardboardMovePos.Get();
@@ -279,7 +275,6 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
     world.Tweens().RotateLocal(boxObject, engine::Vec3(0.f, kBoxYaw, 0.f), kBoxJumpSeconds);
   }
   co_await engine::Wait{kAfterHandOverSeconds};
-  if (!self.Get()) co_return;
 
   // 6. Off to the exit; the line moves up.
   engine::NavMeshAgent* a = agent.Get();
@@ -294,7 +289,6 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
     cashier->CheckPossibleForwardMove();
   }
   co_await engine::Wait{kBeforeRemovalSeconds};
-  if (!self.Get()) co_return;
 
   // 7. One or two newcomers; this customer leaves the scene with its stack and the box, and the
   // sold items with them (never back to their pools).

@@ -57,7 +57,8 @@ class Customer : public engine::Component {
   void IsFirstOnLine(engine::Object* linePos);
   [[nodiscard]] float CalculateRemainingDistance() const;
   // Packs the items into `cardboard`, pays on `cashierMoneySpawner`, hands the box over and walks
-  // out; ends with the customer's removal. Started by the cashier, on the cashier.
+  // out; ends with the customer's removal. Started by the cashier, on the cashier, tied to this
+  // customer (Routine::TiedTo), so that it ends where it waits if the customer goes first.
   [[nodiscard]] engine::Routine DoPackageItems(engine::Ref<Cardboard> cardboard,
                                                engine::Ref<CashierMoneySpawner> cashierMoneySpawner);
 
