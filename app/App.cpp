@@ -120,9 +120,12 @@ int App::Run() {
       const int* saved = data.Find(m->GetGuid());
       money = saved ? *saved : m->RuntimeValue();
     }
-    const int* copy = data.Find(Tillwork::SaveManager::PreferenceCopyId(PlayerPrefKeys::UnlockerIndex));
-    const int unlockIndex = copy ? *copy : world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
-    engine::Log::Info("save money=" + std::to_string(money) + " unlockIndex=" + std::to_string(unlockIndex));
+    const int* copy =
+        data.Find(Tillwork::SaveManager::PreferenceCopyId(PlayerPrefKeys::UnlockerIndex));
+    const int unlockIndex =
+        copy ? *copy : world.GetPrefs().GetInt(PlayerPrefKeys::UnlockerIndex, 0);
+    engine::Log::Info("save money=" + std::to_string(money) +
+                      " unlockIndex=" + std::to_string(unlockIndex));
   });
   if (!options_.inputScript.empty()) {
     std::string scriptError;
@@ -150,14 +153,18 @@ int App::Run() {
   std::optional<AutoPlayer> autoPlayer;
   if (options_.autoplay) autoPlayer.emplace(world);
   if (options_.headless) {
-    const uint64_t frames =
-        options_.seconds ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame)) : UINT64_MAX;
+    const uint64_t frames = options_.seconds
+                                ? static_cast<uint64_t>(std::llround(*options_.seconds / kFrame))
+                                : UINT64_MAX;
     while (world.GetTime().frameCount < frames && !g_stop && !world.QuitRequested()) {
       if (autoPlayer) autoPlayer->Tick();
       world.Step(kFrame);
     }
   } else {
-    const WindowRun run{options_.seconds, [&autoPlayer] { if (autoPlayer) autoPlayer->Tick(); },
+    const WindowRun run{options_.seconds,
+                        [&autoPlayer] {
+                          if (autoPlayer) autoPlayer->Tick();
+                        },
                         [] { return g_stop.load(); },
                         [&world, &autoPlayer](std::string& reloadError) {
                           if (!ReloadAssets(world, &reloadError)) return false;
@@ -183,7 +190,8 @@ int App::Run() {
     for (size_t i = 0; i < world.Scenes().SceneCount(); ++i) {
       const engine::Scene* s = world.Scenes().GetSceneAt(i);
       engine::Json objects = engine::Json::array();
-      for (const auto& root : s->Roots()) objects.push_back(engine::SceneBuilder::Write(*root, ctx));
+      for (const auto& root : s->Roots())
+        objects.push_back(engine::SceneBuilder::Write(*root, ctx));
       scenes.push_back({{"name", s->Name()}, {"objects", std::move(objects)}});
     }
     engine::Json dump{{"scenes", std::move(scenes)}};
@@ -220,9 +228,11 @@ int App::Run() {
   // Keyed by the kinds' names as the data files spell them, in the enumeration's order.
   auto byKind = [&world](const std::array<int32_t, 7>& counts) {
     engine::Json sold = engine::Json::object();
-    if (const engine::EnumInfo* kinds = world.Registry().FindEnum(typeid(Tillwork::Pickables::PickableTypes)))
+    if (const engine::EnumInfo* kinds =
+            world.Registry().FindEnum(typeid(Tillwork::Pickables::PickableTypes)))
       for (const auto& [name, value] : kinds->values)
-        if (value >= 0 && static_cast<size_t>(value) < counts.size()) sold[name] = counts[static_cast<size_t>(value)];
+        if (value >= 0 && static_cast<size_t>(value) < counts.size())
+          sold[name] = counts[static_cast<size_t>(value)];
     return sold;
   };
   exit["soldByKind"] = byKind(figures.soldByKind);
@@ -240,9 +250,10 @@ int App::Run() {
   world.FindObjectsOfType<Employee>(staff);
   exit["employees"] = staff.size();
   engine::Json levels = engine::Json::object();
-  for (const char* key : {PlayerPrefKeys::HRupgradeOneLevel, PlayerPrefKeys::HRupgradeTwoLevel,
-                          PlayerPrefKeys::HRupgradeThreeLevel, PlayerPrefKeys::PlayerupgradeOneLevel,
-                          PlayerPrefKeys::PlayerupgradeTwoLevel, PlayerPrefKeys::PlayerupgradeThreeLevel})
+  for (const char* key :
+       {PlayerPrefKeys::HRupgradeOneLevel, PlayerPrefKeys::HRupgradeTwoLevel,
+        PlayerPrefKeys::HRupgradeThreeLevel, PlayerPrefKeys::PlayerupgradeOneLevel,
+        PlayerPrefKeys::PlayerupgradeTwoLevel, PlayerPrefKeys::PlayerupgradeThreeLevel})
     levels[key] = std::max(1, world.GetPrefs().GetInt(key, 0));
   exit["upgradeLevels"] = std::move(levels);
   exit["coin"] = world.GetPrefs().GetInt(PlayerPrefKeys::Coin, 0);  // the shop's money

@@ -129,18 +129,19 @@ constexpr float kMinHeadway = 0.4f;        // world units per check while walkin
 constexpr int kMaxReplans = 3;             // detours for one goal before it is given up
 constexpr float kDetourSeconds = 0.4f;     // game seconds of a step aside
 constexpr float kInsideMargin = 0.4f;      // world units kept from a volume's edge to count as in
-constexpr float kTouchMargin = -0.2f;      // the same where the body fills it: the capsule (0.35) overlaps
-constexpr float kStandMargin = 0.7f;       // world units: the stand point lies this deep inside
+constexpr float kTouchMargin =
+    -0.2f;  // the same where the body fills it: the capsule (0.35) overlaps
+constexpr float kStandMargin = 0.7f;      // world units: the stand point lies this deep inside
 constexpr double kCorridorEvery = 180.0;  // game seconds between corridor visits
 constexpr float kHazardClearance = 0.6f;  // world units kept from a hazard's volume
-constexpr float kCornerReach = 0.25f;      // world units: a corner counts as passed
-constexpr float kSlowDown = 0.8f;          // world units before the end: the drag shortens
-constexpr float kMinStrength = 0.3f;       // of the joystick's range
-constexpr float kTravelSlack = 8.f;        // game seconds on top of twice the path's walk
-constexpr int kMoneyTrip = 40;             // bills on a pile that are worth a walk by themselves
-constexpr int kProducerBacklog = 6;        // outputs waiting at a machine without a grid: enough made
-constexpr float kAvoidMargin = 0.5f;      // world units kept round an intake the walk must not cross
-constexpr float kWalkSpeed = 5.f;          // world units per second, for the travel allowance
+constexpr float kCornerReach = 0.25f;     // world units: a corner counts as passed
+constexpr float kSlowDown = 0.8f;         // world units before the end: the drag shortens
+constexpr float kMinStrength = 0.3f;      // of the joystick's range
+constexpr float kTravelSlack = 8.f;       // game seconds on top of twice the path's walk
+constexpr int kMoneyTrip = 40;            // bills on a pile that are worth a walk by themselves
+constexpr int kProducerBacklog = 6;   // outputs waiting at a machine without a grid: enough made
+constexpr float kAvoidMargin = 0.5f;  // world units kept round an intake the walk must not cross
+constexpr float kWalkSpeed = 5.f;     // world units per second, for the travel allowance
 const engine::Vec2 kPressPoint{0.5f, 0.3f};  // of the screen's size
 // Where to press instead when a button covers the first: below and above the panels.
 const engine::Vec2 kPressPoints[] = {kPressPoint, {0.5f, 0.05f}, {0.5f, 0.62f}};
@@ -164,7 +165,8 @@ bool InsideFlat(const engine::Bounds& b, const engine::Vec3& p, float margin) {
 }
 
 // Whether the flat segment a→b crosses the box lo..hi (x, z), by slabs.
-bool SegmentCrosses(const engine::Vec3& a, const engine::Vec3& b, engine::Vec2 lo, engine::Vec2 hi) {
+bool SegmentCrosses(const engine::Vec3& a, const engine::Vec3& b, engine::Vec2 lo,
+                    engine::Vec2 hi) {
   const engine::Vec2 p{a.x, a.z}, d{b.x - a.x, b.z - a.z};
   float t0 = 0.f, t1 = 1.f;
   for (int k = 0; k < 2; ++k) {
@@ -252,9 +254,11 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
   thread_local std::vector<Tillwork::PickableSellerBase*> sellers;
   sellers.clear();
   world.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers, true);
-  static_assert(std::tuple_size_v<decltype(f.soldAtDock)> == Tillwork::PickableSellerBase::kKindCount);
+  static_assert(std::tuple_size_v<decltype(f.soldAtDock)> ==
+                Tillwork::PickableSellerBase::kKindCount);
   for (const Tillwork::PickableSellerBase* seller : sellers)
-    for (size_t k = 0; k < Tillwork::PickableSellerBase::kKindCount; ++k) f.soldAtDock[k] += seller->soldByKind[k];
+    for (size_t k = 0; k < Tillwork::PickableSellerBase::kKindCount; ++k)
+      f.soldAtDock[k] += seller->soldByKind[k];
   thread_local std::vector<MarketShelf*> shelves;
   shelves.clear();
   world.FindObjectsOfType<MarketShelf>(shelves, true);
@@ -265,10 +269,12 @@ AutoPlayer::Figures AutoPlayer::ReadFigures(engine::World& world) {
 }
 
 void AutoPlayer::LogPurchase(double now, PurchaseKind kind, std::string_view name, int32_t price) {
-  const char* kindName = kind == PurchaseKind::Zone ? "zone" : kind == PurchaseKind::Upgrade ? "upgrade" : "shop";
+  const char* kindName = kind == PurchaseKind::Zone      ? "zone"
+                         : kind == PurchaseKind::Upgrade ? "upgrade"
+                                                         : "shop";
   char line[256];
-  std::snprintf(line, sizeof line, "autoplay purchase t=%.1f kind=%s name=%.*s price=%d", now, kindName,
-                static_cast<int>(std::min<size_t>(name.size(), 160)), name.data(), price);
+  std::snprintf(line, sizeof line, "autoplay purchase t=%.1f kind=%s name=%.*s price=%d", now,
+                kindName, static_cast<int>(std::min<size_t>(name.size(), 160)), name.data(), price);
   engine::Log::Info(line);
 }
 
@@ -284,7 +290,8 @@ void AutoPlayer::WatchUpgrades(double now) {
     for (int i = 0; i < 3; ++i) {
       const UpgradeSpec& spec = station->Specs()[i];
       while (w.levels[i] < station->Level(i)) {
-        LogPurchase(now, PurchaseKind::Upgrade, spec.name, UpgradePrice(w.levels[i], spec.basePrice, spec.factor));
+        LogPurchase(now, PurchaseKind::Upgrade, spec.name,
+                    UpgradePrice(w.levels[i], spec.basePrice, spec.factor));
         ++w.levels[i];
       }
     }
@@ -302,21 +309,24 @@ void AutoPlayer::WatchZones(double now) {
     chain_ = manager;
     zonesSeen_ = world_.GetPrefs().GetInt(UnlockerManager::kIndexKey, 0);
     char line[96];
-    std::snprintf(line, sizeof line, "autoplay chain zones=%zu paid=%d", manager->Unlockers.size(), zonesSeen_);
+    std::snprintf(line, sizeof line, "autoplay chain zones=%zu paid=%d", manager->Unlockers.size(),
+                  zonesSeen_);
     engine::Log::Info(line);
   }
   // Normally one step at a time; two zones paid in one frame are two purchases.
   while (zonesSeen_ < manager->unlockIndex) {
     const Tillwork::Unlocker* zone = manager->ZoneAt(zonesSeen_);
     ++zonesSeen_;
-    if (zone) LogPurchase(now, PurchaseKind::Zone, zone->GetObject().Name(), zone->_requiredResource);
+    if (zone)
+      LogPurchase(now, PurchaseKind::Zone, zone->GetObject().Name(), zone->_requiredResource);
   }
 }
 
 void AutoPlayer::LogProgress() {
   const Figures f = ReadFigures(world_);
   char line[160];
-  std::snprintf(line, sizeof line, "autoplay minute=%d money=%d unlockIndex=%d customersServed=%d itemsOnShelves=%d",
+  std::snprintf(line, sizeof line,
+                "autoplay minute=%d money=%d unlockIndex=%d customersServed=%d itemsOnShelves=%d",
                 minute_, f.money, f.unlockIndex, f.customersServed, f.itemsOnShelves);
   engine::Log::Info(line);
 }
@@ -339,16 +349,26 @@ void AutoPlayer::Tick() {
   }
   phase_ = NextPhase(now);
   switch (phase_) {
-    case Phase::NoPlayer: Release(); return;
-    case Phase::EndPanel: PressEndPanel(*endPanel_); return;
-    case Phase::Corridor: WalkCorridor(); return;
+    case Phase::NoPlayer:
+      Release();
+      return;
+    case Phase::EndPanel:
+      PressEndPanel(*endPanel_);
+      return;
+    case Phase::Corridor:
+      WalkCorridor();
+      return;
     case Phase::CameraVisit:  // a finger on the screen does nothing then
       Release();
       checkTime_ = now;
       checkAt_ = PlayerPosition();
       return;
-    case Phase::Shop: StepShop(now); return;
-    case Phase::Store: PlayStore(now); return;
+    case Phase::Shop:
+      StepShop(now);
+      return;
+    case Phase::Store:
+      PlayStore(now);
+      return;
   }
 }
 
@@ -365,7 +385,8 @@ AutoPlayer::Phase AutoPlayer::NextPhase(double now) {
       if (g->HasLevel()) corridor = g;
   }
   if (corridor) {
-    if (std::holds_alternative<CorridorGoal>(goal_.what)) {  // arrived: the next visit is a while off
+    if (std::holds_alternative<CorridorGoal>(
+            goal_.what)) {  // arrived: the next visit is a while off
       goal_.End();
       nextCorridor_ = now + kCorridorEvery;
     }
@@ -407,7 +428,8 @@ void AutoPlayer::PlayStore(double now) {
       // The same station again: a walk there goes on with its path, headway checks and deadline.
       goal_.standPoint = previous.standPoint;
       goal_.margin = previous.margin;
-      if (previous.arrivedAt >= 0.0 && !Inside(goal_) && !Plan()) {  // it stood there, and was pushed out
+      if (previous.arrivedAt >= 0.0 && !Inside(goal_) &&
+          !Plan()) {  // it stood there, and was pushed out
         Abandon();
         return;
       }
@@ -441,7 +463,8 @@ void AutoPlayer::PlayStore(double now) {
   }
   const bool wasPressed = pressed_;
   Release();
-  if (const auto* upgrade = std::get_if<UpgradeGoal>(&goal_.what); upgrade && !wasPressed) PressButton(*upgrade);
+  if (const auto* upgrade = std::get_if<UpgradeGoal>(&goal_.what); upgrade && !wasPressed)
+    PressButton(*upgrade);
   const auto [limit, givesUp] =
       std::visit([](const auto& g) { return std::pair(g.kStandLimit, g.kGivesUp); }, goal_.what);
   if (now - goal_.arrivedAt > limit) {
@@ -457,8 +480,7 @@ void AutoPlayer::PlayStore(double now) {
 
 bool AutoPlayer::FindPlayer() {
   if (player_.Get() && inventory_.Get()) {
-    if (!joystick_.Get())
-      joystick_ = world_.FindObjectOfType<Tillwork::UIJoystick>(true);
+    if (!joystick_.Get()) joystick_ = world_.FindObjectOfType<Tillwork::UIJoystick>(true);
     return true;
   }
   thread_local std::vector<Tillwork::ArcadeIdleMover*> movers;
@@ -503,7 +525,8 @@ void AutoPlayer::Refresh() {
   // A station joins the watch once its stored levels are loaded: those were bought before.
   for (UpgradeBase* station : stations_) {
     const auto known = [station](const WatchedStation& w) { return w.station.Get() == station; };
-    if (!station->Started() || std::any_of(std::begin(watched_), std::end(watched_), known)) continue;
+    if (!station->Started() || std::any_of(std::begin(watched_), std::end(watched_), known))
+      continue;
     for (WatchedStation& w : watched_)
       if (!w.station.Get()) {
         w.station = station;
@@ -534,15 +557,16 @@ void AutoPlayer::Refresh() {
 }
 
 void AutoPlayer::NoteKind(Tillwork::Pools::PickablePoolerSO* kind) {
-  if (!kind || CarriesMoney(kind) || std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end()) return;
+  if (!kind || CarriesMoney(kind) || std::find(kinds_.begin(), kinds_.end(), kind) != kinds_.end())
+    return;
   kinds_.push_back(kind);
 }
 
 int AutoPlayer::Shortage(const MarketShelf& shelf) const {
   int wanted = 0;
   for (const Customer* c : customers_)
-    if (c->_marketShelf.Get() == &shelf &&
-        (c->CustomerState == CustomerState::GoToShelf || c->CustomerState == CustomerState::PickUpItems))
+    if (c->_marketShelf.Get() == &shelf && (c->CustomerState == CustomerState::GoToShelf ||
+                                            c->CustomerState == CustomerState::PickUpItems))
       wanted += std::max(c->amountToCollect - c->totalCollectedCount, 0);
   return wanted - shelf.currentCapacityOfShelf;
 }
@@ -559,10 +583,12 @@ int AutoPlayer::Need(const Tillwork::Pools::PickablePoolerSO* kind) const {
   if (Shortage(kind) > 0) return 2;
   // An input of a machine whose products customers wait for, beyond what lies at its outlet.
   for (auto* machine : stockpilers_)
-    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount())
+    if (Live(machine) && Takes(*machine, kind) &&
+        Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount())
       return 2;
   for (const auto* machine : producers_)
-    if (Live(machine) && Takes(*machine, kind) && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount())
+    if (Live(machine) && Takes(*machine, kind) &&
+        Shortage(machine->Ruleset->OutputPooler) > machine->PileCount())
       return 2;
   for (const MarketShelf* shelf : shelves_)
     if (Live(shelf) && shelf->pickableToSend == kind && shelf->currentCapacityOfShelf == 0 &&
@@ -609,9 +635,9 @@ bool AutoPlayer::SetTarget(Goal& goal, const Target& what) {
 
 AutoPlayer::Goal AutoPlayer::Choose() {
   Goal g;
-  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryCorridor(g) || TryMoney(g, true) || TryDeliver(g, true) ||
-      TryDock(g) || TryTrash(g) ||
-      TrySource(g, true) || TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
+  if (TryCounter(g) || TryZone(g) || TryUpgrade(g) || TryCorridor(g) || TryMoney(g, true) ||
+      TryDeliver(g, true) || TryDock(g) || TryTrash(g) || TrySource(g, true) ||
+      TryDeliver(g, false) || TryMoney(g, false) || TrySource(g, false))
     return g;
   return {};
 }
@@ -645,7 +671,8 @@ UpgradeHR* AutoPlayer::FirstHire() const {
 bool AutoPlayer::TryZone(Goal& out) {
   if (FirstHire()) return false;
   Tillwork::Unlocker* zone = NextZone(world_);
-  if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource) return false;
+  if (!zone || !zone->_canWork || OnCooldown(zone) || Money(*zone) < zone->_requiredResource)
+    return false;
   return SetTarget(out, ZoneGoal{zone});
 }
 
@@ -669,7 +696,9 @@ bool AutoPlayer::TryUpgrade(Goal& out) {
     for (int i = 0; i < 3; ++i) {
       if (station->AtMax(i) || !Helps(*station, i) || (hire && i != 2)) continue;
       const int price = station->PriceOf(i);
-      if (price >= money || (!hire && zone && price > zone->_requiredResource) || price >= bestPrice) continue;
+      if (price >= money || (!hire && zone && price > zone->_requiredResource) ||
+          price >= bestPrice)
+        continue;
       best = station;
       bestUpgrade = i;
       bestPrice = price;
@@ -679,7 +708,8 @@ bool AutoPlayer::TryUpgrade(Goal& out) {
 }
 
 int32_t AutoPlayer::Shortfall() const {
-  if (const UpgradeHR* hr = FirstHire()) return hr->PriceOf(2) + 1 - (hr->money ? hr->money->RuntimeValue() : 0);
+  if (const UpgradeHR* hr = FirstHire())
+    return hr->PriceOf(2) + 1 - (hr->money ? hr->money->RuntimeValue() : 0);
   const Tillwork::Unlocker* zone = NextZone(world_);
   return zone ? zone->_requiredResource - Money(*zone) : INT32_MAX;
 }
@@ -727,11 +757,13 @@ bool AutoPlayer::Feeds(Tillwork::Pickables::PickableCollectorMultipleCondition& 
   return machine.GetNeededPickable(*inventory, needed);
 }
 
-bool AutoPlayer::TakesCarried(const Tillwork::Pickables::PickableCollectorStockpiler& machine) const {
+bool AutoPlayer::TakesCarried(
+    const Tillwork::Pickables::PickableCollectorStockpiler& machine) const {
   return machine._ruleset && Carries(machine._ruleset->InputPoolerSO);
 }
 
-bool AutoPlayer::TakesCarried(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const {
+bool AutoPlayer::TakesCarried(
+    const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const {
   if (machine.Ruleset)
     for (const auto& pair : machine.Ruleset->TypeCountPairs)
       if (Carries(pair.PickablePooler)) return true;
@@ -741,9 +773,13 @@ bool AutoPlayer::TakesCarried(const Tillwork::Pickables::PickableCollectorMultip
 bool AutoPlayer::HasPlace(const Tillwork::Pools::PickablePoolerSO* kind, bool withRoom) const {
   if (!kind) return false;
   for (const MarketShelf* shelf : shelves_)
-    if (Live(shelf) && shelf->pickableToSend == kind && (!withRoom || shelf->CountOfAvailableShelf() > 0)) return true;
+    if (Live(shelf) && shelf->pickableToSend == kind &&
+        (!withRoom || shelf->CountOfAvailableShelf() > 0))
+      return true;
   for (auto* machine : stockpilers_)
-    if (Live(machine) && Takes(*machine, kind) && (!withRoom || !machine->IsUnmodifiedItemCapacityFull())) return true;
+    if (Live(machine) && Takes(*machine, kind) &&
+        (!withRoom || !machine->IsUnmodifiedItemCapacityFull()))
+      return true;
   for (const auto* machine : producers_)
     if (Live(machine) && Takes(*machine, kind)) return true;  // its intake has no limit
   return false;
@@ -772,22 +808,30 @@ bool AutoPlayer::TryDeliver(Goal& out, bool onlyWhenUrgent) {
     bestDistance = d;
   };
   for (MarketShelf* shelf : shelves_) {
-    if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0 || !Carries(shelf->pickableToSend))
+    if (!Live(shelf) || OnCooldown(shelf) || shelf->CountOfAvailableShelf() == 0 ||
+        !Carries(shelf->pickableToSend))
       continue;
-    consider(*shelf, ShelfGoal{shelf}, Shortage(*shelf) > 0 ? 0 : shelf->currentCapacityOfShelf > 0 ? 4 : 2);
+    consider(*shelf, ShelfGoal{shelf},
+             Shortage(*shelf) > 0                ? 0
+             : shelf->currentCapacityOfShelf > 0 ? 4
+                                                 : 2);
   }
   for (Tillwork::Pickables::PickableCollectorStockpiler* machine : stockpilers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
     const int capacity = machine->RowColumnHeight.GetCapacity();
     const bool starving = 2 * static_cast<int>(machine->_unmodifiedItems.size()) < capacity &&
-                        machine->PileCount() < std::max(capacity, kProducerBacklog);
+                          machine->PileCount() < std::max(capacity, kProducerBacklog);
     const bool awaited = Shortage(machine->_ruleset->OutputPoolerSO) > machine->PileCount();
     consider(*machine, MachineGoal{machine, nullptr}, awaited ? 1 : starving ? 3 : 5);
   }
   for (Tillwork::Pickables::PickableCollectorMultipleCondition* machine : producers_) {
     if (!Live(machine) || OnCooldown(machine) || !Feeds(*machine)) continue;
-    const bool awaited = machine->Ruleset && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount();
-    consider(*machine, MachineGoal{nullptr, machine}, awaited ? 1 : machine->PileCount() < kProducerBacklog ? 3 : 5);
+    const bool awaited =
+        machine->Ruleset && Shortage(machine->Ruleset->OutputPooler) > machine->PileCount();
+    consider(*machine, MachineGoal{nullptr, machine},
+             awaited                                   ? 1
+             : machine->PileCount() < kProducerBacklog ? 3
+                                                       : 5);
   }
   return SetTarget(out, bestWhat);
 }
@@ -805,7 +849,8 @@ bool AutoPlayer::DockBuys(const Tillwork::Pools::PickablePoolerSO* kind) const {
   if (!kind || !inventory) return false;
   for (const Tillwork::PickableSellerBase* seller : sellers_)
     if (Live(seller) && seller->Accepts(*inventory) &&
-        (seller->_buys.empty() || std::find(seller->_buys.begin(), seller->_buys.end(), kind) != seller->_buys.end()))
+        (seller->_buys.empty() ||
+         std::find(seller->_buys.begin(), seller->_buys.end(), kind) != seller->_buys.end()))
       return true;
   return false;
 }
@@ -855,8 +900,9 @@ bool AutoPlayer::TryTrash(Goal& out) {
       blocked = blocked || (Live(tree) && tree->PileCount() > 0 && HasPlace(tree->GetPool(), true));
     for (Tillwork::PickableSourceCollector* s : sources_) {
       Tillwork::PickableCollectorBase* station = StationOf(*s);
-      blocked = blocked || (Live(s) && station && station->PileCount() > 0 && !CarriesMoney(station->GetPool()) &&
-                            HasPlace(station->GetPool(), true));
+      blocked =
+          blocked || (Live(s) && station && station->PileCount() > 0 &&
+                      !CarriesMoney(station->GetPool()) && HasPlace(station->GetPool(), true));
     }
     if (!blocked) return false;
   }
@@ -865,8 +911,9 @@ bool AutoPlayer::TryTrash(Goal& out) {
   float bestDistance = 0.f;
   for (TrashCollector* bin : bins_) {
     if (!Live(bin) || OnCooldown(bin)) continue;
-    const bool takes = std::any_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
-                                   [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
+    const bool takes =
+        std::any_of(bin->allPickablesInTheScene.begin(), bin->allPickablesInTheScene.end(),
+                    [this](Tillwork::Pools::PickablePoolerSO* kind) { return Carries(kind); });
     const float d = FlatDistance(at, bin->GetTransform().Position());
     if (takes && (!best || d < bestDistance)) {
       best = bin;
@@ -886,8 +933,8 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
   float bestDistance = 0.f;
   float bestTimer = -1.f;
   int bestNeed = -1;
-  auto consider = [&](const engine::Component& c, const SourceSpot& spot, Tillwork::PickableCollectorBase& station,
-                      float timer) {
+  auto consider = [&](const engine::Component& c, const SourceSpot& spot,
+                      Tillwork::PickableCollectorBase& station, float timer) {
     Tillwork::Pools::PickablePoolerSO* kind = station.GetPool();
     if (!kind || CarriesMoney(kind) || !inventory->_inventoryVisible.CanTakePickable(kind)) return;
     const int pile = station.PileCount();
@@ -898,9 +945,11 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
     // Ripe: the neediest, the biggest pile, then the nearest. Waiting: the one that ripens first,
     // then the nearest.
     const bool better =
-        !best || (ripeOnly ? need > bestNeed ||
-                                 (need == bestNeed && (pile > bestPile || (pile == bestPile && d < bestDistance)))
-                           : (timer > bestTimer + 1e-4f || (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
+        !best ||
+        (ripeOnly ? need > bestNeed || (need == bestNeed &&
+                                        (pile > bestPile || (pile == bestPile && d < bestDistance)))
+                  : (timer > bestTimer + 1e-4f ||
+                     (std::fabs(timer - bestTimer) <= 1e-4f && d < bestDistance)));
     if (!better) return;
     best = &c;
     bestSpot = spot;
@@ -910,14 +959,16 @@ bool AutoPlayer::TrySource(Goal& out, bool ripeOnly) {
     bestTimer = timer;
   };
   for (PickableTreeSpawner* tree : trees_)
-    if (Live(tree) && !OnCooldown(tree)) consider(*tree, SourceSpot{tree, nullptr}, *tree, tree->_currentTimer);
+    if (Live(tree) && !OnCooldown(tree))
+      consider(*tree, SourceSpot{tree, nullptr}, *tree, tree->_currentTimer);
   for (Tillwork::PickableSourceCollector* s : sources_)
     // Products are fetched only when they have somewhere to go: a station with room, or the dock
     // once their pile is full and holds up the machine.
     if (Tillwork::PickableCollectorBase* station = StationOf(*s);
         Live(s) && station && !OnCooldown(s) &&
         (HasPlace(station->GetPool(), true) ||
-         (DockBuys(station->GetPool()) && station->PileCount() >= station->RowColumnHeight.GetCapacity())))
+         (DockBuys(station->GetPool()) &&
+          station->PileCount() >= station->RowColumnHeight.GetCapacity())))
       consider(*s, SourceSpot{nullptr, s}, *station, 0.f);
   if (!best) return false;
   return ripeOnly ? SetTarget(out, SourceGoal{bestSpot}) : SetTarget(out, WaitGoal{bestSpot});
@@ -930,7 +981,8 @@ bool AutoPlayer::Done(const Goal& goal) const {
 
 void AutoPlayer::Abandon() {
   if (engine::Component* target = goal_.target.Get())
-    cooldowns_.push_back({engine::Ref<engine::Component>(target), world_.GetTime().time + kCooldownSeconds});
+    cooldowns_.push_back(
+        {engine::Ref<engine::Component>(target), world_.GetTime().time + kCooldownSeconds});
   goal_.End();
   Release();
 }
@@ -962,7 +1014,8 @@ void AutoPlayer::PressEndPanel(const engine::Object& end) {
   Release();
   engine::Button* button = end.GetComponentInChildren<engine::Button>();
   auto* rect = button ? button->GetObject().GetComponent<engine::UIRect>() : nullptr;
-  if (!rect || buttonDown_ || end.GetTransform().LocalScale().x < 0.99f) return;  // still growing in
+  if (!rect || buttonDown_ || end.GetTransform().LocalScale().x < 0.99f)
+    return;  // still growing in
   buttonAt_ = rect->ScreenRect().Center();
   if (engine::Canvas::ButtonAt(world_, buttonAt_) != button) return;
   input_->Push(engine::PointerEvent::Kind::Down, buttonAt_);
@@ -1042,7 +1095,8 @@ bool AutoPlayer::Inside(const Goal& goal) const {
   const engine::Collider* volume = goal.volume.Get();
   if (!volume) return false;
   const engine::Vec3 at = PlayerPosition();
-  return InsideFlat(volume->WorldBounds(), at, goal.margin) || FlatDistance(at, goal.standPoint) < 0.15f;
+  return InsideFlat(volume->WorldBounds(), at, goal.margin) ||
+         FlatDistance(at, goal.standPoint) < 0.15f;
 }
 
 bool AutoPlayer::Plan() {
@@ -1079,7 +1133,8 @@ bool AutoPlayer::Plan() {
   }
   // Walled off from where the player stands: not reachable now.
   if (meshAnswered) return false;
-  // No mesh to ask (a level without walkable floor): straight at it; the headway check catches a wall.
+  // No mesh to ask (a level without walkable floor): straight at it; the headway check catches a
+  // wall.
   path_.corners.push_back(from);
   path_.corners.push_back(goal_.standPoint);
   path_.status = engine::NavMeshPathStatus::Partial;
@@ -1101,14 +1156,20 @@ void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
     const engine::Collider* intake = TriggerOf(machine.GetObject());
     if (!intake) return false;
     const engine::Bounds b = intake->WorldBounds();
-    const engine::Vec2 lo{b.center.x - b.extents.x - kAvoidMargin, b.center.z - b.extents.z - kAvoidMargin};
-    const engine::Vec2 hi{b.center.x + b.extents.x + kAvoidMargin, b.center.z + b.extents.z + kAvoidMargin};
-    const auto inside = [&](const engine::Vec3& p) { return p.x > lo.x && p.x < hi.x && p.z > lo.y && p.z < hi.y; };
+    const engine::Vec2 lo{b.center.x - b.extents.x - kAvoidMargin,
+                          b.center.z - b.extents.z - kAvoidMargin};
+    const engine::Vec2 hi{b.center.x + b.extents.x + kAvoidMargin,
+                          b.center.z + b.extents.z + kAvoidMargin};
+    const auto inside = [&](const engine::Vec3& p) {
+      return p.x > lo.x && p.x < hi.x && p.z > lo.y && p.z < hi.y;
+    };
     if (inside(from) || inside(to) || !PathCrosses(path_.corners, lo, hi)) return false;
     // Round it by one of its corners, a little further out: the shortest way that stays clear.
     const float out = kAvoidMargin;
-    const engine::Vec3 waypoints[4] = {{lo.x - out, from.y, lo.y - out}, {hi.x + out, from.y, lo.y - out},
-                                       {lo.x - out, from.y, hi.y + out}, {hi.x + out, from.y, hi.y + out}};
+    const engine::Vec3 waypoints[4] = {{lo.x - out, from.y, lo.y - out},
+                                       {hi.x + out, from.y, lo.y - out},
+                                       {lo.x - out, from.y, hi.y + out},
+                                       {hi.x + out, from.y, hi.y + out}};
     float bestLength = 0.f;
     bool found = false;
     for (const engine::Vec3& w : waypoints) {
@@ -1182,7 +1243,9 @@ void AutoPlayer::Walk() {
     }
   }
   const engine::Vec3 at = PlayerPosition();
-  while (corner_ + 1 < path_.corners.size() && FlatDistance(at, path_.corners[corner_]) < kCornerReach) ++corner_;
+  while (corner_ + 1 < path_.corners.size() &&
+         FlatDistance(at, path_.corners[corner_]) < kCornerReach)
+    ++corner_;
   if (corner_ >= path_.corners.size()) return;
   const engine::Vec3 to = path_.corners[corner_];
   engine::Vec2 d{to.x - at.x, to.z - at.z};
@@ -1216,7 +1279,8 @@ engine::Vec2 AutoPlayer::PressPoint() const {
 void AutoPlayer::PressButton(const UpgradeGoal& goal) {
   const UpgradeBase* station = goal.station.Get();
   engine::Button* button = station ? station->ButtonOf(goal.upgrade).Get() : nullptr;
-  if (!button || buttonDown_ || !button->GetObject().ActiveInHierarchy()) return;  // the panel opens on entry
+  if (!button || buttonDown_ || !button->GetObject().ActiveInHierarchy())
+    return;  // the panel opens on entry
   auto* rect = button->GetObject().GetComponent<engine::UIRect>();
   if (!rect) return;
   buttonAt_ = rect->ScreenRect().Center();

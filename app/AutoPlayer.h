@@ -97,9 +97,10 @@ class AutoPlayer {
   [[nodiscard]] Phase CurrentPhase() const { return phase_; }
 
   // The goals, one type each (AutoPlayerGoals.cpp; public for a look from outside): the station
-  // it is after (typed), when it is done, how long standing there may last, and how it yields. kUrgent goals are never replaced by the review's look for
-  // urgent goals; kYields goals are dropped at each review; a kGivesUp goal whose standing time
-  // is over leaves its station alone for a while, the others just look again.
+  // it is after (typed), when it is done, how long standing there may last, and how it yields.
+  // kUrgent goals are never replaced by the review's look for urgent goals; kYields goals are
+  // dropped at each review; a kGivesUp goal whose standing time is over leaves its station alone
+  // for a while, the others just look again.
   struct NoGoal {
     static constexpr std::string_view kName = "none";
     static constexpr double kStandLimit = 0.0;
@@ -177,7 +178,8 @@ class AutoPlayer {
   };
   struct UpgradeGoal {  // buy one upgrade of a station: press its button once inside
     static constexpr std::string_view kName = "upgrade";
-    static constexpr double kStandLimit = 3.0;  // the panel opens at once; the click takes two frames
+    static constexpr double kStandLimit =
+        3.0;  // the panel opens at once; the click takes two frames
     static constexpr bool kUrgent = false, kYields = false, kGivesUp = true;
     engine::Ref<UpgradeBase> station;
     int upgrade = -1;  // the button (0..2)
@@ -201,8 +203,8 @@ class AutoPlayer {
     [[nodiscard]] engine::Component* Target() const;
     [[nodiscard]] bool Done(const AutoPlayer&) const { return false; }  // until the entrance hides
   };
-  using Target = std::variant<NoGoal, CounterGoal, ZoneGoal, MoneyGoal, ShelfGoal, MachineGoal, TrashGoal,
-                              SourceGoal, WaitGoal, UpgradeGoal, DockGoal, CorridorGoal>;
+  using Target = std::variant<NoGoal, CounterGoal, ZoneGoal, MoneyGoal, ShelfGoal, MachineGoal,
+                              TrashGoal, SourceGoal, WaitGoal, UpgradeGoal, DockGoal, CorridorGoal>;
 
  private:
   // The goal now: what it is after, and the walk to it.
@@ -211,9 +213,9 @@ class AutoPlayer {
     // The station of the last goal, kept once it ends: choosing the same station again goes on
     // with the walk there.
     engine::Ref<engine::Component> target;
-    engine::Ref<engine::Collider> volume;   // its trigger: standing inside counts as there
-    engine::Vec3 standPoint{0.f};           // where the path ends (world units)
-    double arrivedAt = -1.0;                // game seconds; negative while walking
+    engine::Ref<engine::Collider> volume;  // its trigger: standing inside counts as there
+    engine::Vec3 standPoint{0.f};          // where the path ends (world units)
+    double arrivedAt = -1.0;               // game seconds; negative while walking
     // World units kept from the volume's edge to count as in; negative where the station's body
     // fills the volume and touching its edge is all a carrier can do.
     float margin = 0.4f;
@@ -237,7 +239,7 @@ class AutoPlayer {
   [[nodiscard]] bool OnCooldown(const engine::Component* target) const;
 
   // Choosing.
-  [[nodiscard]] Goal Choose();  // from the lists of the last Refresh
+  [[nodiscard]] Goal Choose();                                // from the lists of the last Refresh
   [[nodiscard]] static bool Waiting(const Cashier& cashier);  // a customer to serve at its head
   [[nodiscard]] bool TryCounter(Goal& out);
   [[nodiscard]] bool TryZone(Goal& out);
@@ -278,11 +280,14 @@ class AutoPlayer {
   [[nodiscard]] bool Carries(Tillwork::Pools::PickablePoolerSO* kind) const;
   [[nodiscard]] static bool Takes(Tillwork::Pickables::PickableCollectorStockpiler& machine,
                                   const Tillwork::Pools::PickablePoolerSO* kind);
-  [[nodiscard]] static bool Takes(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
-                                  const Tillwork::Pools::PickablePoolerSO* kind);
+  [[nodiscard]] static bool Takes(
+      const Tillwork::Pickables::PickableCollectorMultipleCondition& machine,
+      const Tillwork::Pools::PickablePoolerSO* kind);
   // The machine takes some kind carried, room or not (it may make room on the way).
-  [[nodiscard]] bool TakesCarried(const Tillwork::Pickables::PickableCollectorStockpiler& machine) const;
-  [[nodiscard]] bool TakesCarried(const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const;
+  [[nodiscard]] bool TakesCarried(
+      const Tillwork::Pickables::PickableCollectorStockpiler& machine) const;
+  [[nodiscard]] bool TakesCarried(
+      const Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const;
   // The machine takes something carried now (its intake has room).
   [[nodiscard]] bool Feeds(Tillwork::Pickables::PickableCollectorStockpiler& machine) const;
   [[nodiscard]] bool Feeds(Tillwork::Pickables::PickableCollectorMultipleCondition& machine) const;
@@ -291,7 +296,8 @@ class AutoPlayer {
   void NoteKind(Tillwork::Pools::PickablePoolerSO* kind);
   // Items the customers standing at or walking to `shelf` still want beyond what it holds.
   [[nodiscard]] int Shortage(const MarketShelf& shelf) const;
-  [[nodiscard]] int Shortage(const Tillwork::Pools::PickablePoolerSO* kind) const;  // over its shelves
+  [[nodiscard]] int Shortage(
+      const Tillwork::Pools::PickablePoolerSO* kind) const;  // over its shelves
   // How much an item of `kind` is wanted now: 2 customers wait for it (or for what a machine
   // makes of it), 1 a shelf of it is empty, 0 otherwise.
   [[nodiscard]] int Need(const Tillwork::Pools::PickablePoolerSO* kind) const;
@@ -357,14 +363,14 @@ class AutoPlayer {
   engine::NavMeshPath scratch_;
   engine::NavMeshPath detour_;
   engine::NavMeshPath best_;
-  size_t corner_ = 0;      // the corner walked to
-  int bakeSeen_ = -1;      // the mesh the path was planned on
-  int replans_ = 0;        // detours for the current goal, after being stuck
+  size_t corner_ = 0;  // the corner walked to
+  int bakeSeen_ = -1;  // the mesh the path was planned on
+  int replans_ = 0;    // detours for the current goal, after being stuck
   bool detouring_ = false;
   engine::Vec2 detourDir_{0.f};  // screen direction of the step aside
   double detourUntil_ = 0.0;     // game seconds
-  bool pressed_ = false;   // a Down was pushed and no Up since
-  bool buttonDown_ = false;  // a Down was pushed on a button and no Up since
+  bool pressed_ = false;         // a Down was pushed and no Up since
+  bool buttonDown_ = false;      // a Down was pushed on a button and no Up since
   engine::Vec2 buttonAt_{0.f};
   engine::Vec2 pressAt_{0.f};
   engine::Vec3 checkAt_{0.f};  // where the player stood at the last progress check
@@ -385,8 +391,8 @@ class AutoPlayer {
     int levels[3] = {1, 1, 1};
   };
   WatchedStation watched_[2];
-  double nextCorridor_ = 0.0;  // game seconds: no corridor visit before
-  engine::Vec3 corridorTarget_{0.f};  // in the corridor: the gem or portal walked to
+  double nextCorridor_ = 0.0;                 // game seconds: no corridor visit before
+  engine::Vec3 corridorTarget_{0.f};          // in the corridor: the gem or portal walked to
   const engine::Object* endPanel_ = nullptr;  // in EndPanel: the panel shown this frame
 
   ShopStep shopStep_ = ShopStep::Idle;

@@ -54,7 +54,8 @@ engine::Component* AutoPlayer::ShelfGoal::Target() const { return shelf.Get(); }
 bool AutoPlayer::ShelfGoal::Done(const AutoPlayer& p) const {
   const MarketShelf* s = shelf.Get();
   const Tillwork::InventoryManager* inventory = p.inventory_.Get();
-  return !s || !inventory || !inventory->ContainsPickable(s->pickableToSend) || s->CountOfAvailableShelf() == 0;
+  return !s || !inventory || !inventory->ContainsPickable(s->pickableToSend) ||
+         s->CountOfAvailableShelf() == 0;
 }
 
 engine::Component* AutoPlayer::MachineGoal::Target() const {
@@ -92,7 +93,8 @@ bool AutoPlayer::SourceGoal::Done(const AutoPlayer& p) const {
 }
 bool AutoPlayer::WaitGoal::Done(const AutoPlayer& p) const {
   Tillwork::PickableCollectorBase* station = Station();
-  return !CanTake(p.inventory_.Get(), station) || station->PileCount() > 0;  // ripe: a Source goal now
+  return !CanTake(p.inventory_.Get(), station) ||
+         station->PileCount() > 0;  // ripe: a Source goal now
 }
 
 engine::Component* AutoPlayer::UpgradeGoal::Target() const { return station.Get(); }

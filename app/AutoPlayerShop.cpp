@@ -48,10 +48,13 @@ const ItemEntry* EntryOf(const ShopManager& shop, const ShopItem& item) {
 engine::Button* ButtonNamed(engine::World& world, const ShopPanel* panel, std::string_view name) {
   thread_local std::vector<engine::Button*> buttons;
   buttons.clear();
-  if (panel) panel->GetObject().GetComponentsInChildren<engine::Button>(buttons);
-  else world.FindObjectsOfType<engine::Button>(buttons, false);
+  if (panel)
+    panel->GetObject().GetComponentsInChildren<engine::Button>(buttons);
+  else
+    world.FindObjectsOfType<engine::Button>(buttons, false);
   for (engine::Button* b : buttons)
-    if (b->GetObject().Name() == name && b->IsInteractable() && b->GetObject().ActiveInHierarchy()) {
+    if (b->GetObject().Name() == name && b->IsInteractable() &&
+        b->GetObject().ActiveInHierarchy()) {
       auto* rect = b->GetObject().GetComponent<engine::UIRect>();
       if (rect && engine::Canvas::ButtonAt(world, rect->ScreenRect().Center()) == b) return b;
     }

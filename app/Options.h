@@ -18,7 +18,7 @@ struct Options {
   uint32_t seed = 0;
   std::string logLevel = "info";
   bool describeTypes = false;  // print the reference of every data type as JSON, then exit
-  WindowOptions window;  // the window front end (without --headless)
+  WindowOptions window;        // the window front end (without --headless)
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help, 2 on bad options,

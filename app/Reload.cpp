@@ -47,7 +47,8 @@ engine::Object* FindPlayer(engine::Scene& scene) {
 // scene controller's load, and a game and level that had started go on.
 class ReloadFinisher : public engine::Component {
  public:
-  ReloadFinisher(bool gameStarted, bool levelStarted) : gameStarted_(gameStarted), levelStarted_(levelStarted) {}
+  ReloadFinisher(bool gameStarted, bool levelStarted)
+      : gameStarted_(gameStarted), levelStarted_(levelStarted) {}
 
   void Start() override {
     if (SceneController* sc = SceneController::Instance(GetWorld())) {
@@ -57,8 +58,10 @@ class ReloadFinisher : public engine::Component {
     if (gameStarted_ || levelStarted_) {
       // No tap to start again: the player was playing.
       if (InputManager* input = InputManager::Instance(GetWorld())) input->isStarted = true;
-      if (GameManager* game = GameManager::Instance(GetWorld()); game && gameStarted_) game->StartGame();
-      if (LevelManager* level = LevelManager::Instance(GetWorld()); level && levelStarted_) level->StartLevel();
+      if (GameManager* game = GameManager::Instance(GetWorld()); game && gameStarted_)
+        game->StartGame();
+      if (LevelManager* level = LevelManager::Instance(GetWorld()); level && levelStarted_)
+        level->StartLevel();
     }
     GetWorld().Destroy(&GetObject());
   }
@@ -80,8 +83,8 @@ bool LevelsInBuild(const engine::StagedProject& staged, std::string* error) {
       for (const engine::BuildEntry& e : staged.build) found = found || e.name == name;
       if (!found) {
         if (error)
-          *error = list->AssetName() + ": LevelData.Levels/" + std::to_string(i) + "/LoadLevelID: the scene \"" +
-                   name + "\" is not in build.json";
+          *error = list->AssetName() + ": LevelData.Levels/" + std::to_string(i) +
+                   "/LoadLevelID: the scene \"" + name + "\" is not in build.json";
         return false;
       }
     }
@@ -164,7 +167,8 @@ bool ReloadAssets(engine::World& world, std::string* error) {
       player->GetTransform().SetPosition(*carried.playerPosition);
       player->GetTransform().SetRotation(carried.playerRotation);
     }
-    world.CreateObject("Reload")->AddComponent<ReloadFinisher>(carried.gameStarted, carried.levelStarted);
+    world.CreateObject("Reload")->AddComponent<ReloadFinisher>(carried.gameStarted,
+                                                               carried.levelStarted);
     return true;
   }();
   carry->next.reset();
@@ -174,8 +178,10 @@ bool ReloadAssets(engine::World& world, std::string* error) {
     engine::Log::Error("reload of " + dir.string() + " failed half-way: " + loadError);
     return false;
   }
-  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-  engine::Log::Info("reloaded the data files of " + dir.string() + " in " + std::to_string(static_cast<int>(ms)) +
-                    " ms; level scene \"" + levelName + "\"");
+  const auto ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  engine::Log::Info("reloaded the data files of " + dir.string() + " in " +
+                    std::to_string(static_cast<int>(ms)) + " ms; level scene \"" + levelName +
+                    "\"");
   return true;
 }

@@ -8,8 +8,8 @@ class World;
 // Reloads the game's data files (the world's assets folder) into a running world, for a
 // designer who edits them while playing:
 //  - the folder is read and checked whole first (every asset, template and scene of the build,
-//    the levels the level lists name, the layer table); a fault changes nothing: the level plays on and
-//    `error` holds the fault in one line, naming the file, the place and the field;
+//    the levels the level lists name, the layer table); a fault changes nothing: the level plays on
+//    and `error` holds the fault in one line, naming the file, the place and the field;
 //  - otherwise every scene is unloaded, the new layer table, assets and templates take the old
 //    ones' place,
 //    and the start-up scene, the interface and the current level are loaded at once, without

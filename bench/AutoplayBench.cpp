@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.f / 60.f;    // seconds
-constexpr int kWarmFrames = 60 * 120;   // two game minutes: the first zone is open, customers flow
+constexpr float kFrame = 1.f / 60.f;   // seconds
+constexpr int kWarmFrames = 60 * 120;  // two game minutes: the first zone is open, customers flow
 
 class PlayedStore {
  public:
@@ -51,7 +51,8 @@ class PlayedStore {
     const uint64_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     player_->Tick();
-    playerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    playerSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     playerAllocations += AllocationCount() - before;
     world_.Step(kFrame);
   }
@@ -84,12 +85,14 @@ void BM_AutoplayStore(benchmark::State& state) {
   for (auto _ : state) store.Frame();
   const uint64_t allocations = AllocationCount() - allocationsBefore;
   const double played = store.World().GetTime().time - gameBefore;
-  state.counters["game_seconds_per_wall_second"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+  state.counters["game_seconds_per_wall_second"] =
+      benchmark::Counter(played, benchmark::Counter::kIsRate);
   // The game's own (customers come and go, each with its routines) and the player's share.
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  state.counters["player_allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(store.playerAllocations - playerBefore), benchmark::Counter::kAvgIterations);
+  state.counters["player_allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(store.playerAllocations - playerBefore),
+                         benchmark::Counter::kAvgIterations);
   state.counters["player_us_per_frame"] = benchmark::Counter(
       (store.playerSeconds - playerSecondsBefore) * 1e6, benchmark::Counter::kAvgIterations);
   const AutoPlayer::Figures f = AutoPlayer::ReadFigures(store.World());

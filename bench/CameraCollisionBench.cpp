@@ -28,7 +28,8 @@ constexpr float kFrame = 1.f / 50.f;  // seconds: one physics step a frame
 void BM_SeeThroughCameraFrame(benchmark::State& state) {
   engine::World world;
   SetUpGameWorld(world);
-  const std::filesystem::path layers = std::filesystem::temp_directory_path() / "cs_bench_layers.json";
+  const std::filesystem::path layers =
+      std::filesystem::temp_directory_path() / "cs_bench_layers.json";
   std::ofstream(layers) << R"({"layers": ["Default", "Canopy"]})";
   engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(world);
   if (!physics.LoadSettings(layers)) {
@@ -67,8 +68,8 @@ void BM_SeeThroughCameraFrame(benchmark::State& state) {
     step();
     if (camera->lastHit.Get() != was) ++swaps;
   }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["swaps"] = swaps;
 }
 BENCHMARK(BM_SeeThroughCameraFrame)->Unit(benchmark::kMicrosecond);

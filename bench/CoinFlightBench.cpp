@@ -33,7 +33,8 @@ class CoinFlights {
   CoinFlights() {
     SetUpGameWorld(world_);
     money_ = &world_.Assets().Add<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money");
-    counterUI_ = &world_.Assets().Add<Tillwork::DataAssets::RuntimeResourceUIVariable>("MoneyCounterUI");
+    counterUI_ =
+        &world_.Assets().Add<Tillwork::DataAssets::RuntimeResourceUIVariable>("MoneyCounterUI");
     world_.Assets().AddTemplate("CoinImage", engine::Json::parse(R"({"name": "CoinImage",
       "components": [{"type": "UIRect", "sizeDelta": [30, 30]}, {"type": "RotationAnimation"}]})"));
     engine::Object* cam = world_.CreateObject("Main Camera");
@@ -94,8 +95,8 @@ void BM_CoinFlights(benchmark::State& state) {
   for (int i = 0; i < kWarmFrames; ++i) flights.Frame();
   const uint64_t before = AllocationCount();
   for (auto _ : state) flights.Frame();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 #include "AllocationCounter.h"
 
-
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
@@ -202,4 +201,3 @@ BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
 BENCHMARK(BM_RefResolve)->Args({1000, 0})->Args({1000, 1});
 
 }  // namespace
-

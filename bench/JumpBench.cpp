@@ -50,8 +50,8 @@ struct Store {
 
 void Report(benchmark::State& state, Store& s, int items, size_t capacityBefore) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
-  state.counters["per_item"] =
-      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["tween_records_grown"] =
       static_cast<double>(s.world.Tweens().Capacity() - capacityBefore);
   state.counters["tweens_live"] = static_cast<double>(s.world.Tweens().ActiveCount());
@@ -66,7 +66,8 @@ struct Hopper {
   bool up = true;
   void Hop() {
     up = !up;
-    Tillwork::JumpOrganizedData j{item, store->pivot, store->grid, up ? index : index + 20, kJumpSeconds};
+    Tillwork::JumpOrganizedData j{item, store->pivot, store->grid, up ? index : index + 20,
+                                  kJumpSeconds};
     ArcadeIdleHelper::JumpOrganized(j, [this] { Hop(); });
   }
 };

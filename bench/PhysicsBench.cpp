@@ -107,14 +107,16 @@ struct Ragdolls {
     floor->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(400.f, 1.f, 400.f));
     for (int i = 0; i < figures; ++i) {
       engine::Object* figure = world.CreateObject("Figure");
-      figure->GetTransform().SetPosition(engine::Vec3(static_cast<float>(i % 20) * 2.f, 0.f,
-                                                      static_cast<float>(i / 20) * 2.f));
+      figure->GetTransform().SetPosition(
+          engine::Vec3(static_cast<float>(i % 20) * 2.f, 0.f, static_cast<float>(i / 20) * 2.f));
       engine::Rigidbody* torso = Limb(figure, engine::Vec3(0, 0.6f, 0), 0.5f, nullptr);
-      for (float x : {-0.35f, 0.35f}) Limb(torso->GetObject().Parent(), engine::Vec3(x, 1.3f, 0), -0.3f, torso);
+      for (float x : {-0.35f, 0.35f})
+        Limb(torso->GetObject().Parent(), engine::Vec3(x, 1.3f, 0), -0.3f, torso);
       for (float x : {-0.15f, 0.15f}) Limb(figure, engine::Vec3(x, 0.6f, 0), -0.3f, torso);
     }
   }
-  engine::Rigidbody* Limb(engine::Object* parent, engine::Vec3 at, float centre, engine::Rigidbody* to) {
+  engine::Rigidbody* Limb(engine::Object* parent, engine::Vec3 at, float centre,
+                          engine::Rigidbody* to) {
     engine::Object* o = world.CreateObject("Limb", parent);
     o->GetTransform().SetLocalPosition(at);
     auto* c = o->AddComponent<engine::CapsuleCollider>();

@@ -73,7 +73,8 @@ class OpenStore {
     fs::create_directories(dataDir_);
     std::string error;
     (void)engine::WriteFileAtomic(dataDir_ / "prefs.json",
-                                  R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n", &error);
+                                  R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n",
+                                  &error);
     const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
@@ -85,7 +86,8 @@ class OpenStore {
     Steps(120);  // the restored zones open, the camera visits end
     world->FindObjectsOfType<MarketShelf>(shelves, false);
     world->FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers, false);
-    world->FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers, false);
+    world->FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers,
+                                                                                      false);
     world->FindObjectsOfType<CookieMachine>(cookers, false);
     std::vector<Tillwork::PickableSourceCollector*> zones;
     world->FindObjectsOfType<Tillwork::PickableSourceCollector>(zones, false);
@@ -98,7 +100,9 @@ class OpenStore {
     }
     int n = 0;
     for (auto* m : stockpilers)
-      if (m->_ruleset) feeders.push_back({Carrier("Feeder " + std::to_string(n++), Trigger(m->GetObject())), {m->_ruleset->InputPoolerSO}});
+      if (m->_ruleset)
+        feeders.push_back({Carrier("Feeder " + std::to_string(n++), Trigger(m->GetObject())),
+                           {m->_ruleset->InputPoolerSO}});
     for (auto* m : producers) {
       Feeder f{Carrier("Feeder " + std::to_string(n++), Trigger(m->GetObject())), {}};
       for (const auto& pair : m->Ruleset->TypeCountPairs) f.inputs.push_back(pair.PickablePooler);
@@ -124,7 +128,8 @@ class OpenStore {
   void Frame() {
     const bool load = frame_++ % kLoadFrames == 0;
     for (Feeder& f : feeders)
-      for (int guard = 0; load && guard < 8 && f.inventory->CanTakePickable(f.inputs[f.next]); ++guard) {
+      for (int guard = 0; load && guard < 8 && f.inventory->CanTakePickable(f.inputs[f.next]);
+           ++guard) {
         Pickable* item = f.inputs[f.next]->TakeFromPool();
         if (!item) break;
         f.inventory->AddPickable(item);
@@ -160,7 +165,8 @@ class OpenStore {
     for (auto* m : producers)
       if (const engine::Animator* a = m->machineAnimator.Get()) on += a->GetBool("canProduce");
     for (auto* m : cookers)
-      if (const auto* a = m->GetObject().GetComponent<engine::Animator>()) on += a->GetBool("canProduce");
+      if (const auto* a = m->GetObject().GetComponent<engine::Animator>())
+        on += a->GetBool("canProduce");
     return on;
   }
 
@@ -193,15 +199,19 @@ class OpenStore {
         {"type": "Rigidbody", "useGravity": false, "isKinematic": true},
         {"type": "BoxCollider", "size": [0.6, 1.6, 0.6], "center": [0, 0.8, 0]},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "EMPLOYEE"},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 2, "HeightCount": 3, "HeightOffset": 0.25}},
-         "_inventoryInvisible": {"stackingPoint": ")" + name + R"(/MoneyPoint", "_capacity": 6, "money": "Money"}}],
+         "_inventoryInvisible": {"stackingPoint": ")" +
+                             name + R"(/MoneyPoint", "_capacity": 6, "money": "Money"}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}, {"name": "MoneyPoint", "position": [0, 1.5, 0]}]})";
-    engine::Object* o =
-        world->Instantiate(engine::TemplateRef(&world->Assets().AddTemplate(name, engine::Json::parse(json))));
+    engine::Object* o = world->Instantiate(
+        engine::TemplateRef(&world->Assets().AddTemplate(name, engine::Json::parse(json))));
     o->GetTransform().SetPosition(engine::Vec3(at.x, 0.f, at.z));
-    if (auto* body = o->GetComponent<engine::Rigidbody>()) body->MovePosition(engine::Vec3(at.x, 0.f, at.z));
+    if (auto* body = o->GetComponent<engine::Rigidbody>())
+      body->MovePosition(engine::Vec3(at.x, 0.f, at.z));
     return o->GetComponent<InventoryManager>();
   }
 
@@ -231,7 +241,8 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
   } else {
     store.manager->SpawnEnemies(std::max(customers - store.Customers(), 0));
   }
-  for (int i = 0; i < 60 * 90; ++i) store.Frame();  // warm: every pool has its items, customers flow
+  for (int i = 0; i < 60 * 90; ++i)
+    store.Frame();  // warm: every pool has its items, customers flow
   const int servedBefore = store.cashier->servedCustomers;
   const int64_t productsBefore = store.products;
   const uint64_t allocationsBefore = AllocationCount();
@@ -245,13 +256,19 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
   state.counters["machines"] =
       static_cast<double>(store.stockpilers.size() + store.producers.size() + store.cookers.size());
   state.counters["producing_end"] = store.Producing();
-  state.counters["handed_out_per_minute"] = static_cast<double>(store.products - productsBefore) * perMinute;
+  state.counters["handed_out_per_minute"] =
+      static_cast<double>(store.products - productsBefore) * perMinute;
   state.counters["customers_end"] = store.Customers();
-  state.counters["served_per_minute"] = static_cast<double>(store.cashier->servedCustomers - servedBefore) * perMinute;
+  state.counters["served_per_minute"] =
+      static_cast<double>(store.cashier->servedCustomers - servedBefore) * perMinute;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StoreFrameEveryMachineProducing)->Arg(kCustomers)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_StoreFrameEveryMachineProducing)
+    ->Arg(kCustomers)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 // The same open store, its machines fed and customers flowing, with N hired employees made at
 // the customers' door from the shipped template and left to find their jobs: the cost of the
@@ -272,8 +289,9 @@ void BM_StoreFrameWithEmployees(benchmark::State& state) {
   const int employees = static_cast<int>(state.range(0));
   for (int i = 0; i < employees; ++i) {
     engine::Object* e = store.world->Instantiate(engine::TemplateRef(staff));
-    const engine::Vec3 at = door->GetTransform().Position() + engine::Vec3(0.5f * static_cast<float>(i % 5), 0.f,
-                                                                            0.5f * static_cast<float>(i / 5));
+    const engine::Vec3 at =
+        door->GetTransform().Position() +
+        engine::Vec3(0.5f * static_cast<float>(i % 5), 0.f, 0.5f * static_cast<float>(i / 5));
     e->GetTransform().SetPosition(at);
   }
   store.manager->SpawnEnemies(std::max(kCustomers - store.Customers(), 0));

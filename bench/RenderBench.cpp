@@ -76,14 +76,16 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
       renderAllocations += AllocationCount() - before;
       renderer.Finish();
       ms[static_cast<size_t>(i)] =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
     }
     allocations = AllocationCount() - allocations;
   }
   if (const char* folder = std::getenv("CS_RENDER_BENCH_PNG")) {
     std::vector<uint8_t> rgba;
     const std::string file = (fs::path(folder) / (std::string(name) + ".png")).string();
-    if (!renderer.ReadPixels(kWidth, kHeight, rgba) || !engine::WritePng(file, kWidth, kHeight, rgba, error))
+    if (!renderer.ReadPixels(kWidth, kHeight, rgba) ||
+        !engine::WritePng(file, kWidth, kHeight, rgba, error))
       state.SkipWithError(("cannot keep the last frame: " + error).c_str());
   }
   std::sort(ms.begin(), ms.end());
@@ -99,7 +101,8 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
 }
 
 void BM_RenderShippedLevel(benchmark::State& state) {
-  const fs::path data = fs::temp_directory_path() / ("cs-render-bench-" + std::to_string(::getpid()));
+  const fs::path data =
+      fs::temp_directory_path() / ("cs-render-bench-" + std::to_string(::getpid()));
   fs::create_directories(data);
   const char* other = std::getenv("CS_RENDER_BENCH_ASSETS");
   const fs::path assets = other ? fs::path(other) : bench::ShippedAssets();
@@ -118,8 +121,8 @@ void BM_RenderShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-engine::MeshRenderer& Mesh(engine::World& w, engine::Object* parent, engine::MeshShape shape, engine::Vec3 at,
-                           engine::Vec3 size, engine::Vec4 color) {
+engine::MeshRenderer& Mesh(engine::World& w, engine::Object* parent, engine::MeshShape shape,
+                           engine::Vec3 at, engine::Vec3 size, engine::Vec4 color) {
   engine::Object* o = w.CreateObject("Mesh", parent);
   o->GetTransform().SetLocalPosition(at);
   auto* m = o->AddComponent<engine::MeshRenderer>();
@@ -148,26 +151,32 @@ void BM_RenderBusyStore(benchmark::State& state) {
     shelf->GetTransform().SetPosition({-7.f + 2.f * static_cast<float>(s), 0, 5});
     Mesh(world, shelf, MeshShape::Box, {0, 0.4f, 0}, {1.6f, 0.8f, 0.8f}, {0.55f, 0.36f, 0.24f, 1});
     for (int i = 0; i < 8; ++i)
-      Mesh(world, shelf, MeshShape::Box, {-0.6f + 0.35f * static_cast<float>(i % 4), 0.85f, -0.15f + 0.3f * static_cast<float>(i / 4)},
+      Mesh(world, shelf, MeshShape::Box,
+           {-0.6f + 0.35f * static_cast<float>(i % 4), 0.85f,
+            -0.15f + 0.3f * static_cast<float>(i / 4)},
            {0.3f, 0.06f, 0.15f}, {0.36f, 0.2f, 0.12f, 1});
   }
   for (int t = 0; t < 10; ++t) {
     engine::Object* tree = world.CreateObject("Tree");
-    tree->GetTransform().SetPosition({-12.f + 2.5f * static_cast<float>(t % 5), 0, -8.f + 4.f * static_cast<float>(t / 5)});
-    Mesh(world, tree, MeshShape::Cylinder, {0, 1.2f, 0}, {0.4f, 2.4f, 0.4f}, {0.45f, 0.3f, 0.2f, 1});
+    tree->GetTransform().SetPosition(
+        {-12.f + 2.5f * static_cast<float>(t % 5), 0, -8.f + 4.f * static_cast<float>(t / 5)});
+    Mesh(world, tree, MeshShape::Cylinder, {0, 1.2f, 0}, {0.4f, 2.4f, 0.4f},
+         {0.45f, 0.3f, 0.2f, 1});
     Mesh(world, tree, MeshShape::Sphere, {0, 2.6f, 0}, {2.f, 1.6f, 2.f}, {0.38f, 0.62f, 0.34f, 1});
     for (int p = 0; p < 3; ++p)
-      Mesh(world, tree, MeshShape::Sphere, {0.6f - 0.5f * static_cast<float>(p), 1.9f, 0.5f}, {0.22f, 0.32f, 0.22f},
-           {0.82f, 0.48f, 0.22f, 1});
+      Mesh(world, tree, MeshShape::Sphere, {0.6f - 0.5f * static_cast<float>(p), 1.9f, 0.5f},
+           {0.22f, 0.32f, 0.22f}, {0.82f, 0.48f, 0.22f, 1});
   }
   for (int c = 0; c < 20; ++c) {
     engine::Object* customer = world.CreateObject("Customer");
-    customer->GetTransform().SetPosition({-9.f + static_cast<float>(c), 0, -4.f + static_cast<float>(c % 3)});
-    Mesh(world, customer, MeshShape::Capsule, {0, 0.8f, 0}, {0.7f, 1.6f, 0.7f}, {0.35f, 0.55f, 0.8f, 1});
+    customer->GetTransform().SetPosition(
+        {-9.f + static_cast<float>(c), 0, -4.f + static_cast<float>(c % 3)});
+    Mesh(world, customer, MeshShape::Capsule, {0, 0.8f, 0}, {0.7f, 1.6f, 0.7f},
+         {0.35f, 0.55f, 0.8f, 1});
     Mesh(world, customer, MeshShape::Sphere, {0, 1.75f, 0}, Vec3(0.45f), {0.95f, 0.8f, 0.68f, 1});
     for (int i = 0; i < 4; ++i)
-      Mesh(world, customer, MeshShape::Box, {0, 0.9f + 0.3f * static_cast<float>(i), -0.45f}, {0.5f, 0.1f, 0.25f},
-           {0.36f, 0.2f, 0.12f, 1});
+      Mesh(world, customer, MeshShape::Box, {0, 0.9f + 0.3f * static_cast<float>(i), -0.45f},
+           {0.5f, 0.1f, 0.25f}, {0.36f, 0.2f, 0.12f, 1});
     engine::Object* bubble = world.CreateObject("Bubble", customer);
     bubble->GetTransform().SetLocalPosition({0, 2.5f, 0});
     auto* l = bubble->AddComponent<engine::Label>();
@@ -176,7 +185,8 @@ void BM_RenderBusyStore(benchmark::State& state) {
   }
   for (int b = 0; b < 60; ++b)
     Mesh(world, nullptr, MeshShape::Box,
-         {8.f + 0.6f * static_cast<float>(b % 3), 0.05f + 0.1f * static_cast<float>(b / 6), -12.f + 0.35f * static_cast<float>((b / 3) % 2)},
+         {8.f + 0.6f * static_cast<float>(b % 3), 0.05f + 0.1f * static_cast<float>(b / 6),
+          -12.f + 0.35f * static_cast<float>((b / 3) % 2)},
          {0.5f, 0.08f, 0.3f}, {0.42f, 0.72f, 0.4f, 1});
   TimeFrames(state, world, "busy-store");
 }

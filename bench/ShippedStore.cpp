@@ -11,7 +11,8 @@ std::filesystem::path ShippedAssets() {
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 }
 
-bool OpenShippedStore(engine::World& world, const std::filesystem::path& assets, std::string& error) {
+bool OpenShippedStore(engine::World& world, const std::filesystem::path& assets,
+                      std::string& error) {
   constexpr float kFrame = 1.f / 60.f;  // seconds, as the program steps headless
   if (!engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json", &error) ||
       !engine::LoadProject(world, assets, &error) ||

@@ -45,12 +45,14 @@ class StationLevel {
   StationLevel() {
     SetUpGameWorld(world);
     // The shipped pools, item kinds and tree, found from this file's place in the source tree.
-    world.Assets().LoadFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets", world);
+    world.Assets().LoadFolder(
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "assets", world);
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     // Large idle limits: a warm level recycles, it never destroys and makes again.
     for (const char* pool : {"CocoaPodPool", "ChocolateBarPool", "MoneyPool"})
       world.Assets().Find<PickablePoolerSO>(pool)->_maxSize = 400;
-    world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->SetRuntimeValue(0);
+    world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->SetRuntimeValue(
+        0);
     for (int i = 0; i < kSources; ++i) {
       const Vec3 at(8.f * static_cast<float>(i), 0.f, 0.f);
       AddSource("Source" + std::to_string(i), i % 3 == 0 ? "MoneyPool" : "ChocolateBarPool", at);
@@ -60,7 +62,8 @@ class StationLevel {
       const Vec3 at(8.f * static_cast<float>(i), 0.f, 12.f);
       Object* grove = world.CreateObject("Grove");
       grove->GetTransform().SetPosition(at);
-      Object* tree = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
+      Object* tree =
+          world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
       tree->GetComponent<PickableTreeSpawner>()->_oreExtractionSec = 0.5f;
       AddCarrier("TreeCarrier" + std::to_string(i), at + Vec3(0.f, 0.f, 0.5f));
     }
@@ -88,33 +91,42 @@ class StationLevel {
   Object* Instantiate(const std::string& name, const std::string& json, const Vec3& at) {
     Object* place = world.CreateObject(name + "Place");
     place->GetTransform().SetPosition(at);
-    return world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
+    return world.Instantiate(
+        engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
   }
 
   void AddSource(const std::string& name, const std::string& pool, const Vec3& at) {
-    (void)Instantiate(name, R"({"name": ")" + name + R"(",
-      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" + pool + R"(",
-        "_stackingPoint": ")" + name + R"(/Pile", "_oreExtractionSec": 0.2,
+    (void)Instantiate(name,
+                      R"({"name": ")" + name + R"(",
+      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" +
+                          pool + R"(",
+        "_stackingPoint": ")" +
+                          name + R"(/Pile", "_oreExtractionSec": 0.2,
         "RowColumnHeight": {"RowCount": 2, "ColumnCount": 2, "HeightCount": 4, "HeightOffset": 0.3},
         "JumpDuration": 0.3}],
       "children": [
         {"name": "Pile", "position": [0, 0, 2]},
         {"name": "Zone", "layer": 5, "components": [
           {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]},
-          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" + name + R"(", "_pickTime": 0.1}]}]})",
+          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" +
+                          name + R"(", "_pickTime": 0.1}]}]})",
                       at);
   }
 
   void AddCarrier(const std::string& name, const Vec3& at) {
-    Object* o = Instantiate(name, R"({"name": ")" + name + R"(", "layer": 1,
+    Object* o = Instantiate(name,
+                            R"({"name": ")" + name + R"(", "layer": 1,
       "components": [
         {"type": "Rigidbody", "useGravity": false, "isKinematic": true},
         {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                                name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                                name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 2, "HeightCount": 3, "HeightOffset": 0.25}},
-         "_inventoryInvisible": {"stackingPoint": ")" + name + R"(/MoneyPoint", "_capacity": 10,
+         "_inventoryInvisible": {"stackingPoint": ")" +
+                                name + R"(/MoneyPoint", "_capacity": 10,
            "money": "Money"}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}, {"name": "MoneyPoint", "position": [0, 1.5, 0]}]})",
                             {0, 0, 0});
@@ -143,8 +155,9 @@ void BM_StationFrame(benchmark::State& state) {
   state.counters["tween_capacity_end"] = static_cast<double>(level.world.Tweens().Capacity());
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  state.counters["heap_growth_bytes_per_frame"] = benchmark::Counter(
-      static_cast<double>(heapAfter) - static_cast<double>(heapBefore), benchmark::Counter::kAvgIterations);
+  state.counters["heap_growth_bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(heapAfter) - static_cast<double>(heapBefore),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StationFrame)->Unit(benchmark::kMicrosecond);
 

@@ -179,9 +179,10 @@ void BM_StoreFrameTrading(benchmark::State& state) {
   }
   const uint64_t allocations = AllocationCount() - allocationsBefore;
   state.counters["customers_end"] = store.Customers();
-  state.counters["served_per_minute"] = frames > 0 ? static_cast<double>(store.cashier->servedCustomers - servedBefore) *
-                                                         3600.0 / static_cast<double>(frames)
-                                                   : 0.0;
+  state.counters["served_per_minute"] =
+      frames > 0 ? static_cast<double>(store.cashier->servedCustomers - servedBefore) * 3600.0 /
+                       static_cast<double>(frames)
+                 : 0.0;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }

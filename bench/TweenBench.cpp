@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;           // seconds
-constexpr int32_t kFrameMs = 16;               // tweeny's step unit, milliseconds
-constexpr float kLongSeconds = 1.0e6f;         // no tween ends during a run
+constexpr float kFrame = 1.f / 60.f;    // seconds
+constexpr int32_t kFrameMs = 16;        // tweeny's step unit, milliseconds
+constexpr float kLongSeconds = 1.0e6f;  // no tween ends during a run
 constexpr int32_t kLongMs = 1'000'000'000;
 
 // items_per_second counts tween updates: 1e9 / items_per_second is nanoseconds per tween.
@@ -49,8 +49,7 @@ void BM_TweenyFloat(benchmark::State& state) {
   std::vector<tweeny::tween<float>> tweens;
   tweens.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    tweens.push_back(
-        tweeny::from(0.f).to(1.f).during(kLongMs).via(tweeny::easing::quadraticOut));
+    tweens.push_back(tweeny::from(0.f).to(1.f).during(kLongMs).via(tweeny::easing::quadraticOut));
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) values[i] = tweens[i].step(kFrameMs);
     benchmark::DoNotOptimize(values.data());
@@ -143,4 +142,3 @@ BENCHMARK(BM_OursLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TweenyLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OursStartFloat)->Arg(1000);
 BENCHMARK(BM_TweenyStartFloat)->Arg(1000);
-

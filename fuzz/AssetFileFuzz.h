@@ -16,7 +16,8 @@
 namespace cs_fuzz {
 
 inline ScratchDir& AssetScratch() {
-  static ScratchDir* dir = new ScratchDir();  // kept for the process, which libFuzzer ends with exit()
+  static ScratchDir* dir =
+      new ScratchDir();  // kept for the process, which libFuzzer ends with exit()
   return *dir;
 }
 
@@ -27,7 +28,8 @@ inline void InitializeAssetFileTarget() {
 }
 
 // `subfolder` is "data" or "templates"; `noun` names the file kind in the failure lines.
-inline int LoadOneAssetFile(std::string_view subfolder, std::string_view noun, const uint8_t* data, size_t size) {
+inline int LoadOneAssetFile(std::string_view subfolder, std::string_view noun, const uint8_t* data,
+                            size_t size) {
   engine::World& world = ShippedWorld();
   const std::string file = std::string(subfolder) + "/Fuzz.json";
   WriteInput(AssetScratch().Path() / file, data, size);

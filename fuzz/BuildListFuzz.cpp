@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_dir = new cs_fuzz::ScratchDir();
   cs_fuzz::ShippedWorld();
   std::error_code ec;
-  cs_fuzz::fs::create_directory_symlink(CS_SOURCE_DIR "/assets/scenes", g_dir->Path() / "scenes", ec);
+  cs_fuzz::fs::create_directory_symlink(CS_SOURCE_DIR "/assets/scenes", g_dir->Path() / "scenes",
+                                        ec);
   return 0;
 }
 

@@ -25,12 +25,13 @@ class ScratchDir {
  public:
   ScratchDir() {
     // $CS_FUZZ_SCRATCH (scripts/fuzz sets it and removes it afterwards, crashes included), else
-    // memory-backed where there is such a folder: the loaders under test flush every file they write.
+    // memory-backed where there is such a folder: the loaders under test flush every file they
+    // write.
     std::error_code ec;
     const char* given = std::getenv("CS_FUZZ_SCRATCH");
-    const fs::path base = given && *given ? fs::path(given)
+    const fs::path base = given && *given                    ? fs::path(given)
                           : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+                                                             : fs::temp_directory_path();
     fs::create_directories(base, ec);
     std::string pattern = (base / "cs-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {

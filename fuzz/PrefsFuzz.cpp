@@ -9,8 +9,8 @@ namespace {
 cs_fuzz::ScratchDir* g_dir = nullptr;
 
 // The keys the game reads, and two more that seeds use.
-constexpr const char* kKeys[] = {"LastLevel", "FakeLevel", "Coin", "UnlockerIndex", "Cashier",
-                                 "SoundStatus", "Volume", "a", ""};
+constexpr const char* kKeys[] = {
+    "LastLevel", "FakeLevel", "Coin", "UnlockerIndex", "Cashier", "SoundStatus", "Volume", "a", ""};
 
 }  // namespace
 
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           first.GetString(key, "?") != second.GetString(key, "?"))
         cs_fuzz::Broken("a preference changed through a write");
       const float a = first.GetFloat(key, -1.f), b = second.GetFloat(key, -1.f);
-      if (a != b && !(a != a && b != b)) cs_fuzz::Broken("a float preference changed through a write");
+      if (a != b && !(a != a && b != b))
+        cs_fuzz::Broken("a float preference changed through a write");
     }
   }
   g_dir->Clear();

@@ -9,7 +9,7 @@
 namespace {
 cs_fuzz::ScratchDir* g_dir = nullptr;
 constexpr int kFrames = 30;  // at 60 a second
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cs_fuzz::QuietLog();
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.Scenes().SetBuildList({{"Fuzz", "scenes/Fuzz.json"}}, g_dir->Path());
   std::string error;
   if (!world.Scenes().ValidateBuild(&error)) return 0;
-  if (!world.Scenes().LoadScene("Fuzz", &error)) cs_fuzz::Broken("a scene that passed the check does not load");
+  if (!world.Scenes().LoadScene("Fuzz", &error))
+    cs_fuzz::Broken("a scene that passed the check does not load");
   for (int i = 0; i < kFrames; ++i) world.Step(1.f / 60.f);
   world.Scenes().UnloadAll();
   return 0;

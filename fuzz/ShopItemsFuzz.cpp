@@ -25,8 +25,10 @@ void CheckRecord(std::string_view text) {
   }
   const std::string once = ItemDatabaseToXml(*file);
   auto back = ItemDatabaseFromXml(once, "item_data.xml", &error);
-  if (!back || !(*back == *file)) cs_fuzz::Broken("a written database does not read back to the same items");
-  if (ItemDatabaseToXml(*back) != once) cs_fuzz::Broken("a written database changes when written again");
+  if (!back || !(*back == *file))
+    cs_fuzz::Broken("a written database does not read back to the same items");
+  if (ItemDatabaseToXml(*back) != once)
+    cs_fuzz::Broken("a written database changes when written again");
 }
 
 void Load(const uint8_t* data, size_t size) {
@@ -35,8 +37,8 @@ void Load(const uint8_t* data, size_t size) {
   const std::string shipped = std::string(CS_SOURCE_DIR) + "/assets/" + ShopManager::kRelativePath;
   auto shippedText = engine::ReadTextFile(shipped);
   if (!shippedText) cs_fuzz::Broken("no shipped shop database");
-  cs_fuzz::WriteInput(assets / ShopManager::kRelativePath, reinterpret_cast<const uint8_t*>(shippedText->data()),
-                      shippedText->size());
+  cs_fuzz::WriteInput(assets / ShopManager::kRelativePath,
+                      reinterpret_cast<const uint8_t*>(shippedText->data()), shippedText->size());
   const cs_fuzz::fs::path copy = dataDir / ShopManager::kRelativePath;
   cs_fuzz::WriteInput(copy, data, size);
   std::string written;
@@ -56,7 +58,8 @@ void Load(const uint8_t* data, size_t size) {
     ShopManager* shop = ShopManager::Instance(world);
     if (shop->itemDB != loaded) cs_fuzz::Broken("the saved copy does not load to the same items");
     shop->SaveItems();
-    if (engine::ReadTextFile(copy) != written) cs_fuzz::Broken("loading and saving the copy again changed it");
+    if (engine::ReadTextFile(copy) != written)
+      cs_fuzz::Broken("loading and saving the copy again changed it");
   }
   g_dir->Clear();
 }

@@ -63,23 +63,47 @@ struct Loop {
     using P = engine::PointerEvent::Kind;
     if (screenshot && a.kind != K::Quit && a.kind != K::Resized) return;
     switch (a.kind) {
-      case K::PointerDown: input.Push(P::Down, a.position); break;
-      case K::PointerMove: input.Push(P::Move, a.position); break;
-      case K::PointerUp: input.Push(P::Up, a.position); break;
-      case K::KeyAxes: input.SetKeyAxes(a.axes); break;
-      case K::Quit: world.RequestQuit(); break;
+      case K::PointerDown:
+        input.Push(P::Down, a.position);
+        break;
+      case K::PointerMove:
+        input.Push(P::Move, a.position);
+        break;
+      case K::PointerUp:
+        input.Push(P::Up, a.position);
+        break;
+      case K::KeyAxes:
+        input.SetKeyAxes(a.axes);
+        break;
+      case K::Quit:
+        world.RequestQuit();
+        break;
       // A designer edits in another window and watches the game beside it: it plays on.
-      case K::Pause: if (!watcher) Pause(true); break;
-      case K::Resume: if (!watcher) Pause(false); break;
-      case K::Resized: FitScreen(); break;
-      case K::ToggleOverlay: renderer.SetOverlayVisible(!renderer.OverlayVisible()); break;
+      case K::Pause:
+        if (!watcher) Pause(true);
+        break;
+      case K::Resume:
+        if (!watcher) Pause(false);
+        break;
+      case K::Resized:
+        FitScreen();
+        break;
+      case K::ToggleOverlay:
+        renderer.SetOverlayVisible(!renderer.OverlayVisible());
+        break;
       case K::ToggleFullscreen:
         window.SetFullscreen(!window.IsFullscreen());
         FitScreen();
         break;
-      case K::ToggleMute: SettingsPanel::ToggleSoundIn(world); break;
-      case K::VolumeDown: SettingsPanel::ChangeVolumeIn(world, false); break;
-      case K::VolumeUp: SettingsPanel::ChangeVolumeIn(world, true); break;
+      case K::ToggleMute:
+        SettingsPanel::ToggleSoundIn(world);
+        break;
+      case K::VolumeDown:
+        SettingsPanel::ChangeVolumeIn(world, false);
+        break;
+      case K::VolumeUp:
+        SettingsPanel::ChangeVolumeIn(world, true);
+        break;
     }
   }
 
@@ -136,12 +160,14 @@ struct Loop {
       Draw();
       window.Swap();
       // Without vsync the swap returns at once: do not spin between frames.
-      if (frames == 0 && !window.HasVsync()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (frames == 0 && !window.HasVsync())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
   int Screenshot(const WindowOptions& options) {
-    const auto frames = static_cast<uint64_t>(std::llround(options.at / engine::FrameClock::kFrame));
+    const auto frames =
+        static_cast<uint64_t>(std::llround(options.at / engine::FrameClock::kFrame));
     engine::WindowAction action;
     while (world.GetTime().frameCount < frames && !Over()) {
       while (window.Poll(action)) Apply(action);
@@ -188,8 +214,10 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   if (!screenshot) {
     std::string audioError;
     stream = engine::SdlMixerStream::Open(audioError);
-    if (stream) engine::AudioSystem::Of(world).AddMixSink(*stream);
-    else engine::Log::Info(audioError + "; the game plays silently");
+    if (stream)
+      engine::AudioSystem::Of(world).AddMixSink(*stream);
+    else
+      engine::Log::Info(audioError + "; the game plays silently");
   }
   engine::SdlMixerStream* mixer = stream.get();
   engine::SoundSettings::Apply(world);
@@ -202,8 +230,10 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   }
   loop.FitScreen();
   int code = 0;
-  if (screenshot) code = loop.Screenshot(options);
-  else loop.Play();
+  if (screenshot)
+    code = loop.Screenshot(options);
+  else
+    loop.Play();
   // Quit the normal way while everything still stands: the quit notification saves progress.
   world.Quit();
   // The device goes with the window.

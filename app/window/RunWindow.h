@@ -11,16 +11,16 @@ class World;
 
 // What the caller of RunWindow adds to the loop.
 struct WindowRun {
-  std::optional<double> seconds;       // game seconds to play, then quit; none: until closed
-  std::function<void()> beforeStep;    // once per game frame, before the world steps (autoplay)
-  std::function<bool()> stopRequested; // polled once per loop, e.g. a signal arrived
+  std::optional<double> seconds;        // game seconds to play, then quit; none: until closed
+  std::function<void()> beforeStep;     // once per game frame, before the world steps (autoplay)
+  std::function<bool()> stopRequested;  // polled once per loop, e.g. a signal arrived
   // With options.watch, called when the files under the world's assets folder have changed and
   // settled: true when the level was reloaded, false with the one-line reason it was not.
   std::function<bool(std::string& error)> reload;
 };
 
 // Exit codes of RunWindow besides 0.
-constexpr int kWindowFailed = 2;     // a screenshot could not be read or written
+constexpr int kWindowFailed = 2;       // a screenshot could not be read or written
 constexpr int kWindowUnavailable = 4;  // no window or no GL context on this machine
 
 // Plays `world` (set up and with its first scene loaded) in a window: game frames of 1/60 s

@@ -10,9 +10,9 @@ struct WindowOptions {
   std::string screenshot;  // render the frame at `at` to this PNG and exit; empty: play
   double at = 0.0;         // game seconds of the screenshot
   bool fullscreen = false;
-  bool gles = false;  // an OpenGL ES 3.0 context, as on phones
-  int width = 540;   // window points
-  int height = 960;  // window points
+  bool gles = false;   // an OpenGL ES 3.0 context, as on phones
+  int width = 540;     // window points
+  int height = 960;    // window points
   bool watch = false;  // reload the level when a file under the assets folder changes
 };
 

@@ -51,8 +51,8 @@ DataAsset& AssetDatabase::Add(std::unique_ptr<DataAsset> asset, std::string name
 }
 
 const Template& AssetDatabase::AddTemplate(std::string name, Json description, std::string file) {
-  templates_.push_back(std::make_unique<Template>(Template{std::move(name), std::move(file),
-                                                           std::move(description)}));
+  templates_.push_back(std::make_unique<Template>(
+      Template{std::move(name), std::move(file), std::move(description)}));
   return *templates_.back();
 }
 

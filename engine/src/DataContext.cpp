@@ -20,8 +20,10 @@ std::string ReadContext::Place() const {
     return p.empty() ? "/" : p;
   }
   for (const auto& s : place) {
-    if (IsIndex(s)) p += "[" + s + "]";
-    else p += (p.empty() ? "" : ".") + s;
+    if (IsIndex(s))
+      p += "[" + s + "]";
+    else
+      p += (p.empty() ? "" : ".") + s;
   }
   return p.empty() ? object : object + ": " + p;
 }
@@ -52,15 +54,23 @@ Json WriteContext::ObjectRef(const Object* o) const {
 
 std::string JsonTypeName(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a text";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 

@@ -28,12 +28,11 @@ float OutBounce(float t) {
 
 // The curves in the enumeration's order, for names.
 constexpr std::array<std::string_view, 31> kNames = {
-    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",
-    "InOutQuad", "InCubic",    "OutCubic",    "InOutCubic",   "InQuart",   "OutQuart",
-    "InOutQuart", "InQuint",   "OutQuint",    "InOutQuint",   "InExpo",    "OutExpo",
-    "InOutExpo", "InCirc",     "OutCirc",     "InOutCirc",    "InBack",    "OutBack",
-    "InOutBack", "InElastic",  "OutElastic",  "InOutElastic", "InBounce",  "OutBounce",
-    "InOutBounce"};
+    "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+    "InBounce",  "OutBounce",  "InOutBounce"};
 static_assert(static_cast<size_t>(Ease::InOutBounce) + 1 == kNames.size());
 
 }  // namespace
@@ -42,18 +41,25 @@ static_assert(static_cast<size_t>(Ease::InOutBounce) + 1 == kNames.size());
 // lands exactly on its target.
 float detail::EvaluateInside(Ease ease, float t, float s) {
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.f);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2.f);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.f - std::cos(t * kPi * 0.5f);
+    case Ease::OutSine:
+      return std::sin(t * kPi * 0.5f);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPi * t) - 1.f);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return -t * (t - 2.f);
     case Ease::InOutQuad: {
       if (t < 0.5f) return 2.f * t * t;
       const float u = -2.f * t + 2.f;
       return 1.f - u * u * 0.5f;
     }
-    case Ease::InCubic: return t * t * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = t - 1.f;
       return u * u * u + 1.f;
@@ -63,7 +69,8 @@ float detail::EvaluateInside(Ease ease, float t, float s) {
       const float u = -2.f * t + 2.f;
       return 1.f - u * u * u * 0.5f;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+      return t * t * t * t;
     case Ease::OutQuart: {
       const float u = t - 1.f;
       return 1.f - u * u * u * u;
@@ -73,7 +80,8 @@ float detail::EvaluateInside(Ease ease, float t, float s) {
       const float u = -2.f * t + 2.f;
       return 1.f - u * u * u * u * 0.5f;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+      return t * t * t * t * t;
     case Ease::OutQuint: {
       const float u = t - 1.f;
       return u * u * u * u * u + 1.f;
@@ -83,12 +91,15 @@ float detail::EvaluateInside(Ease ease, float t, float s) {
       const float u = -2.f * t + 2.f;
       return 1.f - u * u * u * u * u * 0.5f;
     }
-    case Ease::InExpo: return std::exp2(10.f * t - 10.f);
-    case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
+    case Ease::InExpo:
+      return std::exp2(10.f * t - 10.f);
+    case Ease::OutExpo:
+      return 1.f - std::exp2(-10.f * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::exp2(20.f * t - 10.f) * 0.5f
                       : (2.f - std::exp2(-20.f * t + 10.f)) * 0.5f;
-    case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
+    case Ease::InCirc:
+      return 1.f - std::sqrt(1.f - t * t);
     case Ease::OutCirc: {
       const float u = t - 1.f;
       return std::sqrt(1.f - u * u);
@@ -101,7 +112,8 @@ float detail::EvaluateInside(Ease ease, float t, float s) {
       const float u = -2.f * t + 2.f;
       return (std::sqrt(1.f - u * u) + 1.f) * 0.5f;
     }
-    case Ease::InBack: return t * t * ((s + 1.f) * t - s);
+    case Ease::InBack:
+      return t * t * ((s + 1.f) * t - s);
     case Ease::OutBack: {
       const float u = t - 1.f;
       return u * u * ((s + 1.f) * u + s) + 1.f;
@@ -125,8 +137,10 @@ float detail::EvaluateInside(Ease ease, float t, float s) {
       return t < 0.5f ? -(std::exp2(20.f * t - 10.f) * w) * 0.5f
                       : std::exp2(-20.f * t + 10.f) * w * 0.5f + 1.f;
     }
-    case Ease::InBounce: return 1.f - OutBounce(1.f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1.f - OutBounce(1.f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) * 0.5f
                       : (1.f + OutBounce(2.f * t - 1.f)) * 0.5f;

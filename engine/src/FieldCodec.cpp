@@ -37,8 +37,7 @@ const Template* FindTemplate(ReadContext& ctx, const std::string& name) {
 }
 
 Object* ResolveObject(ReadContext& ctx, const Json& v) {
-  if (!v.is_string() && !v.is_object())
-    ctx.Fail("expected an object path, got " + JsonTypeName(v));
+  if (!v.is_string() && !v.is_object()) ctx.Fail("expected an object path, got " + JsonTypeName(v));
   if (!ctx.resolve) ctx.Fail("object references are not allowed here");
   Object* o = ctx.resolve(v);
   if (!o) ctx.Fail("no object at \"" + (v.is_string() ? v.get<std::string>() : v.dump()) + "\"");
@@ -139,13 +138,15 @@ void ReadCalls(ReadContext& ctx, const Json& v, std::vector<PersistentCall>& cal
         ctx.Fail("expected a component type name, got " + JsonTypeName(c["type"]));
       const std::string typeName = c.value("type", std::string("Object"));
       call.type = ctx.registry.Find(typeName);
-      if (!call.type || (call.type->kind != TypeKind::Component && call.type->kind != TypeKind::Object))
+      if (!call.type ||
+          (call.type->kind != TypeKind::Component && call.type->kind != TypeKind::Object))
         ctx.Fail("unknown component type \"" + typeName + "\"");
       if (call.type->kind == TypeKind::Component) {
         bool found = false;
         for (const auto& comp : call.target->Components())
           if (call.type->fromComponent(comp.get())) found = true;
-        if (!found) ctx.Fail("object \"" + call.target->Path() + "\" has no " + typeName + " component");
+        if (!found)
+          ctx.Fail("object \"" + call.target->Path() + "\" has no " + typeName + " component");
       }
     }
     std::string op;
@@ -172,12 +173,16 @@ void ReadCalls(ReadContext& ctx, const Json& v, std::vector<PersistentCall>& cal
         if (!arg.is_number_integer()) ctx.Fail(op + " takes an integer");
         call.arg.i = arg.get<int>();
         break;
-      case CallArg::Kind::Float: call.arg.f = ReadNumber(ctx, arg); break;
+      case CallArg::Kind::Float:
+        call.arg.f = ReadNumber(ctx, arg);
+        break;
       case CallArg::Kind::String:
         if (!arg.is_string()) ctx.Fail(op + " takes a text");
         call.arg.s = arg.get<std::string>();
         break;
-      case CallArg::Kind::Object: call.arg.object = ResolveObject(ctx, arg); break;
+      case CallArg::Kind::Object:
+        call.arg.object = ResolveObject(ctx, arg);
+        break;
     }
     calls.push_back(std::move(call));
   }
@@ -196,12 +201,23 @@ Json WriteCalls(WriteContext& ctx, const std::vector<PersistentCall>& calls) {
     j["call"] = c.operation ? c.operation->name : "";
     if (c.afterListeners) j["afterListeners"] = true;
     switch (c.arg.kind) {
-      case CallArg::Kind::None: break;
-      case CallArg::Kind::Bool: j["arg"] = c.arg.b; break;
-      case CallArg::Kind::Int: j["arg"] = c.arg.i; break;
-      case CallArg::Kind::Float: j["arg"] = c.arg.f; break;
-      case CallArg::Kind::String: j["arg"] = c.arg.s; break;
-      case CallArg::Kind::Object: j["arg"] = ctx.ObjectRef(c.arg.object.Get()); break;
+      case CallArg::Kind::None:
+        break;
+      case CallArg::Kind::Bool:
+        j["arg"] = c.arg.b;
+        break;
+      case CallArg::Kind::Int:
+        j["arg"] = c.arg.i;
+        break;
+      case CallArg::Kind::Float:
+        j["arg"] = c.arg.f;
+        break;
+      case CallArg::Kind::String:
+        j["arg"] = c.arg.s;
+        break;
+      case CallArg::Kind::Object:
+        j["arg"] = ctx.ObjectRef(c.arg.object.Get());
+        break;
     }
     a.push_back(std::move(j));
   }

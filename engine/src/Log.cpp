@@ -23,9 +23,15 @@ spdlog::logger& Logger() {
 void LogDispatch(LogLevel level, std::string_view message) {
   if (g_capture) g_capture->lines_.push_back({level, std::string(message)});
   switch (level) {
-    case LogLevel::Info: Logger().info("{}", message); break;
-    case LogLevel::Warning: Logger().warn("{}", message); break;
-    case LogLevel::Error: Logger().error("{}", message); break;
+    case LogLevel::Info:
+      Logger().info("{}", message);
+      break;
+    case LogLevel::Warning:
+      Logger().warn("{}", message);
+      break;
+    case LogLevel::Error:
+      Logger().error("{}", message);
+      break;
   }
 }
 
@@ -35,11 +41,16 @@ void Warning(std::string_view message) { LogDispatch(LogLevel::Warning, message)
 void Error(std::string_view message) { LogDispatch(LogLevel::Error, message); }
 
 bool SetLevel(std::string_view level) {
-  if (level == "info") Logger().set_level(spdlog::level::info);
-  else if (level == "warning") Logger().set_level(spdlog::level::warn);
-  else if (level == "error") Logger().set_level(spdlog::level::err);
-  else if (level == "off") Logger().set_level(spdlog::level::off);
-  else return false;
+  if (level == "info")
+    Logger().set_level(spdlog::level::info);
+  else if (level == "warning")
+    Logger().set_level(spdlog::level::warn);
+  else if (level == "error")
+    Logger().set_level(spdlog::level::err);
+  else if (level == "off")
+    Logger().set_level(spdlog::level::off);
+  else
+    return false;
   return true;
 }
 }  // namespace Log

@@ -157,8 +157,8 @@ void Prefs::Store(std::string_view key, Value value) {
 // Reads the file once. A missing file is a first start. A file that cannot be read or parsed
 // (numbers out of range and nesting too deep included), or that holds no object, is renamed
 // aside as prefs.json.broken, older copies shifting to .broken.1 ... .broken.4 (so that the next
-// write does not destroy what a player might recover), and the preferences start empty. Members of a kind a preference cannot
-// hold are skipped one by one.
+// write does not destroy what a player might recover), and the preferences start empty. Members of
+// a kind a preference cannot hold are skipped one by one.
 void Prefs::Load() {
   if (file_.empty()) return;
   // A kill during a write leaves its temporary; the file beside it is the last whole version.

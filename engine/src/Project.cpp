@@ -16,7 +16,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     const auto e = static_cast<Ease>(i);
     eases.emplace_back(std::string(EaseName(e)), e);
   }
-  registry.Enum<Ease>("Ease", std::move(eases), "Easing curves of tweens: how a motion speeds up and slows down.");
+  registry.Enum<Ease>("Ease", std::move(eases),
+                      "Easing curves of tweens: how a motion speeds up and slows down.");
   registry.Component<Label>("Label")
       .Doc("A text on the interface canvas or in the world.")
       .Field("text", &Label::text)
@@ -29,7 +30,9 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .Field("outline", &Label::outline)
       .Doc("Draws a ring round the letters, so that the text reads over any background.")
       .Field("outlineColor", &Label::outlineColor)
-      .Doc("The ring's colour; alpha 0 picks dark chocolate or white, whichever contrasts more with the text.")
+      .Doc(
+          "The ring's colour; alpha 0 picks dark chocolate or white, whichever contrasts more with "
+          "the text.")
       .Operation("SetText", &Label::SetText)
       .Doc("Sets the text.");
 }

@@ -29,7 +29,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
       g_free[cls] = n->next;
       return n;
     }
-    return ::operator new(cls * kClass);
+    return ::operator new(cls* kClass);
   }
   return ::operator new(size);
 }

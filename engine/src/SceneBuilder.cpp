@@ -117,10 +117,9 @@ class Naming {
 };
 
 void CheckKeys(const Json& desc, ReadContext& ctx) {
-  static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",
-                                      "position", "rotation", "scale",    "components",
-                                      "children", "template", "activeInHierarchy",
-                                      "worldPosition"};
+  static const char* const kKeys[] = {
+      "name",  "tag",        "layer",    "active",   "position",          "rotation",
+      "scale", "components", "children", "template", "activeInHierarchy", "worldPosition"};
   for (auto it = desc.begin(); it != desc.end(); ++it) {
     if (std::find_if(std::begin(kKeys), std::end(kKeys),
                      [&](const char* k) { return it.key() == k; }) == std::end(kKeys)) {
@@ -204,8 +203,10 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
     o->constructing_ = true;
     o->scene_ = &scene;
     o->parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(owned));
-    else scene.roots_.push_back(std::move(owned));
+    if (parent)
+      parent->children_.push_back(std::move(owned));
+    else
+      scene.roots_.push_back(std::move(owned));
   }
   if (!scope.rooted && parent == nullptr) scope.roots.push_back(o);
   ApplyObjectFields(*o, desc, ctx);
@@ -252,11 +253,15 @@ void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
   // of this world.
   HandleTable::Scope use(world_.Id());
   for (Pending& p : pending) {
-    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name},
+    ReadContext c{world_.Registry(),
+                  &world_.Assets(),
+                  p.scope->file,
+                  {p.type->name},
                   [s = p.scope](const Json& ref) {
                     return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
                   },
-                  p.object, checkLimits_};
+                  p.object,
+                  checkLimits_};
     void* instance = p.type->fromComponent(p.component);
     world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
     if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
@@ -269,15 +274,14 @@ void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
   if (!checkLimits_) return;
   // Rules that read other objects of the set, now that all of them have their fields.
   for (Pending& p : pending) {
-    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name}, nullptr,
-                  p.object, true};
+    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name},
+                  nullptr,           p.object,         true};
     world_.Registry().CheckLinked(*p.type, p.type->fromComponent(p.component), c);
   }
 }
 
 std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string& file,
-                                         const std::string& pointer, Scene& scene,
-                                         Object* parent) {
+                                         const std::string& pointer, Scene& scene, Object* parent) {
   std::deque<Scope> scopes;
   Scope& scope = scopes.emplace_back();
   scope.file = file;
@@ -335,8 +339,8 @@ Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* par
   return root;
 }
 
-Object* SceneBuilder::BuildClone(const Json& description, const std::string& rootName,
-                                 Scene& scene, Object* parent) {
+Object* SceneBuilder::BuildClone(const Json& description, const std::string& rootName, Scene& scene,
+                                 Object* parent) {
   // A live object's values are what play made of them, not data: the limits of the data files
   // do not apply to a copy.
   Template t{rootName, "<copy of " + rootName + ">", description};

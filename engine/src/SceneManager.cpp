@@ -22,7 +22,8 @@ void SceneManager::SetBuildList(std::vector<BuildEntry> build, std::filesystem::
 void SceneManager::SetBuildList(std::vector<BuildEntry> build, std::filesystem::path assetsDir,
                                 std::vector<std::unique_ptr<Json>> parsed) {
   SetBuildList(std::move(build), std::move(assetsDir));
-  for (size_t i = 0; i < parsed.size() && i < parsed_.size(); ++i) parsed_[i] = std::move(parsed[i]);
+  for (size_t i = 0; i < parsed.size() && i < parsed_.size(); ++i)
+    parsed_[i] = std::move(parsed[i]);
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
@@ -86,7 +87,8 @@ std::unique_ptr<Json> ReadDescription(const std::filesystem::path& assetsDir, co
 }  // namespace
 
 const Json* SceneManager::Description(int buildIndex, std::string* error) {
-  if (!parsed_[buildIndex]) parsed_[buildIndex] = ReadDescription(assetsDir_, build_[buildIndex], error);
+  if (!parsed_[buildIndex])
+    parsed_[buildIndex] = ReadDescription(assetsDir_, build_[buildIndex], error);
   return parsed_[buildIndex].get();
 }
 
@@ -132,7 +134,8 @@ bool SceneManager::ValidateBuild(std::string* error) {
   return true;
 }
 
-bool SceneManager::CheckBuild(const std::vector<BuildEntry>& build, const std::filesystem::path& assetsDir,
+bool SceneManager::CheckBuild(const std::vector<BuildEntry>& build,
+                              const std::filesystem::path& assetsDir,
                               std::vector<std::unique_ptr<Json>>& parsed, std::string* error) {
   parsed.clear();
   for (size_t i = 0; i < build.size(); ++i) {
@@ -193,8 +196,10 @@ void SceneManager::ProcessPending() {
       }
     } else {
       Scene* s = p.scene.IsValid() ? Get(p.scene) : GetSceneByBuildIndex(p.buildIndex);
-      if (s) Unload(*s);
-      else p.op->failed = true;
+      if (s)
+        Unload(*s);
+      else
+        p.op->failed = true;
     }
     p.op->isDone = true;
   }
@@ -204,8 +209,8 @@ void SceneManager::Unload(Scene& scene) {
   scene.unloading_ = true;
   while (!scene.roots_.empty()) world_.DestroyImmediate(scene.roots_.back().get());
   const SceneHandle h = scene.Handle();
-  scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(),
-                             [&](auto& s) { return s.get() == &scene; }));
+  scenes_.erase(
+      std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; }));
   if (active_ == h) active_ = scenes_.empty() ? SceneHandle{} : scenes_.front()->Handle();
 }
 

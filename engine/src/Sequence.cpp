@@ -52,13 +52,20 @@ void Sequence::Place(Tween tween, Where where, float seconds) {
   TweenRecord* k = tween.manager_ == manager_ && s ? manager_->Find(tween) : nullptr;
   if (!s || !k) return;
   const char* problem = nullptr;
-  if (s->started) problem = "the sequence has started";
-  else if (k == s) problem = "a sequence cannot hold itself";
-  else if (k->nested) problem = "the tween is in a sequence already";
-  else if (k->kind == TweenKind::Sequence) problem = "a sequence cannot hold a sequence";
-  else if (k->started || k->delayElapsed > 0.f) problem = "the tween has started";
-  else if (k->speedBased) problem = "a speed-based tween has no duration yet";
-  else if (k->loops < 0) problem = "a tween that loops for ever never ends";
+  if (s->started)
+    problem = "the sequence has started";
+  else if (k == s)
+    problem = "a sequence cannot hold itself";
+  else if (k->nested)
+    problem = "the tween is in a sequence already";
+  else if (k->kind == TweenKind::Sequence)
+    problem = "a sequence cannot hold a sequence";
+  else if (k->started || k->delayElapsed > 0.f)
+    problem = "the tween has started";
+  else if (k->speedBased)
+    problem = "a speed-based tween has no duration yet";
+  else if (k->loops < 0)
+    problem = "a tween that loops for ever never ends";
   if (problem) {
     Log::Warning(std::string("Sequence: tween not placed: ") + problem);
     return;
@@ -69,8 +76,12 @@ void Sequence::Place(Tween tween, Where where, float seconds) {
       start = s->length;
       s->lastPlace = start;
       break;
-    case Where::WithLast: start = s->lastPlace; break;
-    case Where::At: start = std::max(seconds, 0.f); break;
+    case Where::WithLast:
+      start = s->lastPlace;
+      break;
+    case Where::At:
+      start = std::max(seconds, 0.f);
+      break;
   }
   manager_->Adopt(index_, tween.index_, start);
 }

@@ -71,8 +71,8 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
   const Transform* p = ParentOf(*this);
   return p ? p->LocalToWorld() * local : local;
 }

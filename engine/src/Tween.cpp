@@ -84,7 +84,8 @@ Tween& Tween::SetSpeedBased(bool speedBased) {
     case TweenKind::Sequence:
       Log::Warning("Tween: SetSpeedBased ignored: punches and sequences have no distance");
       return *this;
-    default: break;
+    default:
+      break;
   }
   if (r->started) {
     Log::Warning("Tween: SetSpeedBased ignored on a tween that has started");
@@ -97,8 +98,7 @@ Tween& Tween::SetSpeedBased(bool speedBased) {
 Tween& Tween::SetTarget(Object* target) {
   TweenRecord* r = manager_ ? manager_->Find(*this) : nullptr;
   if (!r) return *this;
-  if (r->kind != TweenKind::Float && r->kind != TweenKind::Int &&
-      r->kind != TweenKind::Sequence) {
+  if (r->kind != TweenKind::Float && r->kind != TweenKind::Int && r->kind != TweenKind::Sequence) {
     Log::Warning("Tween: SetTarget ignored: a transform tween keeps its own object");
     return *this;
   }

@@ -132,7 +132,8 @@ void Apply(TweenRecord& r, Object* object, float tn) {
     case TweenKind::PunchRotation:
       object->GetTransform().SetLocalEulerAngles(r.from + PunchOffset(r, tn));
       return;
-    default: break;
+    default:
+      break;
   }
   const float e = Evaluate(r.ease, tn, r.overshoot);
   switch (r.kind) {
@@ -155,7 +156,9 @@ void Apply(TweenRecord& r, Object* object, float tn) {
     case TweenKind::LocalRotation:
       object->GetTransform().SetLocalEulerAngles(Lerp(r.from, r.end, e));
       return;
-    case TweenKind::Float: r.setFloat(r.from.x * (1.f - e) + r.end.x * e); return;
+    case TweenKind::Float:
+      r.setFloat(r.from.x * (1.f - e) + r.end.x * e);
+      return;
     case TweenKind::Int: {
       const double v = r.fromInt + (static_cast<double>(r.toInt) - r.fromInt) * e;
       r.setInt(static_cast<int>(std::llround(v)));
@@ -166,11 +169,14 @@ void Apply(TweenRecord& r, Object* object, float tn) {
       Vec3 v = Lerp(r.from, r.end, e);
       v.y += Hop(e, r.power, r.segments);
       Transform& t = object->GetTransform();
-      if (r.kind == TweenKind::Jump) t.SetPosition(v);
-      else t.SetLocalPosition(v);
+      if (r.kind == TweenKind::Jump)
+        t.SetPosition(v);
+      else
+        t.SetLocalPosition(v);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -286,8 +292,8 @@ Tween TweenManager::Create(TweenKind kind, Object* target, float duration) {
   return Tween(this, index, r.generation);
 }
 
-Tween TweenManager::CreateVector(TweenKind kind, Object& object, const Vec3& target,
-                                 float duration, uint8_t axisMask) {
+Tween TweenManager::CreateVector(TweenKind kind, Object& object, const Vec3& target, float duration,
+                                 uint8_t axisMask) {
   Tween t = Create(kind, &object, duration);
   TweenRecord& r = Rec(t.index_);
   r.to = target;
@@ -321,27 +327,24 @@ Tween TweenManager::MoveLocalAxis(Object& object, TweenAxis axis, float localTar
 
 Tween TweenManager::RotateLocal(Object& object, const Vec3& eulerTarget, float duration,
                                 RotateMode mode) {
-  Tween t = CreateVector(TweenKind::LocalRotation, object, eulerTarget, duration,
-                         TweenRecord::kAllAxes);
+  Tween t =
+      CreateVector(TweenKind::LocalRotation, object, eulerTarget, duration, TweenRecord::kAllAxes);
   Rec(t.index_).rotateMode = mode;
   return t;
 }
 
 Tween TweenManager::Scale(Object& object, const Vec3& localTarget, float duration) {
-  return CreateVector(TweenKind::LocalScale, object, localTarget, duration,
-                      TweenRecord::kAllAxes);
+  return CreateVector(TweenKind::LocalScale, object, localTarget, duration, TweenRecord::kAllAxes);
 }
 
-Tween TweenManager::ScaleAxis(Object& object, TweenAxis axis, float localTarget,
-                              float duration) {
+Tween TweenManager::ScaleAxis(Object& object, TweenAxis axis, float localTarget, float duration) {
   Vec3 v(0.f);
   v[static_cast<int>(axis)] = localTarget;
   return CreateVector(TweenKind::LocalScale, object, v, duration,
                       static_cast<uint8_t>(1u << static_cast<int>(axis)));
 }
 
-Tween TweenManager::Float(FloatGetter getter, FloatSetter setter, float target,
-                          float duration) {
+Tween TweenManager::Float(FloatGetter getter, FloatSetter setter, float target, float duration) {
   ENGINE_ASSERT(getter && setter, "a float tween needs a getter and a setter");
   Tween t = Create(TweenKind::Float, nullptr, duration);
   TweenRecord& r = Rec(t.index_);
@@ -375,13 +378,13 @@ Tween TweenManager::Jump(Object& object, const Vec3& worldTarget, float power, i
   return CreateJump(TweenKind::Jump, object, worldTarget, power, numJumps, duration);
 }
 
-Tween TweenManager::JumpLocal(Object& object, const Vec3& localTarget, float power,
-                              int numJumps, float duration) {
+Tween TweenManager::JumpLocal(Object& object, const Vec3& localTarget, float power, int numJumps,
+                              float duration) {
   return CreateJump(TweenKind::JumpLocal, object, localTarget, power, numJumps, duration);
 }
 
-Tween TweenManager::CreatePunch(TweenKind kind, Object& object, const Vec3& punch,
-                                float duration, int vibrato, float elasticity) {
+Tween TweenManager::CreatePunch(TweenKind kind, Object& object, const Vec3& punch, float duration,
+                                int vibrato, float elasticity) {
   Tween t = CreateVector(kind, object, punch, duration, TweenRecord::kAllAxes);
   TweenRecord& r = Rec(t.index_);
   r.segments = std::max(2, static_cast<int>(static_cast<float>(vibrato) * r.duration));
@@ -401,8 +404,7 @@ Tween TweenManager::PunchScale(Object& object, const Vec3& punch, float duration
 
 Tween TweenManager::PunchRotation(Object& object, const Vec3& punchDegrees, float duration,
                                   int vibrato, float elasticity) {
-  return CreatePunch(TweenKind::PunchRotation, object, punchDegrees, duration, vibrato,
-                     elasticity);
+  return CreatePunch(TweenKind::PunchRotation, object, punchDegrees, duration, vibrato, elasticity);
 }
 
 Sequence TweenManager::CreateSequence() {
@@ -429,8 +431,10 @@ void TweenManager::Adopt(uint32_t sequence, uint32_t child, float start) {
   k.start = start;
   k.lastTime = -1.f;
   k.prev = s.lastChild;
-  if (s.lastChild != TweenRecord::kNone) Rec(s.lastChild).next = child;
-  else s.firstChild = child;
+  if (s.lastChild != TweenRecord::kNone)
+    Rec(s.lastChild).next = child;
+  else
+    s.firstChild = child;
   s.lastChild = child;
   const float span = k.kind == TweenKind::Callback ? 0.f : k.delay + k.Span();
   s.length = std::max(s.length, start + span);
@@ -495,16 +499,25 @@ void TweenManager::Begin(TweenRecord& r, Object* object) {
       r.end = r.from + change;
       break;
     }
-    case TweenKind::PunchPosition: r.from = object->GetTransform().LocalPosition(); break;
-    case TweenKind::PunchScale: r.from = object->GetTransform().LocalScale(); break;
-    case TweenKind::PunchRotation: r.from = object->GetTransform().LocalEulerAngles(); break;
+    case TweenKind::PunchPosition:
+      r.from = object->GetTransform().LocalPosition();
+      break;
+    case TweenKind::PunchScale:
+      r.from = object->GetTransform().LocalScale();
+      break;
+    case TweenKind::PunchRotation:
+      r.from = object->GetTransform().LocalEulerAngles();
+      break;
     case TweenKind::Float:
       r.from.x = r.getFloat();
       r.end.x = r.to.x;
       break;
-    case TweenKind::Int: r.fromInt = r.getInt(); break;
+    case TweenKind::Int:
+      r.fromInt = r.getInt();
+      break;
     case TweenKind::Sequence:
-    case TweenKind::Callback: break;
+    case TweenKind::Callback:
+      break;
   }
   if (r.speedBased) {
     const float distance = r.kind == TweenKind::Int
@@ -591,8 +604,7 @@ void TweenManager::AdvanceSequence(uint32_t index, float seconds, bool toEnd) {
     if (!yoyo) {
       if (!Rewind(index)) return;
     } else if (!(s.cycle & 1)) {
-      for (uint32_t c = s.firstChild; c != TweenRecord::kNone; c = Rec(c).next)
-        Rec(c).armed = true;
+      for (uint32_t c = s.firstChild; c != TweenRecord::kNone; c = Rec(c).next) Rec(c).armed = true;
     }
   }
   Finish(index, same);
@@ -746,8 +758,10 @@ void TweenManager::RestartRecord(uint32_t index) {
     KillRecord(index, false, true);
     return;
   }
-  if (r.kind == TweenKind::Sequence) Rewind(index);
-  else Apply(r, object, 0.f);
+  if (r.kind == TweenKind::Sequence)
+    Rewind(index);
+  else
+    Apply(r, object, 0.f);
 }
 
 bool TweenManager::Holds(const TweenRecord& r, HandleId target) const {

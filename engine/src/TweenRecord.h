@@ -13,19 +13,19 @@
 namespace engine {
 
 enum class TweenKind : uint8_t {
-  Position,       // world position
+  Position,  // world position
   LocalPosition,
   LocalRotation,  // local Euler angles, degrees
   LocalScale,
-  Float,          // through a getter and a setter
-  Int,            // through a getter and a setter, rounded to nearest
-  Jump,           // world position in hops
+  Float,  // through a getter and a setter
+  Int,    // through a getter and a setter, rounded to nearest
+  Jump,   // world position in hops
   JumpLocal,
   PunchPosition,  // local position
   PunchScale,     // local scale
   PunchRotation,  // local Euler angles
   Sequence,
-  Callback,       // a sequence's callback point
+  Callback,  // a sequence's callback point
 };
 
 enum class TweenState : uint8_t { Free, Alive, Killed };
@@ -37,7 +37,7 @@ struct alignas(64) TweenRecord {
   // Read by every update of a plain tween: the first two cache lines, then the setter and the
   // update callback, so that a running float tween touches four adjacent lines.
   uint32_t generation = 1;
-  uint32_t epoch = 0;  // bumped by Restart, Complete and Kill: an update in progress stops
+  uint32_t epoch = 0;       // bumped by Restart, Complete and Kill: an update in progress stops
   uint64_t bornSerial = 0;  // the Update during which it was made or restarted
   TweenKind kind = TweenKind::Float;
   TweenState state = TweenState::Free;
@@ -50,8 +50,8 @@ struct alignas(64) TweenRecord {
   bool autoKill = true;
   bool nested = false;  // placed in a sequence
   bool hasTarget = false;
-  int32_t loops = 1;  // -1: for ever
-  int32_t cycle = 0;  // current cycle (only its parity for infinite loops)
+  int32_t loops = 1;     // -1: for ever
+  int32_t cycle = 0;     // current cycle (only its parity for infinite loops)
   float duration = 0.f;  // seconds of one cycle (a speed until started, when speed-based)
   float delay = 0.f;
   float delayElapsed = 0.f;
@@ -71,7 +71,7 @@ struct alignas(64) TweenRecord {
   Vec3 to{0.f};  // the target as given; punch: the punch vector
   RotateMode rotateMode = RotateMode::Shortest;
   bool speedBased = false;
-  bool armed = true;  // sequence callback: not yet run in this forward cycle
+  bool armed = true;            // sequence callback: not yet run in this forward cycle
   uint32_t firstChild = kNone;  // sequences and their children: record indices, kNone for none
   uint32_t lastChild = kNone;
   uint32_t next = kNone;

@@ -13,22 +13,32 @@ namespace {
 
 const char* KindName(TypeKind k) {
   switch (k) {
-    case TypeKind::Component: return "component";
-    case TypeKind::Asset: return "asset";
-    case TypeKind::Struct: return "struct";
-    case TypeKind::Object: return "object";
+    case TypeKind::Component:
+      return "component";
+    case TypeKind::Asset:
+      return "asset";
+    case TypeKind::Struct:
+      return "struct";
+    case TypeKind::Object:
+      return "object";
   }
   return "struct";
 }
 
 const char* ArgName(CallArg::Kind k) {
   switch (k) {
-    case CallArg::Kind::None: return "none";
-    case CallArg::Kind::Bool: return "bool";
-    case CallArg::Kind::Int: return "int";
-    case CallArg::Kind::Float: return "float";
-    case CallArg::Kind::String: return "text";
-    case CallArg::Kind::Object: return "object";
+    case CallArg::Kind::None:
+      return "none";
+    case CallArg::Kind::Bool:
+      return "bool";
+    case CallArg::Kind::Int:
+      return "int";
+    case CallArg::Kind::Float:
+      return "float";
+    case CallArg::Kind::String:
+      return "text";
+    case CallArg::Kind::Object:
+      return "object";
   }
   return "none";
 }
@@ -72,7 +82,9 @@ Json DescribeField(const TypeRegistry& registry, const FieldInfo& f, const void*
           exclusive = l.kind == FieldLimit::Kind::GreaterThan;
         }
         break;
-      case FieldLimit::Kind::AtMost: high = std::min(high, l.high); break;
+      case FieldLimit::Kind::AtMost:
+        high = std::min(high, l.high);
+        break;
       case FieldLimit::Kind::Between:
         if (l.low > low) {
           low = l.low;
@@ -81,7 +93,9 @@ Json DescribeField(const TypeRegistry& registry, const FieldInfo& f, const void*
         high = std::min(high, l.high);
         break;
       case FieldLimit::Kind::NotEmpty:
-      case FieldLimit::Kind::Required: required = true; break;
+      case FieldLimit::Kind::Required:
+        required = true;
+        break;
     }
   }
   Json j = Json::object();

@@ -16,9 +16,10 @@ TypeRegistry::TypeRegistry() {
   // The object itself, so that calls bound in data can name its operations.
   TypeInfo& o = Add("Object", TypeKind::Object, typeid(Object));
   objectType_ = &o;
-  o.operations.push_back({"SetActive", CallArg::Kind::Bool, [](void* instance, const CallArg& a) {
-                            static_cast<Object*>(instance)->SetActive(a.b);
-                          }, "Switches the object (and with it its children) on or off."});
+  o.operations.push_back(
+      {"SetActive", CallArg::Kind::Bool,
+       [](void* instance, const CallArg& a) { static_cast<Object*>(instance)->SetActive(a.b); },
+       "Switches the object (and with it its children) on or off."});
   o.doc = "A scene object itself; calls bound in data may switch it on or off.";
 }
 
@@ -38,7 +39,8 @@ TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index typ
   return ref;
 }
 
-void TypeRegistry::SetBase(TypeInfo& type, std::type_index baseType, std::function<void*(void*)> toBase) {
+void TypeRegistry::SetBase(TypeInfo& type, std::type_index baseType,
+                           std::function<void*(void*)> toBase) {
   type.baseType = baseType;
   type.toBase = std::move(toBase);
   type.base = Find(baseType);
@@ -144,7 +146,8 @@ std::string FieldInfo::Check(const void* instance) const {
       case FieldLimit::Kind::GreaterThan:
         if (!(v > low)) return "must be greater than " + ShowLimit(l.low) + got;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return {};
@@ -161,7 +164,8 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view op, const TypeInfo
 }
 
 void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& members,
-                              ReadContext& ctx, std::initializer_list<std::string_view> skip) const {
+                              ReadContext& ctx,
+                              std::initializer_list<std::string_view> skip) const {
   if (!members.is_object()) ctx.Fail("expected an object, got " + JsonTypeName(members));
   for (auto it = members.begin(); it != members.end(); ++it) {
     const std::string& key = it.key();
@@ -178,7 +182,8 @@ void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& 
 namespace {
 // The type and each of its bases with the instance seen as that type, the root base first: the
 // order in which fields are declared, checked and written.
-std::vector<std::pair<const TypeInfo*, const void*>> BaseFirst(const TypeInfo& type, const void* instance) {
+std::vector<std::pair<const TypeInfo*, const void*>> BaseFirst(const TypeInfo& type,
+                                                               const void* instance) {
   std::vector<std::pair<const TypeInfo*, const void*>> chain;
   const void* p = instance;
   for (const TypeInfo* t = &type; t; t = t->base) {
@@ -190,8 +195,7 @@ std::vector<std::pair<const TypeInfo*, const void*>> BaseFirst(const TypeInfo& t
 }
 }  // namespace
 
-void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
-                               ReadContext& ctx) const {
+void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance, ReadContext& ctx) const {
   const auto chain = BaseFirst(type, instance);
   for (const auto& link : chain) {
     for (const FieldInfo& f : link.first->fields) {
@@ -210,8 +214,7 @@ void TypeRegistry::CheckLimits(const TypeInfo& type, const void* instance,
   }
 }
 
-void TypeRegistry::CheckLinked(const TypeInfo& type, const void* instance,
-                               ReadContext& ctx) const {
+void TypeRegistry::CheckLinked(const TypeInfo& type, const void* instance, ReadContext& ctx) const {
   const auto chain = BaseFirst(type, instance);
   for (const auto& link : chain)
     for (const TypeCheck& c : link.first->linkedChecks) {

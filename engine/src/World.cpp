@@ -72,8 +72,10 @@ Object* World::CreateObject(std::string name, Object* parent) {
   Object* o = owned.get();
   o->scene_ = scene;
   o->parent_ = parent;
-  if (parent) parent->children_.push_back(std::move(owned));
-  else scene->roots_.push_back(std::move(owned));
+  if (parent)
+    parent->children_.push_back(std::move(owned));
+  else
+    scene->roots_.push_back(std::move(owned));
   o->UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return o;
 }
@@ -186,9 +188,15 @@ void World::RunList(int k) {
     Component* c = lists_[k][i];
     if (!c || !c->started_) continue;
     switch (k) {
-      case 0: c->FixedUpdate(); break;
-      case 1: c->Update(); break;
-      default: c->LateUpdate(); break;
+      case 0:
+        c->FixedUpdate();
+        break;
+      case 1:
+        c->Update();
+        break;
+      default:
+        c->LateUpdate();
+        break;
     }
   }
   iterating_ = -1;
@@ -297,7 +305,8 @@ void World::CallDestroyRecursive(Object& o) {
     if (c->awoken_) c->OnDestroy();
     routines_.StopAllOf(*c, true);
     if (c->queuedForStart_)
-      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                   static_cast<Component*>(nullptr));
   }
   for (auto& ch : o.children_) CallDestroyRecursive(*ch);
 }
@@ -343,9 +352,9 @@ void World::ProcessDestroyQueue() {
       }
       if (c->awoken_) c->OnDestroy();
       if (c->queuedForStart_)
-        std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-      auto* still =
-          static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
+        std::replace(pendingStart_.begin(), pendingStart_.end(), c,
+                     static_cast<Component*>(nullptr));
+      auto* still = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
       if (!still) continue;
       auto& v = still->object_->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == still; }));

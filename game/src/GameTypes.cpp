@@ -63,9 +63,13 @@ using Tillwork::DataAssets::Channels::InputChannelSO;
 void RegisterGameTypes(engine::TypeRegistry& r) {
   // Application frame.
   r.Component<Managers>("Managers")
-      .Doc("Marker of the manager objects: components subscribe to manager events only when it exists.");
+      .Doc(
+          "Marker of the manager objects: components subscribe to manager events only when it "
+          "exists.");
   r.Component<InitManager>("InitManager")
-      .Doc("Starts the game: loads the interface scene, then the current level, then removes itself.")
+      .Doc(
+          "Starts the game: loads the interface scene, then the current level, then removes "
+          "itself.")
       .Operation("LoadMenuScene", &InitManager::LoadMenuScene)
       .Doc("Starts loading the interface scene and then the level.");
   r.Component<SceneController>("SceneController")
@@ -108,8 +112,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   r.Component<AudioPlayer>("AudioPlayer")
       .Doc("The player the sound service makes for one identifier, with its own audio source.");
   r.Component<SoundSystem>("SoundSystem")
-      .Doc("Plays sounds by identifier; playing one again fades it out quickly and restarts it, "
-           "stopping fades it out. Silent while the preference \"SoundStatus\" is 0.")
+      .Doc(
+          "Plays sounds by identifier; playing one again fades it out quickly and restarts it, "
+          "stopping fades it out. Silent while the preference \"SoundStatus\" is 0.")
       .Field("sounds", &SoundSystem::sounds)
       .Doc("The table of sounds, searched in order.")
       .Field("_playOnStart", &SoundSystem::_playOnStart)
@@ -137,11 +142,15 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   r.Asset<SaveableSO>("SaveableSO")
       .Doc("The base of every value kept in the save file.")
       .Field("_guid", &SaveableSO::_guid)
-      .Doc("The identifier under which the value is kept in the save file; unique, never changed once shipped.")
+      .Doc(
+          "The identifier under which the value is kept in the save file; unique, never changed "
+          "once shipped.")
       .Field("Loaded", &SaveableSO::Loaded)
       .Doc("Calls a scene may bind to the value's loading.");
   r.Asset<SaveableRuntimeIntVariable>("SaveableRuntimeIntVariable")
-      .Doc("A whole number kept in the save file and shared by the components that name it (money above all).")
+      .Doc(
+          "A whole number kept in the save file and shared by the components that name it (money "
+          "above all).")
       .Base<SaveableSO>()
       .Field("_initialValue", &SaveableRuntimeIntVariable::_initialValue)
       .Doc("The value on a first start, before anything was saved (the starting money).")
@@ -175,16 +184,21 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
 
   // Input.
   r.Asset<InputChannelSO>("InputChannelSO")
-      .Doc("The channel through which the joystick (or the keyboard) tells the movers where to go.");
+      .Doc(
+          "The channel through which the joystick (or the keyboard) tells the movers where to go.");
   r.Component<InputManager>("InputManager")
-      .Doc("Turns the first touch after a level has loaded into the start of the game and the level.")
+      .Doc(
+          "Turns the first touch after a level has loaded into the start of the game and the "
+          "level.")
       .Field("OnTapDown", &InputManager::OnTapDown)
       .Doc("Calls made when a finger goes down.")
       .Field("OnTapUp", &InputManager::OnTapUp)
       .Doc("Calls made when a finger goes up.");
-  r.Enum<OnScreenJoystick::AxisOptions>("AxisOptions", {{"Both", OnScreenJoystick::AxisOptions::Both},
-                                                        {"Horizontal", OnScreenJoystick::AxisOptions::Horizontal},
-                                                        {"Vertical", OnScreenJoystick::AxisOptions::Vertical}}, "Which axes a joystick reads.");
+  r.Enum<OnScreenJoystick::AxisOptions>("AxisOptions",
+                                        {{"Both", OnScreenJoystick::AxisOptions::Both},
+                                         {"Horizontal", OnScreenJoystick::AxisOptions::Horizontal},
+                                         {"Vertical", OnScreenJoystick::AxisOptions::Vertical}},
+                                        "Which axes a joystick reads.");
   r.Component<OnScreenJoystick>("OnScreenJoystick")
       .Doc("A simple drag joystick: the direction from where the finger went down.")
       .Field("handleRange", &OnScreenJoystick::handleRange)
@@ -196,7 +210,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Doc("Which axes it reads.");
 
   r.Component<UIJoystick>("UIJoystick")
-      .Doc("The on-screen joystick: appears where the finger goes down and steers the player through the input channel.")
+      .Doc(
+          "The on-screen joystick: appears where the finger goes down and steers the player "
+          "through the input channel.")
       .Field("_background", &UIJoystick::_background)
       .Doc("The joystick base; its first child is the knob.")
       .Field("_inputChannelSO", &UIJoystick::_inputChannelSO)
@@ -220,10 +236,14 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Doc("The channel it steers through.");
 
   // Movers and the character.
-  r.Enum<ArcadeIdleMoverType>("ArcadeIdleMoverType",
-                              {{"PLAYER", ArcadeIdleMoverType::PLAYER}, {"EMPLOYEE", ArcadeIdleMoverType::EMPLOYEE}}, "Whether a mover is the player's or an employee's.");
+  r.Enum<ArcadeIdleMoverType>(
+      "ArcadeIdleMoverType",
+      {{"PLAYER", ArcadeIdleMoverType::PLAYER}, {"EMPLOYEE", ArcadeIdleMoverType::EMPLOYEE}},
+      "Whether a mover is the player's or an employee's.");
   r.Component<ArcadeIdleMover>("ArcadeIdleMover")
-      .Doc("Moves the player from the joystick; on an employee it only marks the carrier as one that never stops for it.")
+      .Doc(
+          "Moves the player from the joystick; on an employee it only marks the carrier as one "
+          "that never stops for it.")
       .Field("_rbd", &ArcadeIdleMover::_rbd)
       .Doc("The character's rigid body, whose velocity it sets.")
       .Field("_movementDataSO", &ArcadeIdleMover::_movementDataSO)
@@ -265,7 +285,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
       .Field("ragdollRoot", &RagdollBase::ragdollRoot)
       .Doc("The object under which the limbs lie (the figure).");
   r.Component<RagdolController>("RagdolController")
-      .Doc("Drops the character as a ragdoll when a stage fails; it stands up when an end panel returns to the store.")
+      .Doc(
+          "Drops the character as a ragdoll when a stage fails; it stands up when an end panel "
+          "returns to the store.")
       .Base<RagdollBase>()
       .Field("isPlayer", &RagdolController::isPlayer)
       .Doc("Whether this character falls when a stage fails.")
@@ -295,7 +317,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterLevelGenTypes(r);
   RegisterCorridorTypes(r);
   RegisterMarketTypes(r);
-  RegisterFactoryTypes(r);  // after the stations and the shelves its factories name
+  RegisterFactoryTypes(r);   // after the stations and the shelves its factories name
   RegisterEmployeeTypes(r);  // after the trees, shelves and factories employees serve
   RegisterCustomerTypes(r);
   RegisterCashierTypes(r);  // after the stations, shelves and customers it refers to

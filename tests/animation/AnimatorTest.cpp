@@ -39,7 +39,9 @@ struct Call {
 class Probe : public engine::Component {
  public:
   void Note(std::string what) { calls.push_back({std::move(what), GetWorld().GetTime().time}); }
-  void Amount(float v) { calls.push_back({"amount " + std::to_string(v), GetWorld().GetTime().time}); }
+  void Amount(float v) {
+    calls.push_back({"amount " + std::to_string(v), GetWorld().GetTime().time});
+  }
   void Hit() { calls.push_back({"hit", GetWorld().GetTime().time}); }
   std::vector<Call> calls;
 };
@@ -110,14 +112,42 @@ struct EventCase {
 
 TEST_F(AnimatorTest, EventsFireWhenTheStatePassesTheirTimes) {
   const std::vector<EventCase> cases = {
-      {"once, in time order, including time 0 and the end", 1.f, false, 1.f, true,
-       {0.5f, 0.f, 1.f}, 12, kDt, {{"1", 0.125}, {"0", 0.5}, {"2", 1.0}}},
-      {"a loop fires each event once per cycle", 1.f, true, 1.f, true,
-       {0.25f, 0.75f}, 17, kDt, {{"0", 0.25}, {"1", 0.75}, {"0", 1.25}, {"1", 1.75}}},
-      {"speed 2 plays the state twice as fast", 1.f, true, 2.f, true,
-       {0.5f}, 8, kDt, {{"0", 0.25}, {"0", 0.75}}},
-      {"one long frame over three cycles fires three times", 1.f, true, 1.f, true,
-       {0.5f}, 1, 3.25f, {{"0", 3.25}, {"0", 3.25}, {"0", 3.25}}},
+      {"once, in time order, including time 0 and the end",
+       1.f,
+       false,
+       1.f,
+       true,
+       {0.5f, 0.f, 1.f},
+       12,
+       kDt,
+       {{"1", 0.125}, {"0", 0.5}, {"2", 1.0}}},
+      {"a loop fires each event once per cycle",
+       1.f,
+       true,
+       1.f,
+       true,
+       {0.25f, 0.75f},
+       17,
+       kDt,
+       {{"0", 0.25}, {"1", 0.75}, {"0", 1.25}, {"1", 1.75}}},
+      {"speed 2 plays the state twice as fast",
+       1.f,
+       true,
+       2.f,
+       true,
+       {0.5f},
+       8,
+       kDt,
+       {{"0", 0.25}, {"0", 0.75}}},
+      {"one long frame over three cycles fires three times",
+       1.f,
+       true,
+       1.f,
+       true,
+       {0.5f},
+       1,
+       3.25f,
+       {{"0", 3.25}, {"0", 3.25}, {"0", 3.25}}},
       {"a disabled animator fires nothing", 1.f, true, 1.f, false, {0.f, 0.5f}, 16, kDt, {}},
       {"a state of length 0 fires nothing", 0.f, true, 1.f, true, {0.f}, 8, kDt, {}},
   };
@@ -287,8 +317,8 @@ TEST_F(AnimatorTest, TweenedFloatDrivesTransitions) {
 
 // A controller and an animated object as the data files give them.
 TEST(AnimatorDataTest, ControllerFromDataCallsWithItsArgument) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("cs-anim-data-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("cs-anim-data-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "anims.json") << R"({"assets": [{
     "type": "AnimatorController", "name": "MachineAnim",
@@ -368,13 +398,12 @@ TEST_F(AnimatorTest, TracksSampleTheStateTime) {
   world.CreateObject("Hand")->SetParent(arm, false);
 
   const TrackCase cases[] = {
-      {"Slide", 2, "Arm", Vec3(2, 0, 0), false},     // 0.25 s: before the first key
-      {"Slide", 8, "Arm", Vec3(6, 0, 0), false},     // 1 s: halfway between the keys
-      {"Slide", 14, "Arm", Vec3(10, 0, 0), false},   // 1.75 s: after the last key
-      {"Slide", 24, "Arm", Vec3(10, 0, 0), false},   // 3 s: past the length
-      {"Cycle", 10, "Arm", Vec3(2, 0, -2), false},   // 1.25 s: a quarter into the second loop
-      {"Turn", 4, "Arm", Vec3(0, 45, 0), true},
-      {"Turn", 4, "Arm/Hand", Vec3(0, -45, 0), true},
+      {"Slide", 2, "Arm", Vec3(2, 0, 0), false},    // 0.25 s: before the first key
+      {"Slide", 8, "Arm", Vec3(6, 0, 0), false},    // 1 s: halfway between the keys
+      {"Slide", 14, "Arm", Vec3(10, 0, 0), false},  // 1.75 s: after the last key
+      {"Slide", 24, "Arm", Vec3(10, 0, 0), false},  // 3 s: past the length
+      {"Cycle", 10, "Arm", Vec3(2, 0, -2), false},  // 1.25 s: a quarter into the second loop
+      {"Turn", 4, "Arm", Vec3(0, 45, 0), true},    {"Turn", 4, "Arm/Hand", Vec3(0, -45, 0), true},
   };
   for (const TrackCase& tc : cases) {
     SCOPED_TRACE(std::string(tc.state) + " after " + std::to_string(tc.frames) + " frames, " +
@@ -443,11 +472,12 @@ TEST(AnimatorDataTest, BadTrackKeysAreErrorsNamingThePlace) {
        "Box: AnimatorController.states[0].tracks[0].keys[0].value: expected an array of 3 numbers"},
       {R"([{"time": 0.5, "value": [0, 0, 0]}, {"time": 0.25, "value": [0, 0, 0]}])",
        "Box: AnimatorController.states[0].tracks[0].keys[1].time: keys go in time order"},
-      {R"([{"time": -1, "value": [0, 0, 0]}])", "Box: AnimatorController.states[0].tracks[0].keys[0].time"},
+      {R"([{"time": -1, "value": [0, 0, 0]}])",
+       "Box: AnimatorController.states[0].tracks[0].keys[0].time"},
       {"[]", "Box: AnimatorController.states[0].tracks[0].keys: a track needs at least one key"},
   };
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("cs-anim-track-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("cs-anim-track-" + std::to_string(::getpid()));
   for (const BadCase& bc : cases) {
     SCOPED_TRACE(bc.keys);
     std::filesystem::create_directories(dir / "data");

@@ -1,8 +1,9 @@
 // The whole shipped chain, played by the built-in player through the built program from a fresh
 // data folder: for each of four seeds every zone of the level's unlock chain is paid and staff is
-// hired within the hour (scripts/pacing holds the chain to 45 minutes), and every product kind the level's shelves sell has been bought at least once;
-// a restart from that folder brings back every opened station. What the chain holds and which
-// kinds are shelved is read from the level, so the test follows the level as it grows.
+// hired within the hour (scripts/pacing holds the chain to 45 minutes), and every product kind the
+// level's shelves sell has been bought at least once; a restart from that folder brings back every
+// opened station. What the chain holds and which kinds are shelved is read from the level, so the
+// test follows the level as it grows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +29,9 @@ using cs_test::Slurp;
 const fs::path kAssets = fs::path(CS_SOURCE_DIR) / "assets";
 
 // The item kinds in their enumeration order, as the data files spell them.
-const std::vector<std::string> kKinds = {"COCAOSEED",     "CHOCALATEPACKAGE", "HERSHEYKISSES", "HAZELNUT",
-                                         "FERREROROCHER", "CHOCALATECOOKIE",  "MMCHOCOLATE"};
+const std::vector<std::string> kKinds = {"COCAOSEED",  "CHOCALATEPACKAGE", "HERSHEYKISSES",
+                                         "HAZELNUT",   "FERREROROCHER",    "CHOCALATECOOKIE",
+                                         "MMCHOCOLATE"};
 
 // Every object of the level, and of the templates it places, with its components.
 void EachObject(const Json& o, const std::function<void(const Json&)>& visit) {
@@ -59,7 +61,8 @@ std::string KindOfPool(const std::string& pool) {
     for (const Json& a : data["assets"]) {
       if (a.value("name", "") != pool || !a.contains("_behaviour")) continue;
       std::string kind;
-      EachObject(Json::parse(Slurp(kAssets / "templates" / (a["_behaviour"].get<std::string>() + ".json"))),
+      EachObject(Json::parse(
+                     Slurp(kAssets / "templates" / (a["_behaviour"].get<std::string>() + ".json"))),
                  [&kind](const Json& o) {
                    for (const Json& c : o.value("components", Json::array()))
                      if (c["type"] == "Pickable") kind = c.value("PickableTypes", "COCAOSEED");
@@ -116,8 +119,9 @@ class AutoplayChainTest : public ::testing::Test {
   };
   Outcome Play(const std::string& data, const std::string& args) {
     const fs::path out = dir_ / (data + ".out"), err = dir_ / (data + ".err");
-    const std::string command = Quoted(CS_BINARY_PATH) + " --headless --data-dir " + Quoted(dir_ / data) + " " +
-                                args + " > " + Quoted(out) + " 2> " + Quoted(err);
+    const std::string command = Quoted(CS_BINARY_PATH) + " --headless --data-dir " +
+                                Quoted(dir_ / data) + " " + args + " > " + Quoted(out) + " 2> " +
+                                Quoted(err);
     const int status = std::system(command.c_str());
     Outcome r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -151,7 +155,8 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainWithinTheHourSellsEveryShel
     std::vector<std::string> keys;
     for (const auto& [key, value] : byKind.items()) keys.push_back(key);
     EXPECT_EQ(keys, kKinds);
-    for (const std::string& kind : sold) EXPECT_GT(byKind.value(kind, 0), 0) << kind << " never sold";
+    for (const std::string& kind : sold)
+      EXPECT_GT(byKind.value(kind, 0), 0) << kind << " never sold";
     EXPECT_EQ(byKind.value("HAZELNUT", -1), 0) << "no shelf sells hazelnuts";
     // The export dock, opened with the chain, bought something from the player.
     const Json& atDock = r.exit["soldAtDock"];
@@ -161,7 +166,8 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainWithinTheHourSellsEveryShel
     EXPECT_GT(docked, 0) << "nothing sold at the dock";
     // Upgrades bought on the way, and staff hired once the chain stands.
     EXPECT_GE(r.exit["employees"].get<int>(), 1);
-    EXPECT_EQ(r.exit["upgradeLevels"]["HRupgradeThreeLevel"].get<int>(), r.exit["employees"].get<int>() + 1);
+    EXPECT_EQ(r.exit["upgradeLevels"]["HRupgradeThreeLevel"].get<int>(),
+              r.exit["employees"].get<int>() + 1);
     EXPECT_GE(r.exit["upgradeLevels"]["PlayerupgradeOneLevel"].get<int>(), 2);
 
     if (seed == 1) {
@@ -175,7 +181,8 @@ TEST_F(AutoplayChainTest, EverySeedOpensTheWholeChainWithinTheHourSellsEveryShel
           for (const Json& o : scene["objects"]) ActiveShelves(o, true, shelvesAtEnd);
     }
   }
-  // Every shelf of the level is open after the restart: each was behind a paid zone or open from the start.
+  // Every shelf of the level is open after the restart: each was behind a paid zone or open from
+  // the start.
   std::set<std::string> shelves;
   for (const Json& o : Level()["objects"])
     EachObject(o, [&shelves](const Json& object) {

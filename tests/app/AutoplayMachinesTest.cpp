@@ -157,10 +157,10 @@ TEST_F(AutoplayMachinesTest, PodsGoToTheFactoryAndItsBarsReachTheirShelf) {
 TEST_F(AutoplayMachinesTest, TheBinIsUsedOnlyWhenNothingCarriedCanBePlaced) {
   struct Case {
     const char* what;
-    int bars;         // given to the player
-    bool shelfOpen;   // the bar shelf's object active
-    bool shelfFull;   // kept full all along
-    bool binned;      // the player goes to the bin
+    int bars;        // given to the player
+    bool shelfOpen;  // the bar shelf's object active
+    bool shelfFull;  // kept full all along
+    bool binned;     // the player goes to the bin
   };
   const Case cases[] = {
       {"the shelf has room: they go there", 3, true, false, false},
@@ -190,7 +190,8 @@ TEST_F(AutoplayMachinesTest, TheBinIsUsedOnlyWhenNothingCarriedCanBePlaced) {
     // Start the next case empty-handed (pods picked meanwhile too).
     barShelf->GetObject().SetActive(true);
     for (PickablePoolerSO* pool : {barPool, podShelf->pickableToSend})
-      for (Tillwork::Pickables::Pickable* item = nullptr; inventory->TakePickable(pool, item) && item;)
+      for (Tillwork::Pickables::Pickable* item = nullptr;
+           inventory->TakePickable(pool, item) && item;)
         pool->PutBackToPool(item);
     ASSERT_TRUE(inventory->IsInventoryEmpty());
   }

@@ -45,8 +45,9 @@ class AutoplayTest : public ::testing::Test {
   }
 
   Outcome Play(const std::string& dataDir, const std::string& args) {
-    const std::string command = Quoted(CS_BINARY_PATH) + " --headless --data-dir " + Quoted(dir_ / dataDir) + " " +
-                                args + " > " + Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
+    const std::string command = Quoted(CS_BINARY_PATH) + " --headless --data-dir " +
+                                Quoted(dir_ / dataDir) + " " + args + " > " +
+                                Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
     const int status = std::system(command.c_str());
     Outcome r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,7 +59,8 @@ class AutoplayTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// The progress lines in the log, by minute: money, unlock index, customers served, items on shelves.
+// The progress lines in the log, by minute: money, unlock index, customers served, items on
+// shelves.
 std::vector<std::vector<int>> ProgressLines(const std::string& log) {
   static const std::regex line(
       R"(autoplay minute=(\d+) money=(-?\d+) unlockIndex=(\d+) customersServed=(\d+) itemsOnShelves=(\d+))");
@@ -78,9 +80,11 @@ TEST_F(AutoplayTest, EarnsAndOpensTheFirstZoneThenARestartRestoresMoneyAndChain)
   const Outcome first = Play("data", "--autoplay --seconds 245 --seed 11");
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_FALSE(first.exit.is_discarded()) << first.err;
-  ASSERT_GE(first.exit["unlockIndex"].get<int>(), 1) << "the first zone costs money, so money was earned";
+  ASSERT_GE(first.exit["unlockIndex"].get<int>(), 1)
+      << "the first zone costs money, so money was earned";
   EXPECT_GT(first.exit["customersServed"].get<int>(), 0);
-  EXPECT_EQ(Json::parse(Slurp(dir_ / "data" / "prefs.json"))["UnlockerIndex"], first.exit["unlockIndex"]);
+  EXPECT_EQ(Json::parse(Slurp(dir_ / "data" / "prefs.json"))["UnlockerIndex"],
+            first.exit["unlockIndex"]);
 
   // One line a game minute, numbered in order; the chain and the service count never go back.
   const auto progress = ProgressLines(first.err);
@@ -116,19 +120,22 @@ struct Purchase {
 };
 
 std::vector<Purchase> Purchases(const std::string& log) {
-  static const std::regex line(R"(autoplay purchase t=(\d+\.\d) kind=(zone|upgrade) name=(.+) price=(\d+)\s*$)");
+  static const std::regex line(
+      R"(autoplay purchase t=(\d+\.\d) kind=(zone|upgrade) name=(.+) price=(\d+)\s*$)");
   std::vector<Purchase> out;
   std::istringstream in(log);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
-    if (std::regex_search(l, m, line)) out.push_back({std::stod(m[1].str()), m[2].str(), m[3].str(), std::stoi(m[4].str())});
+    if (std::regex_search(l, m, line))
+      out.push_back({std::stod(m[1].str()), m[2].str(), m[3].str(), std::stoi(m[4].str())});
   }
   return out;
 }
 
 // The shipped level's unlock chain, in order: each zone's object name and price.
 std::vector<std::pair<std::string, int>> ShippedChain() {
-  const Json scene = Json::parse(Slurp(fs::path(CS_SOURCE_DIR) / "assets" / "scenes" / "Level 1.json"));
+  const Json scene =
+      Json::parse(Slurp(fs::path(CS_SOURCE_DIR) / "assets" / "scenes" / "Level 1.json"));
   auto find = [&](const std::string& path) -> const Json* {
     const Json* objects = &scene["objects"];
     const Json* found = nullptr;
@@ -151,13 +158,15 @@ std::vector<std::pair<std::string, int>> ShippedChain() {
           const Json* zone = find(path.get<std::string>());
           if (!zone) continue;
           for (const Json& zc : (*zone)["components"])
-            if (zc["type"] == "Unlocker") chain.emplace_back((*zone)["name"], zc["_requiredResource"].get<int>());
+            if (zc["type"] == "Unlocker")
+              chain.emplace_back((*zone)["name"], zc["_requiredResource"].get<int>());
         }
   return chain;
 }
 
 // Every zone the chain moves past is one purchase line, with the zone's name and full price, at the
-// game second it was paid; the zones a restart restores were bought before and are not logged again.
+// game second it was paid; the zones a restart restores were bought before and are not logged
+// again.
 TEST_F(AutoplayTest, EachPaidZoneIsLoggedAsAPurchaseOnceAndARestoreBuysNothing) {
   const auto chain = ShippedChain();
   ASSERT_GE(chain.size(), 2u);
@@ -165,7 +174,8 @@ TEST_F(AutoplayTest, EachPaidZoneIsLoggedAsAPurchaseOnceAndARestoreBuysNothing) 
   ASSERT_EQ(first.status, 0) << first.err;
   const int paid = first.exit["unlockIndex"].get<int>();
   ASSERT_GE(paid, 2) << first.err;
-  EXPECT_NE(first.err.find("autoplay chain zones=" + std::to_string(chain.size()) + " paid=0"), std::string::npos)
+  EXPECT_NE(first.err.find("autoplay chain zones=" + std::to_string(chain.size()) + " paid=0"),
+            std::string::npos)
       << first.err;
 
   const auto bought = Purchases(first.err);
@@ -182,14 +192,16 @@ TEST_F(AutoplayTest, EachPaidZoneIsLoggedAsAPurchaseOnceAndARestoreBuysNothing) 
   ASSERT_FALSE(progress.empty());
   for (const auto& row : progress) {
     const double by = 60.0 * row[0];
-    const auto made = std::count_if(bought.begin(), bought.end(), [by](const Purchase& p) { return p.t <= by; });
+    const auto made =
+        std::count_if(bought.begin(), bought.end(), [by](const Purchase& p) { return p.t <= by; });
     EXPECT_EQ(made, row[2]) << "minute " << row[0];
   }
 
   // Playing on from the same folder: the restored zones are no purchases.
   const Outcome second = Play("data", "--autoplay --seconds 20 --seed 11 --log-level info");
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_NE(second.err.find("autoplay chain zones=" + std::to_string(chain.size()) + " paid=" + std::to_string(paid)),
+  EXPECT_NE(second.err.find("autoplay chain zones=" + std::to_string(chain.size()) +
+                            " paid=" + std::to_string(paid)),
             std::string::npos)
       << second.err;
   EXPECT_TRUE(Purchases(second.err).empty()) << second.err;
@@ -229,7 +241,8 @@ TEST_F(AutoplayTest, AZoneThatCannotBeReachedIsGivenUpAndPlayGoesOn) {
   fs::create_directories(dir_ / "data");
   cs_test::Spill(dir_ / "data" / "gamedata.json", R"({"keys":[")" + guid + R"("],"values":[100]})");
 
-  const Outcome r = Play("data", "--autoplay --seconds 120 --seed 2 --assets " + Quoted(dir_ / "assets"));
+  const Outcome r =
+      Play("data", "--autoplay --seconds 120 --seed 2 --assets " + Quoted(dir_ / "assets"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.exit["unlockIndex"], 0);
   EXPECT_GE(r.exit["money"].get<int>(), 100) << "nothing paid";

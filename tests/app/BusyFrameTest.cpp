@@ -34,7 +34,9 @@ using engine::Vec4;
 
 // WCAG 2.1, written out here on its own rather than taken from the renderer.
 double Luminance(const Vec4& c) {
-  const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto lin = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
   return 0.2126 * lin(c.x) + 0.7152 * lin(c.y) + 0.0722 * lin(c.z);
 }
 double Contrast(const Vec4& a, const Vec4& b) {
@@ -48,8 +50,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 std::string Describe(const engine::LabelBox& b) {
   std::ostringstream s;
-  s << '"' << b.label->text << "\" of " << b.label->GetObject().Path() << " at (" << b.rect.min.x << ", " << b.rect.min.y
-    << ") size (" << b.rect.size.x << ", " << b.rect.size.y << ")";
+  s << '"' << b.label->text << "\" of " << b.label->GetObject().Path() << " at (" << b.rect.min.x
+    << ", " << b.rect.min.y << ") size (" << b.rect.size.x << ", " << b.rect.size.y << ")";
   return s.str();
 }
 
@@ -62,7 +64,8 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
   engine::FontAtlas font;
   std::string error;
   const engine::RendererConfig config;
-  if (!font.Load(config.regularFont, config.boldFont, error)) GTEST_SKIP() << "no interface font: " << error;
+  if (!font.Load(config.regularFont, config.boldFont, error))
+    GTEST_SKIP() << "no interface font: " << error;
 
   // Half the chain open: shelves, factories, the stations and their labels, customers about.
   world_->GetPrefs().SetInt(PlayerPrefKeys::UnlockerIndex, 7);
@@ -73,7 +76,8 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
   Seconds(40.f);  // customers come in and queue
 
   // The player about the store, a frame every half second at each place.
-  const Vec2 places[] = {{-8, -12}, {-7, -16}, {6, -12}, {2, -6}, {-9, 8}, {12, -16}, {13, -9}, {0, 12}, {-15, -19}};
+  const Vec2 places[] = {{-8, -12}, {-7, -16}, {6, -12}, {2, -6},   {-9, 8},
+                         {12, -16}, {13, -9},  {0, 12},  {-15, -19}};
   engine::UiBatch batch;
   int frames = 0, busiest = 0;
   for (const Vec2 at : places)
@@ -86,9 +90,11 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
       const auto& boxes = batch.LabelBoxes();
       busiest = std::max(busiest, static_cast<int>(boxes.size()));
       for (size_t i = 0; i < boxes.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "player at (" << at.x << ", " << at.y << "), " << Describe(boxes[i]));
+        SCOPED_TRACE(testing::Message()
+                     << "player at (" << at.x << ", " << at.y << "), " << Describe(boxes[i]));
         const Rect& r = boxes[i].rect;
-        EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f) << "off the screen";
+        EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f)
+            << "off the screen";
         EXPECT_GT(boxes[i].outline.w, 0.f) << "every label has an outline";
         EXPECT_GE(r.size.y, 18.f) << "too small to read on a phone";
         EXPECT_GE(Contrast(boxes[i].color, boxes[i].outline), 4.5);
@@ -105,7 +111,8 @@ TEST_F(BusyFrameTest, TheSettingsPanelsLabelsFitTheScreenAndKeepApart) {
   engine::FontAtlas font;
   std::string error;
   const engine::RendererConfig config;
-  if (!font.Load(config.regularFont, config.boldFont, error)) GTEST_SKIP() << "no interface font: " << error;
+  if (!font.Load(config.regularFont, config.boldFont, error))
+    GTEST_SKIP() << "no interface font: " << error;
   ASSERT_NO_FATAL_FAILURE(Load());
   engine::Screen::Install(*world_).SetSize({540.f, 960.f});
   Seconds(1.f);
@@ -126,10 +133,12 @@ TEST_F(BusyFrameTest, TheSettingsPanelsLabelsFitTheScreenAndKeepApart) {
   for (size_t i = 0; i < mine.size(); ++i) {
     SCOPED_TRACE(Describe(*mine[i]));
     const Rect& r = mine[i]->rect;
-    EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f) << "off the screen";
+    EXPECT_TRUE(r.min.x >= 0.f && r.min.y >= 0.f && r.Max().x <= 540.f && r.Max().y <= 960.f)
+        << "off the screen";
     // A lone "-" or "+" is drawn as high as its ink, not as a line of text.
     const std::string& text = mine[i]->label->text;
-    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
+    if (std::any_of(text.begin(), text.end(),
+                    [](unsigned char c) { return std::isalnum(c) != 0; })) {
       EXPECT_GE(r.size.y, 18.f) << "too small to read on a phone";
     }
     for (size_t j = i + 1; j < mine.size(); ++j)

@@ -27,8 +27,8 @@ namespace {
 struct Row {
   std::string area;
   std::string component;
-  std::vector<std::string> objects;    // paths in the loaded scenes
-  std::vector<std::string> templates;  // template names
+  std::vector<std::string> objects;     // paths in the loaded scenes
+  std::vector<std::string> templates;   // template names
   std::vector<std::string> sceneFiles;  // components that remove themselves once their work is done
 };
 
@@ -46,7 +46,8 @@ std::vector<Row> ReadTable() {
     Row r{m[1], m[2], {}, {}, {}};
     const std::string cell = m[3];
     bool templ = false;
-    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), where); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), where);
+         it != std::sregex_iterator(); ++it) {
       // "templates `A`, `B`": every name after the word is a template, up to the next plain path.
       const std::string before = cell.substr(0, static_cast<size_t>(it->position()));
       if ((*it)[1].matched && (*it)[1].str() == "scene file ") {
@@ -54,8 +55,10 @@ std::vector<Row> ReadTable() {
         templ = false;
         continue;
       }
-      if ((*it)[1].matched) templ = true;
-      else if (before.size() >= 2 && before.substr(before.size() - 2) != ", ") templ = false;
+      if ((*it)[1].matched)
+        templ = true;
+      else if (before.size() >= 2 && before.substr(before.size() - 2) != ", ")
+        templ = false;
       (templ ? r.templates : r.objects).push_back((*it)[2]);
     }
     rows.push_back(std::move(r));
@@ -107,10 +110,12 @@ class ComponentUseTest : public ShippedLevelFixture {
   // A template's description names the type, or a type built on it, on some object.
   [[nodiscard]] bool Names(const engine::Json& description, const std::string& type) const {
     if (description.is_object()) {
-      if (auto comps = description.find("components"); comps != description.end() && comps->is_array())
+      if (auto comps = description.find("components");
+          comps != description.end() && comps->is_array())
         for (const engine::Json& c : *comps)
           if (c.is_object() && c.contains("type") && c["type"].is_string())
-            for (const engine::TypeInfo* t = world_->Registry().Find(c["type"].get<std::string>()); t; t = t->base)
+            for (const engine::TypeInfo* t = world_->Registry().Find(c["type"].get<std::string>());
+                 t; t = t->base)
               if (t->name == type) return true;
       for (const auto& [key, value] : description.items())
         if (key != "components" && Names(value, type)) return true;
@@ -154,7 +159,8 @@ TEST_F(ComponentUseTest, EveryListedObjectAndTemplateCarriesItsComponentWithEver
       std::ifstream in(std::filesystem::path(CS_SOURCE_DIR) / "assets" / "scenes" / file);
       std::stringstream text;
       text << in.rdbuf();
-      EXPECT_TRUE(Names(engine::Json::parse(text.str(), nullptr, false), r.component)) << "scene file " << file;
+      EXPECT_TRUE(Names(engine::Json::parse(text.str(), nullptr, false), r.component))
+          << "scene file " << file;
     }
     if (r.objects.empty() && r.templates.empty() && r.sceneFiles.empty()) {
       EXPECT_TRUE(Running(r.component)) << "made in play, not found";

@@ -78,7 +78,8 @@ TEST_F(CorridorLevelTest, ZoneThirteenOpensACorridorWhoseGemsAreCoinsAndWhoseEnd
   game->OnStageSuccess.Add([&wins] { ++wins; });
   PutPlayer(generator->_endPortal.Get()->GetTransform().Position());
   EXPECT_EQ(wins, 1);
-  EXPECT_LT(glm::length(Player()->GetTransform().Position()), 1.5f) << "on the open floor at the origin";
+  EXPECT_LT(glm::length(Player()->GetTransform().Position()), 1.5f)
+      << "on the open floor at the origin";
   EXPECT_FALSE(generator->HasLevel());
   EXPECT_TRUE(entrance->GetObject().ActiveSelf());
 

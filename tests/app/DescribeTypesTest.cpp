@@ -42,9 +42,10 @@ class DescribeTypesTest : public ::testing::Test {
   // folder of their own and no --data-dir: any data folder it made would show up there.
   Described Run() const {
     const std::string err = (dir_ / "stderr.txt").string();
-    const std::string cmd = "cd " + cs_test::Quoted(dir_ / "cwd") + " && HOME=" + cs_test::Quoted(dir_ / "home") +
-                            " XDG_DATA_HOME=" + cs_test::Quoted(dir_ / "home" / "xdg") + " " +
-                            cs_test::Quoted(CS_BINARY_PATH) + " --describe-types 2>" + cs_test::Quoted(err);
+    const std::string cmd =
+        "cd " + cs_test::Quoted(dir_ / "cwd") + " && HOME=" + cs_test::Quoted(dir_ / "home") +
+        " XDG_DATA_HOME=" + cs_test::Quoted(dir_ / "home" / "xdg") + " " +
+        cs_test::Quoted(CS_BINARY_PATH) + " --describe-types 2>" + cs_test::Quoted(err);
     Described d;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return d;
@@ -91,10 +92,14 @@ TEST_F(DescribeTypesTest, ListsEveryRegisteredTypeWithItsKind) {
   RegisterAllTypes(registry);
   auto kindOf = [](engine::TypeKind k) -> std::string {
     switch (k) {
-      case engine::TypeKind::Component: return "component";
-      case engine::TypeKind::Asset: return "asset";
-      case engine::TypeKind::Struct: return "struct";
-      case engine::TypeKind::Object: return "object";
+      case engine::TypeKind::Component:
+        return "component";
+      case engine::TypeKind::Asset:
+        return "asset";
+      case engine::TypeKind::Struct:
+        return "struct";
+      case engine::TypeKind::Object:
+        return "object";
     }
     return "";
   };
@@ -110,7 +115,8 @@ TEST_F(DescribeTypesTest, ListsEveryRegisteredTypeWithItsKind) {
       const Json& f = (*j)["fields"][i];
       EXPECT_EQ(f["name"], t->fields[i].name) << t->name;
       // Every key is there in every field, null or empty where there is nothing to say.
-      for (const char* key : {"name", "type", "unit", "min", "max", "exclusiveMin", "required", "default", "doc"})
+      for (const char* key :
+           {"name", "type", "unit", "min", "max", "exclusiveMin", "required", "default", "doc"})
         EXPECT_TRUE(f.contains(key)) << t->name << "." << t->fields[i].name << " lacks " << key;
     }
     ASSERT_EQ((*j)["operations"].size(), t->operations.size()) << t->name;
@@ -123,10 +129,12 @@ TEST_F(DescribeTypesTest, ListsEveryRegisteredTypeWithItsKind) {
     ASSERT_EQ((*j)["values"].size(), e->values.size()) << e->name;
     for (size_t i = 0; i < e->values.size(); ++i) EXPECT_EQ((*j)["values"][i], e->values[i].first);
   }
-  EXPECT_EQ(doc["types"].size(), expected) << "a type listed twice, or one the registry does not have";
+  EXPECT_EQ(doc["types"].size(), expected)
+      << "a type listed twice, or one the registry does not have";
   // In name order, so that the rendered page keeps its order.
   for (size_t i = 1; i < doc["types"].size(); ++i)
-    EXPECT_LT(doc["types"][i - 1]["name"].get<std::string>(), doc["types"][i]["name"].get<std::string>());
+    EXPECT_LT(doc["types"][i - 1]["name"].get<std::string>(),
+              doc["types"][i]["name"].get<std::string>());
 }
 
 TEST_F(DescribeTypesTest, KnownFieldsCarryTheirDeclaration) {
@@ -146,8 +154,8 @@ TEST_F(DescribeTypesTest, KnownFieldsCarryTheirDeclaration) {
       {"Unlocker", "_requiredResource", "int", "coins", 0, 99999, true, false, 0},
       {"Unlocker", "_spendingEase", "Ease", "", nullptr, nullptr, false, false, "OutQuad"},
       {"PickableMarketShelfBase", "_sellRate", "float", "1/s", 0, nullptr, true, false, 1},
-      {"PickableMarketShelfBase", "ShelfSlots", "list of reference to ShelfSlot", "", nullptr, nullptr, false, false,
-       Json::array()},
+      {"PickableMarketShelfBase", "ShelfSlots", "list of reference to ShelfSlot", "", nullptr,
+       nullptr, false, false, Json::array()},
       {"PickableCollectorBase", "JumpDuration", "float", "s", 0.01, 2, false, false, 0.3},
       {"PickableTreeSpawner", "_oreExtractionSec", "float", "s", 0, 30, false, false, nullptr},
       {"RowColumnHeight", "RowCount", "int", "", 1, 30, false, false, 1},

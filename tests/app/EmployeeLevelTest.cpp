@@ -46,16 +46,18 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kWholeChain = 12;          // zones of the shipped chain
-constexpr int kStaffStationOpen = 6;     // zones 0 to 5 paid: the staff station is the last opened
-constexpr float kTemplateSpeed = 4.f;    // the Employee template's agent speed
-constexpr int kTemplateLayers = 3;       // the Employee template's stack height
+constexpr int kWholeChain = 12;        // zones of the shipped chain
+constexpr int kStaffStationOpen = 6;   // zones 0 to 5 paid: the staff station is the last opened
+constexpr float kTemplateSpeed = 4.f;  // the Employee template's agent speed
+constexpr int kTemplateLayers = 3;     // the Employee template's stack height
 
 class EmployeeLevelTest : public ShippedLevelFixture {
  protected:
   EmployeeLevelTest() : ShippedLevelFixture("cs-staff") {}
 
-  engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
+  engine::Object* Find(const char* path) const {
+    return world_->Scenes().GetSceneByName("Level 1")->Find(path);
+  }
 
   // The employees' cocoa factory and the open shelf of what it makes.
   struct CocoaChain {
@@ -71,7 +73,8 @@ class EmployeeLevelTest : public ShippedLevelFixture {
     std::vector<MarketShelf*> shelves;
     world_->FindObjectsOfType(shelves);
     for (const MarketShelf* s : shelves)
-      if (s->neededPickablePool && s->neededPickablePool == c.factory->_ruleset->OutputPoolerSO) c.shelf = s;
+      if (s->neededPickablePool && s->neededPickablePool == c.factory->_ruleset->OutputPoolerSO)
+        c.shelf = s;
     return c;
   }
 
@@ -86,7 +89,8 @@ class EmployeeLevelTest : public ShippedLevelFixture {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->GetObject().ActiveInHierarchy()) << button->GetObject().Path();
     const Vec2 at = button->GetObject().GetComponent<engine::UIRect>()->ScreenRect().Center();
-    ASSERT_EQ(engine::Canvas::ButtonAt(*world_, at), button) << "the tap lands on " << button->GetObject().Path();
+    ASSERT_EQ(engine::Canvas::ButtonAt(*world_, at), button)
+        << "the tap lands on " << button->GetObject().Path();
     auto* input = world_->GetSystem<engine::Input>();
     input->Push(engine::PointerEvent::Kind::Down, at);
     world_->Step(kFrame);
@@ -114,13 +118,13 @@ class EmployeeLevelTest : public ShippedLevelFixture {
     int money = 0;
     bool operator==(const Standing&) const = default;
     friend void PrintTo(const Standing& s, std::ostream* os) {
-      *os << "staff levels " << s.hr[0] << s.hr[1] << s.hr[2] << ", player levels " << s.player[0] << s.player[1]
-          << s.player[2] << ", " << s.employees << " employees (speeds";
+      *os << "staff levels " << s.hr[0] << s.hr[1] << s.hr[2] << ", player levels " << s.player[0]
+          << s.player[1] << s.player[2] << ", " << s.employees << " employees (speeds";
       for (float v : s.employeeSpeeds) *os << ' ' << v;
       *os << "; layers";
       for (int v : s.employeeLayers) *os << ' ' << v;
-      *os << "), player speeds " << s.playerSide << '/' << s.playerForward << ", player layers " << s.playerLayers
-          << ", money " << s.money;
+      *os << "), player speeds " << s.playerSide << '/' << s.playerForward << ", player layers "
+          << s.playerLayers << ", money " << s.money;
     }
   };
 
@@ -136,14 +140,20 @@ class EmployeeLevelTest : public ShippedLevelFixture {
     }
     for (const Employee* e : Staff()) {
       s.employeeSpeeds.push_back(e->agent.Get()->speed);
-      s.employeeLayers.push_back(e->_inventoryManager.Get()->_inventoryVisible._rowColumnHeight.HeightCount);
+      s.employeeLayers.push_back(
+          e->_inventoryManager.Get()->_inventoryVisible._rowColumnHeight.HeightCount);
     }
     s.employees = s.employeeSpeeds.size();
-    const auto* movement = world_->Assets().Find<Tillwork::DataAssets::MovementDataSO>("PlayerMovement");
+    const auto* movement =
+        world_->Assets().Find<Tillwork::DataAssets::MovementDataSO>("PlayerMovement");
     s.playerSide = movement->SideMoveSpeed;
     s.playerForward = movement->ForwardMoveSpeed;
-    s.playerLayers = Find("Player")->GetComponent<Tillwork::InventoryManager>()->_inventoryVisible._rowColumnHeight.HeightCount;
-    s.money = world_->Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->RuntimeValue();
+    s.playerLayers = Find("Player")
+                         ->GetComponent<Tillwork::InventoryManager>()
+                         ->_inventoryVisible._rowColumnHeight.HeightCount;
+    s.money = world_->Assets()
+                  .Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")
+                  ->RuntimeValue();
     return s;
   }
 };
@@ -191,14 +201,16 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
 
   // The level as Load() opens it, watched frame by frame until the staff appear.
   std::string error;
-  ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error)) << error;
+  ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
+      << error;
   for (int i = 0; i < 1200 && Staff().empty(); ++i) world_->Step(kFrame);
   ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
   const Vec3 spawn = Find("Upgrades/Staff Spawn Point")->GetTransform().Position();
   std::vector<Employee*> staff = Staff();
   ASSERT_EQ(staff.size(), 2u) << "hire level 3 is two employees";
   for (const Employee* e : staff) {
-    EXPECT_LT(glm::distance(e->GetTransform().Position(), spawn), 0.2f) << "hired at the spawn point";
+    EXPECT_LT(glm::distance(e->GetTransform().Position(), spawn), 0.2f)
+        << "hired at the spawn point";
     EXPECT_FLOAT_EQ(e->agent.Get()->speed, kTemplateSpeed + 1.f) << "staff speed level 2";
   }
   Seconds(0.5f);
@@ -232,12 +244,15 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
     outputs = cocoa->spawnedPickables.size();
     onShelf = barShelf->currentCapacityOfShelf;
   }
-  EXPECT_LT(glm::distance(player->GetTransform().Position(), playerAt), 0.5f) << "the player stood still";
+  EXPECT_LT(glm::distance(player->GetTransform().Position(), playerAt), 0.5f)
+      << "the player stood still";
   EXPECT_EQ(Staff().size(), 2u);
   EXPECT_GE(podsIn, 5) << "pods reach the chocolate factory";
   EXPECT_GE(barsMade, 5) << "the factory makes bars of them";
-  EXPECT_GE(barsShelved + cashier.soldByKind[1] - barsSoldBefore, 5) << "bars reach the bar shelf and are sold";
-  EXPECT_GE(cashier.servedCustomers - servedBefore, 20) << "the cashier employee serves the customers";
+  EXPECT_GE(barsShelved + cashier.soldByKind[1] - barsSoldBefore, 5)
+      << "bars reach the bar shelf and are sold";
+  EXPECT_GE(cashier.servedCustomers - servedBefore, 20)
+      << "the cashier employee serves the customers";
   EXPECT_TRUE(cashier.cashierAIHasUnlocked);
 }
 
@@ -246,7 +261,8 @@ TEST_F(EmployeeLevelTest, PurchasesThroughTheButtonsAndTheirEffectsComeBackOnceA
   ASSERT_NO_FATAL_FAILURE(Load());
   const Standing fresh = Read();
   EXPECT_EQ(fresh.employees, 0u);
-  world_->Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->SetRuntimeValue(2000);
+  world_->Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->SetRuntimeValue(
+      2000);
 
   ASSERT_NO_FATAL_FAILURE(StandAt("Upgrades/Staff Station"));
   auto* hr = world_->FindObjectOfType<UpgradeHR>();

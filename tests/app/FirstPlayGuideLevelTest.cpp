@@ -43,7 +43,9 @@ class FirstPlayGuideLevelTest : public ShippedLevelFixture {
     if (LevelManager* l = LevelManager::Instance(*world_)) l->StartLevel();
     world_->Step(kFrame);
   }
-  engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
+  engine::Object* Find(const char* path) const {
+    return world_->Scenes().GetSceneByName("Level 1")->Find(path);
+  }
   [[nodiscard]] bool Showing() const {
     return guide->marker->ActiveInHierarchy() && guide->panel->ActiveInHierarchy();
   }
@@ -80,7 +82,8 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
       {"a ripe tree and nothing else", 0, 0, 0, FirstPlayStep::PickPods, nullptr},
       {"one short of the price: not the zone yet", 14, 0, 0, FirstPlayStep::PickPods, nullptr},
       {"a full pile of pods", 0, 0, 6, FirstPlayStep::StockShelf, "Shelves/Pod Shelf"},
-      {"money on the counter's pile", 0, 3, 0, FirstPlayStep::TakeMoney, "Cashier Counter/Money Zone"},
+      {"money on the counter's pile", 0, 3, 0, FirstPlayStep::TakeMoney,
+       "Cashier Counter/Money Zone"},
       {"the money covers the price, money still on the pile", 15, 0, 0, FirstPlayStep::PayZone,
        "Unlock Zones/Zone 0"},
   };
@@ -97,10 +100,12 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
       EXPECT_EQ(target, Find(c.target));
     } else {
       ASSERT_NE(target->GetComponent<PickableTreeSpawner>(), nullptr);
-      EXPECT_GT(target->GetComponent<PickableTreeSpawner>()->PileCount(), 0) << "a tree without a pod";
+      EXPECT_GT(target->GetComponent<PickableTreeSpawner>()->PileCount(), 0)
+          << "a tree without a pod";
     }
     EXPECT_TRUE(Showing());
-    const engine::Vec3 over = guide->marker->GetTransform().Position() - target->GetTransform().Position();
+    const engine::Vec3 over =
+        guide->marker->GetTransform().Position() - target->GetTransform().Position();
     EXPECT_NEAR(over.x, 0.f, 1e-4f);
     EXPECT_NEAR(over.z, 0.f, 1e-4f);
     EXPECT_GT(over.y, 1.f);
@@ -115,8 +120,10 @@ TEST_F(FirstPlayGuideLevelTest, PointsAtTheStepAtHandFromTheFirstTouchUntilTheFi
   }
 
   // Paying the first zone ends the guide for good.
-  Find("Player")->GetTransform().SetPosition(Find("Unlock Zones/Zone 0")->GetTransform().Position());
-  for (int i = 0; i < 600 && UnlockerManager::Instance(*world_)->unlockIndex == 0; ++i) world_->Step(kFrame);
+  Find("Player")->GetTransform().SetPosition(
+      Find("Unlock Zones/Zone 0")->GetTransform().Position());
+  for (int i = 0; i < 600 && UnlockerManager::Instance(*world_)->unlockIndex == 0; ++i)
+    world_->Step(kFrame);
   ASSERT_EQ(UnlockerManager::Instance(*world_)->unlockIndex, 1);
   world_->Step(kFrame);
   EXPECT_TRUE(guide->IsDone());

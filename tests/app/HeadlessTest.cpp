@@ -189,8 +189,8 @@ class HeadlessTest : public ::testing::Test {
       pairs.emplace_back(j["keys"][i].get<std::string>(), j["values"][i].get<int>());
     return pairs;
   }
-  [[nodiscard]] static std::optional<int> Find(const std::vector<std::pair<std::string, int>>& pairs,
-                                               const std::string& key) {
+  [[nodiscard]] static std::optional<int> Find(
+      const std::vector<std::pair<std::string, int>>& pairs, const std::string& key) {
     for (const auto& [k, v] : pairs)
       if (k == key) return v;
     return std::nullopt;
@@ -241,7 +241,9 @@ TEST_F(HeadlessTest, AutoplayBuysFromTheShopWhenTheCoinsAllow) {
   Spill(Data() / "prefs.json", R"({"Coin": 7})");
   const Result r = Play({"--autoplay", "--seconds", "11"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("autoplay purchase t=10.1 kind=shop name=Red Hat price=3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("autoplay purchase t=10.1 kind=shop name=Red Hat price=3"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ExitLine(r)["coin"], 4);
   EXPECT_EQ(Json::parse(Slurp(Data() / "prefs.json"))["WornItem"], "Red Hat");
 }
@@ -362,11 +364,11 @@ TEST_F(HeadlessTest, BadOptionsExitWithStatusTwoAndOneLine) {
 
 struct Breakage {
   const char* name;
-  const char* file;                     // relative to the assets folder
-  std::function<void(Json&)> change;    // applied to the parsed file; null: `text` replaces it
+  const char* file;                   // relative to the assets folder
+  std::function<void(Json&)> change;  // applied to the parsed file; null: `text` replaces it
   const char* text;
-  const char* mentions;                 // part of the one line
-  bool whole = false;                   // `mentions` is the whole line after the program's name
+  const char* mentions;  // part of the one line
+  bool whole = false;    // `mentions` is the whole line after the program's name
 };
 
 void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
@@ -419,18 +421,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDataTest,
     ::testing::Values(
         Breakage{"LevelSceneSyntax", "scenes/Level 1.json", nullptr, "{\"objects\": [", "JSON"},
-        Breakage{"UnknownAssetField", "data/variables.json",
-                 [](Json& j) { j["assets"][0]["_initalValue"] = 3; }, nullptr,
-                 "data/variables.json: Money: SaveableRuntimeIntVariable._initalValue: unknown field"},
+        Breakage{
+            "UnknownAssetField", "data/variables.json",
+            [](Json& j) { j["assets"][0]["_initalValue"] = 3; }, nullptr,
+            "data/variables.json: Money: SaveableRuntimeIntVariable._initalValue: unknown field"},
         Breakage{"WrongFieldKind", "scenes/Level 1.json",
                  [](Json& j) { FirstComponent(j, "SaveManager")["_autoSaveSeconds"] = "often"; },
                  nullptr, "_autoSaveSeconds"},
         Breakage{"MissingAsset", "scenes/Init.json",
                  [](Json& j) { FirstComponent(j, "LevelManager")["LevelData"] = "NoSuchLevels"; },
                  nullptr, "NoSuchLevels"},
-        Breakage{"UnknownComponentType", "scenes/UI.json",
-                 [](Json& j) { j["objects"][0]["components"] = Json::parse(R"([{"type":"Nope"}])"); },
-                 nullptr, "Nope"},
+        Breakage{
+            "UnknownComponentType", "scenes/UI.json",
+            [](Json& j) { j["objects"][0]["components"] = Json::parse(R"([{"type":"Nope"}])"); },
+            nullptr, "Nope"},
         Breakage{"MissingBuildList", "build.json", nullptr, nullptr, "build.json"},
         // Values outside what a designer may set, named by the object's path of names.
         Breakage{"NegativeUnlockPrice", "scenes/Level 1.json",
@@ -447,17 +451,19 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"PileOfZeroRows", "templates/CashierCounter.json",
                  [](Json& j) {
                    for (Json& ch : j["children"])
-                     if (ch["name"] == "Money") ch["components"][0]["RowColumnHeight"]["RowCount"] = 0;
+                     if (ch["name"] == "Money")
+                       ch["components"][0]["RowColumnHeight"]["RowCount"] = 0;
                  },
                  nullptr,
                  "templates/CashierCounter.json: CashierCounter/Money: "
                  "CashierMoneySpawner.RowColumnHeight.RowCount: must be between 1 and 30, got 0",
                  true},
-        Breakage{"JoystickRangeTooSmall", "scenes/UI.json",
-                 [](Json& j) { FirstComponent(j, "UIJoystick")["_maxRange"] = 5; }, nullptr,
-                 "scenes/UI.json: Canvas/Joystick: UIJoystick._maxRange: must be between 10 and 500, "
-                 "got 5",
-                 true}),
+        Breakage{
+            "JoystickRangeTooSmall", "scenes/UI.json",
+            [](Json& j) { FirstComponent(j, "UIJoystick")["_maxRange"] = 5; }, nullptr,
+            "scenes/UI.json: Canvas/Joystick: UIJoystick._maxRange: must be between 10 and 500, "
+            "got 5",
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers beyond a double and nesting beyond the limit, in every kind of data file: the same
@@ -468,7 +474,8 @@ TEST_F(HeadlessTest, HostileDataFilesExitWithStatusTwoAndOneLine) {
       {"scenes/Level 1.json", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})"},
       {"scenes/UI.json", R"({"objects": )" + deep + "}"},
       {"templates/Coin.json", R"({"name": "Coin", "position": [0, -1e400, 0]})"},
-      {"data/variables.json", R"({"assets": [{"type": "SaveableRuntimeIntVariable", "name": "Money", "_initialValue": 1e999}]})"},
+      {"data/variables.json",
+       R"({"assets": [{"type": "SaveableRuntimeIntVariable", "name": "Money", "_initialValue": 1e999}]})"},
       {"data/items.json", R"({"assets": )" + deep + "}"},
       {"physics.json", R"({"layers": ["Default"], "ignore": )" + deep + "}"},
       {"build.json", R"({"scenes": [{"name": "Init", "path": "scenes/Init.json", "x": 1e999}]})"},
@@ -541,13 +548,15 @@ TEST_F(HeadlessTest, EverySaveLogsMoneyAndUnlockIndexAndAStaleTemporaryGoes) {
 
 // A run whose saves all fail says so and ends with status 3 (after its exit line).
 TEST_F(HeadlessTest, ARunWhoseSavesFailEndsWithStatusThree) {
-  fs::create_directories(Data() / "gamedata.json.tmp" / "in the way");  // no write can replace the file
+  fs::create_directories(Data() / "gamedata.json.tmp" /
+                         "in the way");  // no write can replace the file
   const Result r = Play({"--seconds", "3"});
   EXPECT_EQ(r.status, 3) << r.err;
   ExitLine(r);
   const auto lines = Lines(r.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("[error] progress was not saved: " + SaveFile().string() + ": ", 0), 0u)
+  EXPECT_EQ(lines.back().rfind("[error] progress was not saved: " + SaveFile().string() + ": ", 0),
+            0u)
       << lines.back();
 
   // Without a save manager (the level never came up) there was nothing to save: no failure.
@@ -594,8 +603,7 @@ TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
     std::vector<std::string> args;
     int signal;
   };
-  const Case cases[] = {{"the given seconds", {"--seconds", "10"}, 0},
-                        {"SIGTERM", {}, SIGTERM}};
+  const Case cases[] = {{"the given seconds", {"--seconds", "10"}, 0}, {"SIGTERM", {}, SIGTERM}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path wav = dir_ / "play.wav";
@@ -612,7 +620,8 @@ TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
     ASSERT_GE(b.size(), 44u);
     auto u32 = [&b](size_t at) {
       uint32_t v = 0;
-      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+      for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
       return v;
     };
     EXPECT_EQ(b.substr(0, 4), "RIFF");
@@ -627,7 +636,8 @@ TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
     EXPECT_NEAR(frames, seconds * 44100.0, 735.0);
     int peak = 0;
     for (size_t i = 44; i + 1 < b.size(); i += 2) {
-      const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8);
+      const auto v =
+          static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8);
       peak = std::max(peak, std::abs(static_cast<int>(v)));
     }
     EXPECT_LE(peak, 29204) << "-1 dBFS";
@@ -653,7 +663,8 @@ TEST_F(HeadlessTest, RecordAudioWritesTheMixInGameTimeAndWhatStarted) {
 TEST_F(HeadlessTest, EverySoundOfAMinuteIsHeardUnderTheCeiling) {
   Spill(Data() / "prefs.json", R"({"MusicVolume": 0.0})");
   const fs::path wav = dir_ / "minute.wav";
-  const Result r = Play({"--autoplay", "--seed", "3", "--seconds", "60", "--record-audio", wav.string()});
+  const Result r =
+      Play({"--autoplay", "--seed", "3", "--seconds", "60", "--record-audio", wav.string()});
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string b = Slurp(wav);
@@ -662,7 +673,8 @@ TEST_F(HeadlessTest, EverySoundOfAMinuteIsHeardUnderTheCeiling) {
   int peak = 0;
   for (size_t i = 44; i + 3 < b.size(); i += 4) {
     for (size_t c = 0; c < 4; c += 2) {
-      const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[i + c]) | static_cast<uint8_t>(b[i + c + 1]) << 8);
+      const auto v = static_cast<int16_t>(static_cast<uint8_t>(b[i + c]) |
+                                          static_cast<uint8_t>(b[i + c + 1]) << 8);
       peak = std::max(peak, std::abs(static_cast<int>(v)));
       if (c == 0) left.push_back(v);
     }

@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-using cs_test::Slurp;
 using cs_test::Quoted;
+using cs_test::Slurp;
 
 // The level is up about 2.7 s after start. The player stands at (-8, 0, -12); tree 2 covers
 // x -12.6..-9.4, z -12.6..-9.4; the hand-out zone is 2.5 wide around (-6, 0, -14); zone 0 is
@@ -52,8 +52,8 @@ class LoopTest : public ::testing::Test {
     fs::copy(fs::path(CS_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
     const fs::path level = dir_ / "assets" / "scenes" / "Level 1.json";
     Json scene = Json::parse(Slurp(level));
-    scene["objects"].push_back(
-        Json::parse(Slurp(fs::path(CS_SOURCE_DIR) / "tests" / "app" / "data" / "money-station.json")));
+    scene["objects"].push_back(Json::parse(
+        Slurp(fs::path(CS_SOURCE_DIR) / "tests" / "app" / "data" / "money-station.json")));
     std::ofstream(level) << scene.dump(2);
     std::ofstream(dir_ / "loop.txt") << kLoop;
   }
@@ -66,9 +66,11 @@ class LoopTest : public ::testing::Test {
   Json Play(double seconds, bool withInput, const std::string& dataDir = "data", int seed = 0) {
     const std::string command =
         Quoted(CS_BINARY_PATH) + " --headless --seconds " + std::to_string(seconds) + " --seed " +
-        std::to_string(seed) + " --data-dir " + Quoted(dir_ / dataDir) + " --assets " + Quoted(dir_ / "assets") +
+        std::to_string(seed) + " --data-dir " + Quoted(dir_ / dataDir) + " --assets " +
+        Quoted(dir_ / "assets") +
         (withInput ? " --input " + Quoted(dir_ / "loop.txt") : std::string()) + " --dump-scene " +
-        Quoted(dir_ / "dump.json") + " > " + Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
+        Quoted(dir_ / "dump.json") + " > " + Quoted(dir_ / "out.txt") + " 2> " +
+        Quoted(dir_ / "err.txt");
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");
     const Json exit = Json::parse(Slurp(dir_ / "out.txt"), nullptr, false);
@@ -83,7 +85,8 @@ class LoopTest : public ::testing::Test {
     for (const Json& s : dump["scenes"])
       for (const Json& o : s["objects"])
         if (o["name"] == "Trees" || o["name"] == "Unlock Zones")
-          for (const Json& c : o["children"]) out[c["name"].get<std::string>()] = c["active"].get<bool>();
+          for (const Json& c : o["children"])
+            out[c["name"].get<std::string>()] = c["active"].get<bool>();
     return out;
   }
 

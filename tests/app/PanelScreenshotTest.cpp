@@ -44,7 +44,8 @@ struct Picture {
     return {rgb[i] / 255.f, rgb[i + 1] / 255.f, rgb[i + 2] / 255.f};
   }
   // Pixels near `colour` in the box [x0, x1) × [y0, y1).
-  [[nodiscard]] int Count(Rgb colour, int x0, int y0, int x1, int y1, float tolerance = 0.12f) const {
+  [[nodiscard]] int Count(Rgb colour, int x0, int y0, int x1, int y1,
+                          float tolerance = 0.12f) const {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) n += Near(At(x, y), colour, tolerance) ? 1 : 0;
@@ -71,11 +72,11 @@ class PanelScreenshotTest : public ::testing::Test {
     fs::remove_all(dir_ / "data");
     fs::create_directories(dir_ / "data");
     const fs::path shot = dir_ / ("shot-" + seconds + ".png");
-    const std::string command =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quoted(CS_BINARY_PATH) + " --data-dir " +
-        Quoted(dir_ / "data") + " --assets " + Quoted(fs::path(CS_SOURCE_DIR) / "assets") +
-        " --screenshot " + Quoted(shot) + " --at " + seconds + " > " + Quoted(dir_ / "out.txt") +
-        " 2> " + Quoted(dir_ / "err.txt");
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                                Quoted(CS_BINARY_PATH) + " --data-dir " + Quoted(dir_ / "data") +
+                                " --assets " + Quoted(fs::path(CS_SOURCE_DIR) / "assets") +
+                                " --screenshot " + Quoted(shot) + " --at " + seconds + " > " +
+                                Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
     const int status = std::system(command.c_str());
     const std::string err = Slurp(dir_ / "err.txt");
     EXPECT_TRUE(WIFEXITED(status)) << err;
@@ -110,7 +111,8 @@ TEST_F(PanelScreenshotTest, TheCoverShowsFromTheFirstMomentsUntilTheLevelIsUp) {
     const int all = pic.w * pic.h;
     EXPECT_GT(pic.Count(kCoverBrown, 0, 0, pic.w, pic.h, 0.06f), all * 8 / 10)
         << at << " s: the cover's brown fills the screen, never a blank one";
-    EXPECT_GT(pic.Count(kCream, 40, 380, 500, 460), 2000) << at << " s: the title reads on the cover";
+    EXPECT_GT(pic.Count(kCream, 40, 380, 500, 460), 2000)
+        << at << " s: the title reads on the cover";
   }
 }
 
@@ -120,12 +122,14 @@ TEST_F(PanelScreenshotTest, TheTutorialHandSwipesBeforeTheFirstTouch) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
-  EXPECT_LT(pic.Count(kCoverBrown, 0, 0, pic.w, pic.h, 0.06f), pic.w * pic.h / 4) << "the cover is gone";
+  EXPECT_LT(pic.Count(kCoverBrown, 0, 0, pic.w, pic.h, 0.06f), pic.w * pic.h / 4)
+      << "the cover is gone";
   // The hand swipes along a line 260 px below the middle, between x = 75 and 465.
   // The floor has tiles of nearly that colour: the line is compared with a band of floor above it.
   const int onLine = pic.Count(kHand, 40, 700, 500, 780, 0.08f);
   const int above = pic.Count(kHand, 40, 600, 500, 680, 0.08f);
-  EXPECT_GT(onLine - above, 1500) << "no hand on its swiping line (" << onLine << " there, " << above << " above)";
+  EXPECT_GT(onLine - above, 1500) << "no hand on its swiping line (" << onLine << " there, "
+                                  << above << " above)";
   // Its hint: cream text on a brown backing low in the middle.
   EXPECT_GT(pic.Count(kCream, 150, 830, 390, 890), 400) << "no hint under the hand";
 }

@@ -62,9 +62,11 @@ class ReloadTest : public ::testing::Test {
     world_->AddSystem(std::make_unique<engine::Input>(*world_));
     SetUpGameWorld(*world_);
     std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets() / "physics.json", &error)) << error;
+    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets() / "physics.json", &error))
+        << error;
     ASSERT_TRUE(engine::LoadProject(*world_, assets(), &error)) << error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error)) << error;
+    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
+        << error;
   }
   void TearDown() override {
     if (world_) world_->Scenes().UnloadAll();
@@ -77,7 +79,8 @@ class ReloadTest : public ::testing::Test {
 
   // Steps until the level scene is up and its first frame has restored the saved values.
   void UntilLevelUp() {
-    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i) world_->Step(kFrame);
+    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i)
+      world_->Step(kFrame);
     Seconds(0.5f);
     ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
   }
@@ -117,7 +120,8 @@ class ReloadTest : public ::testing::Test {
     size_t from = 0;
     while (true) {
       const size_t slash = objectPath.find('/', from);
-      const std::string name = objectPath.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+      const std::string name =
+          objectPath.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
       Json* next = nullptr;
       for (Json& o : *at)
         if (o.value("name", "") == name) next = &o;
@@ -242,7 +246,9 @@ const std::vector<Breakage>& Breakages() {
        [](ReloadTest&, const fs::path& f) { Spill(f, Slurp(f).substr(0, 4000)); }},
       {"a price out of range", kLevel,
        [](ReloadTest& t, const fs::path&) {
-         t.Edit(kLevel, [](Json& j) { ReloadTest::Component(j, kZone, "Unlocker")["_requiredResource"] = 0; });
+         t.Edit(kLevel, [](Json& j) {
+           ReloadTest::Component(j, kZone, "Unlocker")["_requiredResource"] = 0;
+         });
        }},
       {"a data asset of an unknown type", "data/variables.json",
        [](ReloadTest& t, const fs::path&) {
@@ -254,7 +260,8 @@ const std::vector<Breakage>& Breakages() {
        }},
       {"a level list naming no scene of the build", "LevelData",
        [](ReloadTest& t, const fs::path&) {
-         t.Edit("data/levels.json", [](Json& j) { j["assets"][0]["Levels"][0]["LoadLevelID"] = "Level 9"; });
+         t.Edit("data/levels.json",
+                [](Json& j) { j["assets"][0]["Levels"][0]["LoadLevelID"] = "Level 9"; });
        }},
       {"a layer table that no longer reads", "physics.json",
        [](ReloadTest&, const fs::path& f) { Spill(f, Slurp(f) + ","); }},
@@ -302,7 +309,8 @@ TEST_P(BrokenReloadTest, KeepsTheLevelRunningSaysWhyAndTheFixReloads) {
   EXPECT_TRUE(GameManager::Instance(*world_)->IsGameStarted());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenReloadTest, ::testing::Range(0, static_cast<int>(Breakages().size())),
+INSTANTIATE_TEST_SUITE_P(Files, BrokenReloadTest,
+                         ::testing::Range(0, static_cast<int>(Breakages().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                            std::string n = Breakages()[static_cast<size_t>(info.param)].name;
                            for (char& c : n)

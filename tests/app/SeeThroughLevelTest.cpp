@@ -33,7 +33,8 @@ TEST_F(SeeThroughLevelTest, ATreesCanopyTurnsSeeThroughWhileThePlayerIsBehindIt)
   auto* camera = view->GetComponent<CameraCollision>();
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(camera->TransparentMaterial, nullptr);
-  EXPECT_LT(camera->TransparentMaterial->color.w, 1.f) << "the material lets the player show through";
+  EXPECT_LT(camera->TransparentMaterial->color.w, 1.f)
+      << "the material lets the player show through";
 
   const auto materials = [&] {
     std::vector<engine::MeshRenderer*> renderers;
@@ -56,7 +57,8 @@ TEST_F(SeeThroughLevelTest, ATreesCanopyTurnsSeeThroughWhileThePlayerIsBehindIt)
     player->GetTransform().SetPosition(s.at);
     view->GetComponent<engine::FollowCamera>()->SnapToTarget();
     Seconds(0.2f);
-    for (const engine::Material* m : materials()) EXPECT_EQ(m, s.behind ? camera->TransparentMaterial : own.front());
+    for (const engine::Material* m : materials())
+      EXPECT_EQ(m, s.behind ? camera->TransparentMaterial : own.front());
     EXPECT_EQ(camera->isRaycastHit && camera->lastHit.Get() == canopy, s.behind);
   }
 }

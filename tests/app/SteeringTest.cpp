@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using cs_test::Quoted;
 using cs_test::Slurp;
 using cs_test::Spill;
-using cs_test::Quoted;
 
 struct Position {
   float x = 0.f, y = 0.f, z = 0.f;  // world units
@@ -48,11 +48,11 @@ class SteeringTest : public ::testing::Test {
   // final position; fails the test when the program does not end normally.
   Position Play(const std::string& events, double seconds) {
     Spill(dir_ / "input.txt", events);
-    const std::string command =
-        Quoted(CS_BINARY_PATH) + " --headless --seconds " + std::to_string(seconds) +
-        " --data-dir " + Quoted(dir_ / "data") + " --assets " +
-        Quoted(fs::path(CS_SOURCE_DIR) / "assets") + " --input " + Quoted(dir_ / "input.txt") +
-        " > " + Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
+    const std::string command = Quoted(CS_BINARY_PATH) + " --headless --seconds " +
+                                std::to_string(seconds) + " --data-dir " + Quoted(dir_ / "data") +
+                                " --assets " + Quoted(fs::path(CS_SOURCE_DIR) / "assets") +
+                                " --input " + Quoted(dir_ / "input.txt") + " > " +
+                                Quoted(dir_ / "out.txt") + " 2> " + Quoted(dir_ / "err.txt");
     const int status = std::system(command.c_str());
     const std::string out = Slurp(dir_ / "out.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");

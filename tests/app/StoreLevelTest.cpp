@@ -77,7 +77,9 @@ class StoreLevelTest : public ShippedLevelFixture {
  protected:
   StoreLevelTest() : ShippedLevelFixture("cs-store") {}
 
-  engine::Object* Find(const char* path) const { return world_->Scenes().GetSceneByName("Level 1")->Find(path); }
+  engine::Object* Find(const char* path) const {
+    return world_->Scenes().GetSceneByName("Level 1")->Find(path);
+  }
 
   MarketShelf* FirstShelf() const {
     std::vector<MarketShelf*> shelves;
@@ -97,7 +99,6 @@ class StoreLevelTest : public ShippedLevelFixture {
     }
     return added;
   }
-
 };
 
 TEST_F(StoreLevelTest, ThePodShelfComesFirstAndEveryCustomerStopIsReachable) {
@@ -128,8 +129,8 @@ TEST_F(StoreLevelTest, ThePodShelfComesFirstAndEveryCustomerStopIsReachable) {
   const Vec3 shelfAt = shelf->GetTransform().Position();
   reach(spawn, shelfAt, Customer::kShelfReachDistance, "spawn to shelf");
   for (size_t i = 0; i < cashier.cashierLineTransforms.size(); ++i)
-    reach(shelfAt, cashier.cashierLineTransforms[i].Get()->GetTransform().Position(), Customer::kLineReachDistance,
-          "shelf to line position " + std::to_string(i));
+    reach(shelfAt, cashier.cashierLineTransforms[i].Get()->GetTransform().Position(),
+          Customer::kLineReachDistance, "shelf to line position " + std::to_string(i));
   reach(cashier.cashierLineTransforms[0].Get()->GetTransform().Position(),
         cashiers->customerExitPosition.Get()->GetTransform().Position(), 0.3f, "counter to exit");
 }
@@ -228,7 +229,8 @@ TEST_F(StoreLevelTest, CustomersBuyFromTheStockedShelfQueueAndPayTheirPodsAtTheS
   EXPECT_EQ(stocked - onShelf, sold) << "every pod that left the shelf left with a paying customer";
   EXPECT_EQ(cashier.servedCustomers, static_cast<int>(seen.size()));
   EXPECT_GT(maxPile, 0) << "money appears on the pile";
-  // A pod's sell value each, on the pile or already picked up by the player standing at the counter.
+  // A pod's sell value each, on the pile or already picked up by the player standing at the
+  // counter.
   const auto* pod = world_->Assets().Find<Tillwork::Pickables::PickableData>("CocoaPodData");
   ASSERT_NE(pod, nullptr);
   EXPECT_EQ(pile->PileCount() + (money->RuntimeValue() - moneyBefore), pod->SellValue * sold);
@@ -243,8 +245,9 @@ TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
   auto* customers = world_->FindObjectOfType<CustomerManager>();
   ASSERT_TRUE(shelf && customers && customers->centerPoint.Get());
   engine::NavMeshPath path;
-  ASSERT_NE(engine::NavigationSystem::Of(*world_).CalculatePath(customers->centerPoint.Get()->GetTransform().Position(),
-                                                                 shelf->GetTransform().Position(), path),
+  ASSERT_NE(engine::NavigationSystem::Of(*world_).CalculatePath(
+                customers->centerPoint.Get()->GetTransform().Position(),
+                shelf->GetTransform().Position(), path),
             engine::NavMeshPathStatus::Invalid);
   ASSERT_GE(path.corners.size(), 2u);
   // A third of the way along, well before the customers stop within reach of the shelf.
@@ -277,7 +280,8 @@ TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
     std::vector<Customer*> live;
     world_->FindObjectsOfType<Customer>(live, false);
     for (Customer* c : live) {
-      auto it = std::find_if(passers.begin(), passers.end(), [c](const Passer& p) { return p.ref.Get() == c; });
+      auto it = std::find_if(passers.begin(), passers.end(),
+                             [c](const Passer& p) { return p.ref.Get() == c; });
       if (it == passers.end()) it = passers.insert(passers.end(), Passer{engine::Ref<Customer>(c)});
       const Vec3 at = c->GetTransform().Position();
       const Vec3 me = player->GetTransform().Position();
@@ -291,7 +295,8 @@ TEST_F(StoreLevelTest, CustomersWalkRoundAPlayerStandingInTheirWay) {
     EXPECT_GT(passers[i].closest, 0.6f);
     EXPECT_TRUE(passers[i].atShelf);
   }
-  EXPECT_LT(glm::distance(player->GetTransform().Position(), stood), 0.05f) << "nobody shoved the player";
+  EXPECT_LT(glm::distance(player->GetTransform().Position(), stood), 0.05f)
+      << "nobody shoved the player";
 }
 
 // A stored chain position reopens exactly the zones before it: with four paid, the trees of zone 0,
@@ -308,10 +313,11 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   EXPECT_TRUE(active("Trees/Tree 3") && active("Trees/Tree 4"));
   EXPECT_TRUE(active("Machines/Chocolate Factory") && active("Shelves/Bar Shelf"));
   EXPECT_TRUE(active("Upgrades/Player Upgrade Station"));
-  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6") || active("Machines/Praline Machine") ||
-               active("Upgrades/Staff Station"));
-  EXPECT_FALSE(active("Unlock Zones/Zone 0") || active("Unlock Zones/Zone 1") || active("Unlock Zones/Zone 2") ||
-               active("Unlock Zones/Zone 3") || active("Unlock Zones/Zone 4"));
+  EXPECT_FALSE(active("Trees/Tree 5") || active("Trees/Tree 6") ||
+               active("Machines/Praline Machine") || active("Upgrades/Staff Station"));
+  EXPECT_FALSE(active("Unlock Zones/Zone 0") || active("Unlock Zones/Zone 1") ||
+               active("Unlock Zones/Zone 2") || active("Unlock Zones/Zone 3") ||
+               active("Unlock Zones/Zone 4"));
   EXPECT_TRUE(active("Unlock Zones/Zone 5"));
   EXPECT_TRUE(active("Cashier Counter/Cashier Employee"));
   CashierManager* cashiers = CashierManager::Instance(*world_);
@@ -320,10 +326,11 @@ TEST_F(StoreLevelTest, AStoredChainPositionReopensThePaidZonesAndTheCashierEmplo
   EXPECT_EQ(world_->GetPrefs().GetInt("Cashier", 0), 1);
 }
 
-// A camera visit flies: from the player standing in zone 0 to zone 4 (the cashier's), across the store, the
-// camera comes within 0.1 units of its place over the zone (its clamped place) in 0.6 to 1.0 s, and its first frame
-// neither jumps nor turns the view. (An unlock's second visit lasts only 0.5 s before the first
-// visit's end calls the camera back, so it turns back before it gets there.)
+// A camera visit flies: from the player standing in zone 0 to zone 4 (the cashier's), across the
+// store, the camera comes within 0.1 units of its place over the zone (its clamped place) in 0.6
+// to 1.0 s, and its first frame neither jumps nor turns the view. (An unlock's second visit lasts
+// only 0.5 s before the first visit's end calls the camera back, so it turns back before it gets
+// there.)
 TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
   ASSERT_NO_FATAL_FAILURE(Load());
   auto* camera = Find("Main Camera")->GetComponent<engine::FollowCamera>();
@@ -337,12 +344,14 @@ TEST_F(StoreLevelTest, ACameraVisitFliesToItsPlaceInUnderASecond) {
   const Vec3 from = view.Position();
   const Vec3 forward = view.Forward();
   const Vec3 goal = camera->FocusOf(next->GetTransform().Position()) + camera->offset;
-  ASSERT_GT(glm::distance(from, goal), 13.f);  // across the store, as far as the camera's clamp lets it go
+  ASSERT_GT(glm::distance(from, goal),
+            13.f);  // across the store, as far as the camera's clamp lets it go
 
   visits->MoveTowardsTargetAndBack(next);
   world_->Step(kFrame);
   EXPECT_LT(glm::distance(view.Position(), from), 0.1f * glm::distance(from, goal)) << "no cut";
-  EXPECT_GT(glm::dot(view.Forward(), forward), std::cos(glm::radians(1.f))) << "the view pans, it does not turn";
+  EXPECT_GT(glm::dot(view.Forward(), forward), std::cos(glm::radians(1.f)))
+      << "the view pans, it does not turn";
   float seconds = kFrame;
   while (glm::distance(view.Position(), goal) > 0.1f && seconds < 2.f) {
     world_->Step(kFrame);
@@ -363,7 +372,8 @@ TEST_F(StoreLevelTest, EveryUnlockOfTheChainEndsOnTheChime) {
   Sounds* board = Sounds::Instance(*world_);
   ASSERT_TRUE(money && chime && chain && board);
   const auto& voices =
-      static_cast<engine::SilentAudioBackend&>(world_->GetSystem<engine::AudioSystem>()->Backend()).Voices();
+      static_cast<engine::SilentAudioBackend&>(world_->GetSystem<engine::AudioSystem>()->Backend())
+          .Voices();
   // Repeats sound the chime's pitched copies in turn.
   auto chiming = [&] {
     for (const auto& v : voices)
@@ -464,7 +474,8 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
     Tillwork::Unlocker* zone = manager->ZoneAt(static_cast<int>(i));
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->GetObject().Path(),
-              "Unlock Zones/Zone " + std::to_string(chain[i].zone < 0 ? static_cast<int>(i) : chain[i].zone));
+              "Unlock Zones/Zone " +
+                  std::to_string(chain[i].zone < 0 ? static_cast<int>(i) : chain[i].zone));
     EXPECT_EQ(zone->_requiredResource, chain[i].price);
     EXPECT_TRUE(zone->GetObject().ActiveSelf()) << "the current zone stands";
     const auto before = snapshot();
@@ -479,8 +490,9 @@ TEST_F(StoreLevelTest, EachZoneOfTheChainOpensExactlyItsContents) {
     }
     std::set<std::string> expected = chain[i].opens;
     if (i + 1 < chain.size())
-      expected.insert("Unlock Zones/Zone " +
-                      std::to_string(chain[i + 1].zone < 0 ? static_cast<int>(i + 1) : chain[i + 1].zone));
+      expected.insert("Unlock Zones/Zone " + std::to_string(chain[i + 1].zone < 0
+                                                                ? static_cast<int>(i + 1)
+                                                                : chain[i + 1].zone));
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(closed, std::set<std::string>{zone->GetObject().Path()});
   }
@@ -510,7 +522,8 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
     ASSERT_NE(volume, nullptr) << what;
     const auto bounds = volume->WorldBounds();
     engine::NavMeshPath path;
-    ASSERT_NE(nav.CalculatePath(door, bounds.center, path), engine::NavMeshPathStatus::Invalid) << what;
+    ASSERT_NE(nav.CalculatePath(door, bounds.center, path), engine::NavMeshPathStatus::Invalid)
+        << what;
     ASSERT_FALSE(path.corners.empty()) << what;
     const Vec3 end = path.corners.back();
     EXPECT_LE(std::fabs(end.x - bounds.center.x), bounds.extents.x - 0.1f) << what;
@@ -527,10 +540,12 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
   int stations = 0;
   std::vector<Tillwork::Pickables::PickableCollectorStockpiler*> stockpilers;
   world_->FindObjectsOfType(stockpilers);
-  for (auto* m : stockpilers) reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
+  for (auto* m : stockpilers)
+    reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
   std::vector<Tillwork::Pickables::PickableCollectorMultipleCondition*> producers;
   world_->FindObjectsOfType(producers);
-  for (auto* m : producers) reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
+  for (auto* m : producers)
+    reachVolume(m->GetObject(), m->GetObject().Path() + " intake"), ++stations;
   EXPECT_EQ(stations, 4) << "chocolate, drop, candy and praline";
   std::vector<Tillwork::PickableSourceCollector*> handOuts;
   world_->FindObjectsOfType(handOuts);
@@ -540,7 +555,8 @@ TEST_F(StoreLevelTest, EveryStopOfTheWholeStoreIsReachableAndTheMiddleStaysOpen)
   world_->FindObjectsOfType(shelves);
   EXPECT_EQ(shelves.size(), 6u);
   for (MarketShelf* shelf : shelves)
-    reach(shelf->GetTransform().Position(), Customer::kShelfReachDistance, shelf->GetObject().Path());
+    reach(shelf->GetTransform().Position(), Customer::kShelfReachDistance,
+          shelf->GetObject().Path());
   std::vector<TrashCollector*> bins;
   world_->FindObjectsOfType(bins);
   ASSERT_EQ(bins.size(), 1u);
@@ -587,7 +603,8 @@ TEST_F(StoreLevelTest, TheBoxHasPlacesForEveryShelvedKindAndEveryShelfItsPicture
   for (MarketShelf* shelf : shelves) {
     SCOPED_TRACE(shelf->GetObject().Path());
     EXPECT_FALSE(shelf->marketShelfPng.empty());
-    EXPECT_NE(world_->Assets().Find<engine::Sprite>(shelf->marketShelfPng), nullptr) << shelf->marketShelfPng;
+    EXPECT_NE(world_->Assets().Find<engine::Sprite>(shelf->marketShelfPng), nullptr)
+        << shelf->marketShelfPng;
     pictures.insert(shelf->marketShelfPng);
     ASSERT_NE(shelf->pickableToSend, nullptr);
     Tillwork::Pickables::Pickable* item = shelf->pickableToSend->TakeFromPool();
@@ -636,7 +653,8 @@ TEST_F(StoreLevelTest, ThePralineMachineTurnsWhatACarrierBringsIntoPralinesAtThe
     ASSERT_NO_FATAL_FAILURE(Load());
     engine::Object* machine = Find("Machines/Praline Machine");
     ASSERT_NE(machine, nullptr);
-    auto* producer = machine->GetComponent<Tillwork::Pickables::PickableCollectorMultipleCondition>();
+    auto* producer =
+        machine->GetComponent<Tillwork::Pickables::PickableCollectorMultipleCondition>();
     ASSERT_NE(producer, nullptr);
     engine::Object* player = Find("Player");
     auto* inventory = player->GetComponent<Tillwork::InventoryManager>();

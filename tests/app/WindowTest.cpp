@@ -37,7 +37,8 @@ struct Rgb {
 Rgb ColourField(const Json& holder, Rgb fallback) {
   if (!holder.contains("color") || !holder["color"].is_array() || holder["color"].size() < 3)
     return fallback;
-  return {holder["color"][0].get<float>(), holder["color"][1].get<float>(), holder["color"][2].get<float>()};
+  return {holder["color"][0].get<float>(), holder["color"][1].get<float>(),
+          holder["color"][2].get<float>()};
 }
 
 // The colour a mesh renderer is drawn in: its own (the default when the dump has none) times
@@ -130,7 +131,8 @@ struct Picture {
 // so the player walks and the joystick shows under the finger.
 class WindowScreenshotTest : public ::testing::Test {
  protected:
-  static constexpr int kPressX = 270, kPressY = 160;  // pixels from the bottom-left: below the player
+  static constexpr int kPressX = 270,
+                       kPressY = 160;  // pixels from the bottom-left: below the player
 
   void SetUp() override {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
@@ -139,8 +141,10 @@ class WindowScreenshotTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     // Until the program's command line carries the window options there is nothing to run.
-    const std::string help = Quoted(CS_BINARY_PATH) + " --help > " + Quoted(dir_ / "help.txt") + " 2>&1";
-    if (std::system(help.c_str()) != 0 || Slurp(dir_ / "help.txt").find("--screenshot") == std::string::npos)
+    const std::string help =
+        Quoted(CS_BINARY_PATH) + " --help > " + Quoted(dir_ / "help.txt") + " 2>&1";
+    if (std::system(help.c_str()) != 0 ||
+        Slurp(dir_ / "help.txt").find("--screenshot") == std::string::npos)
       GTEST_SKIP() << "the program offers no --screenshot: its window front end is not wired in";
   }
   void TearDown() override {
@@ -202,7 +206,8 @@ TEST_F(WindowScreenshotTest, TheFrameShowsFloorPlayerAndJoystick) {
   for (int y = jy - 80; y <= jy + 80; ++y)
     for (int x = jx - 80; x <= jx + 80; ++x) {
       const Rgb c = pic.At(x, y);
-      stickPixels += std::abs(c.r - beside.r) + std::abs(c.g - beside.g) + std::abs(c.b - beside.b) > 0.08f;
+      stickPixels +=
+          std::abs(c.r - beside.r) + std::abs(c.g - beside.g) + std::abs(c.b - beside.b) > 0.08f;
     }
   EXPECT_GT(stickPixels, 1500) << "no joystick around the finger";
 
@@ -220,7 +225,8 @@ TEST_F(WindowScreenshotTest, TheFrameShowsFloorPlayerAndJoystick) {
   int playerPixels = 0;
   for (int y = pic.h / 4; y < pic.h * 3 / 4; ++y)
     for (int x = pic.w / 4; x < pic.w * 3 / 4; ++x)
-      playerPixels += ChromaDistance(pic.At(x, y), *player) < 0.04f && !isFloor(pic.At(x, y)) ? 1 : 0;
+      playerPixels +=
+          ChromaDistance(pic.At(x, y), *player) < 0.04f && !isFloor(pic.At(x, y)) ? 1 : 0;
   EXPECT_GT(playerPixels, 100) << "no player-coloured pixels in the middle of the frame";
 }
 

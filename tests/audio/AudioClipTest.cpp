@@ -103,13 +103,13 @@ TEST(AudioClipTest, FaultyFieldsLeaveAnEmptyClipAndAnError) {
     int rate;
   };
   const Case cases[] = {
-      {440.f, 0.f, 1.f, 44100},      {440.f, -1.f, 1.f, 44100},   {440.f, NAN, 1.f, 44100},
-      {440.f, 600.f, 1.f, 44100},    {0.f, 0.2f, 1.f, 44100},     {30000.f, 0.2f, 1.f, 44100},
-      {440.f, 0.2f, 1.5f, 44100},    {440.f, 0.2f, -0.1f, 44100}, {440.f, 0.2f, 1.f, 0},
+      {440.f, 0.f, 1.f, 44100},   {440.f, -1.f, 1.f, 44100},   {440.f, NAN, 1.f, 44100},
+      {440.f, 600.f, 1.f, 44100}, {0.f, 0.2f, 1.f, 44100},     {30000.f, 0.2f, 1.f, 44100},
+      {440.f, 0.2f, 1.5f, 44100}, {440.f, 0.2f, -0.1f, 44100}, {440.f, 0.2f, 1.f, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.frequency << " Hz " << c.duration << " s " << c.volume
-                                    << " at " << c.rate);
+    SCOPED_TRACE(testing::Message()
+                 << c.frequency << " Hz " << c.duration << " s " << c.volume << " at " << c.rate);
     AudioClip clip;
     clip.frequency = c.frequency;
     clip.duration = c.duration;

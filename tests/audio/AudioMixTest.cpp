@@ -77,7 +77,8 @@ std::unique_ptr<AudioClip> Sine(float hertz, float seconds, float level = 1.f) {
   auto clip = std::make_unique<AudioClip>();
   std::vector<float> s(static_cast<size_t>(seconds * 44100.f));
   for (size_t i = 0; i < s.size(); ++i)
-    s[i] = level * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / 44100.0));
+    s[i] = level * static_cast<float>(
+                       std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / 44100.0));
   clip->SetSamples(std::move(s), 44100);
   return clip;
 }
@@ -85,8 +86,9 @@ std::unique_ptr<AudioClip> Sine(float hertz, float seconds, float level = 1.f) {
 class AudioMixTest : public ::testing::Test {
  protected:
   AudioMixTest() {
-    dir = fs::temp_directory_path() /
-          ("cs-mix-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir =
+        fs::temp_directory_path() /
+        ("cs-mix-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     audio = &world.AddSystem(std::make_unique<AudioSystem>(world));
@@ -135,7 +137,8 @@ TEST(AudioLimiterTest, NoSampleLeavesAboveTheCeilingAndQuietBlocksPassUntouched)
     std::vector<float> block(2 * 735), gains(735);
     for (int pass = 0; pass < 4; ++pass) {
       for (size_t i = 0; i < 735; ++i) {
-        const float v = c.level * static_cast<float>(std::sin(0.05 * static_cast<double>(i + 735 * pass)));
+        const float v =
+            c.level * static_cast<float>(std::sin(0.05 * static_cast<double>(i + 735 * pass)));
         block[2 * i] = v;
         block[2 * i + 1] = -v;
       }

@@ -22,7 +22,7 @@ namespace {
 
 using engine::AudioClip;
 
-const char* const kEvents[] = {"PickUp", "Drop", "Produce", "MoneyPickUp", "Spend",
+const char* const kEvents[] = {"PickUp", "Drop",     "Produce", "MoneyPickUp", "Spend",
                                "Unlock", "Purchase", "Served",  "Sale"};
 
 // The magnitude spectrum of the samples, zero-padded to at least `least` points.
@@ -38,7 +38,8 @@ std::vector<double> Spectrum(const std::vector<float>& s, size_t least = 1) {
     if (i < j) std::swap(x[i], x[j]);
   }
   for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
+    const std::complex<double> w =
+        std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
     for (size_t i = 0; i < n; i += len) {
       std::complex<double> wk = 1.0;
       for (size_t k = 0; k < len / 2; ++k, wk *= w) {
@@ -73,9 +74,12 @@ double PeakHz(const AudioClip& c, double near = 0.0) {
   const std::vector<double> mag = Spectrum(c.Samples(), 1u << 16);
   const double bin = BinHz(c, mag);
   const auto from = static_cast<size_t>(near * 0.9 / bin);
-  const auto to = near > 0.0 ? std::min(mag.size(), static_cast<size_t>(near * 1.1 / bin)) : mag.size();
-  return static_cast<double>(std::max_element(mag.begin() + static_cast<long>(from), mag.begin() + static_cast<long>(to)) -
-                             mag.begin()) * bin;
+  const auto to =
+      near > 0.0 ? std::min(mag.size(), static_cast<size_t>(near * 1.1 / bin)) : mag.size();
+  return static_cast<double>(std::max_element(mag.begin() + static_cast<long>(from),
+                                              mag.begin() + static_cast<long>(to)) -
+                             mag.begin()) *
+         bin;
 }
 
 double Apart(double a, double b) { return std::abs(a - b) / std::max(a, b); }

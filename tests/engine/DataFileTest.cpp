@@ -26,18 +26,18 @@ struct Span {
 };
 class Gauge : public engine::Component {
  public:
-  int level = 5;             // 1 to 10
-  float ratio = 0.5f;        // 0.01 to 1: the low end is not exact in a float
-  float rate = 1.f;          // above 0
-  int floor = 0;             // at least -3
-  double cap = 0;            // at most 99.5
+  int level = 5;              // 1 to 10
+  float ratio = 0.5f;         // 0.01 to 1: the low end is not exact in a float
+  float rate = 1.f;           // above 0
+  int floor = 0;              // at least -3
+  double cap = 0;             // at most 99.5
   std::vector<int> steps{1};  // not empty
   Span span;
 };
 // A price the code leaves at 0, which data must raise.
 class Priced : public engine::Component {
  public:
-  int price = 0;  // above 0
+  int price = 0;                       // above 0
   engine::Ref<engine::Object> anchor;  // must be set
 };
 // Watches a gauge elsewhere in the file: a rule that reads the gauge's own fields.
@@ -68,7 +68,8 @@ void RegisterLimitedTypes(engine::TypeRegistry& r) {
       .Field("span", &Gauge::span)
       .Check("floor", [](const Gauge& g) -> std::string {
         if (g.floor <= g.level) return {};
-        return "must not be above level " + std::to_string(g.level) + ", got " + std::to_string(g.floor);
+        return "must not be above level " + std::to_string(g.level) + ", got " +
+               std::to_string(g.floor);
       });
   r.Component<Priced>("Priced")
       .Field("price", &Priced::price)
@@ -76,11 +77,13 @@ void RegisterLimitedTypes(engine::TypeRegistry& r) {
       .Field("anchor", &Priced::anchor)
       .Required();
   r.Asset<LimitedAsset>("LimitedAsset").Field("size", &LimitedAsset::size).Range(1, 30);
-  r.Component<Watcher>("Watcher").Field("gauge", &Watcher::gauge).CheckLinked("gauge", [](const Watcher& w) -> std::string {
-    const Gauge* g = w.gauge.Get();
-    if (!g || g->level >= 5) return {};
-    return "watches a gauge of level " + std::to_string(g->level) + ", below 5";
-  });
+  r.Component<Watcher>("Watcher")
+      .Field("gauge", &Watcher::gauge)
+      .CheckLinked("gauge", [](const Watcher& w) -> std::string {
+        const Gauge* g = w.gauge.Get();
+        if (!g || g->level >= 5) return {};
+        return "watches a gauge of level " + std::to_string(g->level) + ", below 5";
+      });
 }
 
 std::unique_ptr<engine::World> MakeWorld() {
@@ -278,65 +281,89 @@ std::vector<BadCase> BadCases() {
        ".enabled: expected true or false, got an integer"},
       // Declared limits: the value got, whichever end it breaks, in the field's own type.
       {"below a range",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 0}]})")}},
-       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 0", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 0}]})")}},
+       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 0",
+       true},
       {"above a range",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 11}]})")}},
-       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 11", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 11}]})")}},
+       "scenes/Shop.json: G: Gauge.level: must be between 1 and 10, got 11",
+       true},
       {"below a fractional range",
        {{"scenes/Shop.json",
          Scene(R"({"name": "G", "components": [{"type": "Gauge", "ratio": 0.005}]})")}},
-       "scenes/Shop.json: G: Gauge.ratio: must be between 0.01 and 1, got 0.005", true},
+       "scenes/Shop.json: G: Gauge.ratio: must be between 0.01 and 1, got 0.005",
+       true},
       {"zero where above zero",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "rate": 0}]})")}},
-       "scenes/Shop.json: G: Gauge.rate: must be greater than 0, got 0", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "rate": 0}]})")}},
+       "scenes/Shop.json: G: Gauge.rate: must be greater than 0, got 0",
+       true},
       {"below a minimum",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "floor": -4}]})")}},
-       "scenes/Shop.json: G: Gauge.floor: must be at least -3, got -4", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "floor": -4}]})")}},
+       "scenes/Shop.json: G: Gauge.floor: must be at least -3, got -4",
+       true},
       {"above a maximum",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "cap": 99.75}]})")}},
-       "scenes/Shop.json: G: Gauge.cap: must be at most 99.5, got 99.75", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "cap": 99.75}]})")}},
+       "scenes/Shop.json: G: Gauge.cap: must be at most 99.5, got 99.75",
+       true},
       {"an empty list",
-       {{"scenes/Shop.json", Scene(R"({"name": "G", "components": [{"type": "Gauge", "steps": []}]})")}},
-       "scenes/Shop.json: G: Gauge.steps: must list at least one entry", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "G", "components": [{"type": "Gauge", "steps": []}]})")}},
+       "scenes/Shop.json: G: Gauge.steps: must list at least one entry",
+       true},
       {"a record's limit",
        {{"scenes/Shop.json",
          Scene(R"({"name": "G", "components": [{"type": "Gauge", "span": {"low": 0}}]})")}},
-       "scenes/Shop.json: G: Gauge.span.low: must be at least 1, got 0", true},
+       "scenes/Shop.json: G: Gauge.span.low: must be at least 1, got 0",
+       true},
       {"a rule across fields",
        {{"scenes/Shop.json",
          Scene(R"({"name": "G", "components": [{"type": "Gauge", "level": 2, "floor": 3}]})")}},
-       "scenes/Shop.json: G: Gauge.floor: must not be above level 2, got 3", true},
+       "scenes/Shop.json: G: Gauge.floor: must not be above level 2, got 3",
+       true},
       {"a left-out field keeps a value outside its limit",
        {{"scenes/Shop.json",
          Scene(R"({"name": "P", "components": [{"type": "Priced", "anchor": "Door"}]})")}},
-       "scenes/Shop.json: P: Priced.price: must be greater than 0, got 0", true},
+       "scenes/Shop.json: P: Priced.price: must be greater than 0, got 0",
+       true},
       {"a reference left unset",
-       {{"scenes/Shop.json", Scene(R"({"name": "P", "components": [{"type": "Priced", "price": 5}]})")}},
-       "scenes/Shop.json: P: Priced.anchor: must be set", true},
+       {{"scenes/Shop.json",
+         Scene(R"({"name": "P", "components": [{"type": "Priced", "price": 5}]})")}},
+       "scenes/Shop.json: P: Priced.anchor: must be set",
+       true},
       {"an asset's limit",
-       {{"data/more.json", R"({"assets": [{"type": "LimitedAsset", "name": "Crates", "size": 31}]})"}},
-       "data/more.json: Crates: LimitedAsset.size: must be between 1 and 30, got 31", true},
+       {{"data/more.json",
+         R"({"assets": [{"type": "LimitedAsset", "name": "Crates", "size": 31}]})"}},
+       "data/more.json: Crates: LimitedAsset.size: must be between 1 and 30, got 31",
+       true},
       {"a nested object's path of names",
        {{"scenes/Shop.json",
          Scene(R"({"name": "Zones", "children": [{"name": "Zone 0", "children": [
            {"position": [0, 0, 0]},
            {"name": "Pad", "components": [{"type": "Gauge", "level": 12}]}]}]})")}},
-       "scenes/Shop.json: Zones/Zone 0/Pad: Gauge.level: must be between 1 and 10, got 12", true},
+       "scenes/Shop.json: Zones/Zone 0/Pad: Gauge.level: must be between 1 and 10, got 12",
+       true},
       {"an unnamed object by its place among its siblings",
-       {{"scenes/Shop.json",
-         Scene(R"({"name": "Zones", "children": [{"name": "Zone 0"},
+       {{"scenes/Shop.json", Scene(R"({"name": "Zones", "children": [{"name": "Zone 0"},
            {"children": [{"name": "Pad", "components": [{"type": "Gauge", "rate": -0.5}]}]}]})")}},
-       "scenes/Shop.json: Zones/#1/Pad: Gauge.rate: must be greater than 0, got -0.5", true},
+       "scenes/Shop.json: Zones/#1/Pad: Gauge.rate: must be greater than 0, got -0.5",
+       true},
       {"a template's limit",
        {{"templates/Box.json",
          R"({"name": "Box", "children": [{"name": "Lid", "components": [{"type": "Gauge", "level": -2}]}]})"}},
-       "templates/Box.json: Box/Lid: Gauge.level: must be between 1 and 10, got -2", true},
+       "templates/Box.json: Box/Lid: Gauge.level: must be between 1 and 10, got -2",
+       true},
       {"a template copy's override",
        {{"templates/Box.json", R"({"name": "Box", "components": [{"type": "Gauge"}]})"},
         {"scenes/Shop.json",
-         Scene(R"({"template": "Box", "name": "Crate 2", "components": [{"type": "Gauge", "rate": -1}]})")}},
-       "scenes/Shop.json: Crate 2: Gauge.rate: must be greater than 0, got -1", true},
+         Scene(
+             R"({"template": "Box", "name": "Crate 2", "components": [{"type": "Gauge", "rate": -1}]})")}},
+       "scenes/Shop.json: Crate 2: Gauge.rate: must be greater than 0, got -1",
+       true},
       // Calls bound to events.
       {"unknown operation",
        {{"scenes/Shop.json",
@@ -378,26 +405,31 @@ std::vector<BadCase> BadCases() {
        {{"scenes/Shop.json",
          HolderWith(
              R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "when": 1}])")}},
-       ".onFire[0].when: unknown member \"when\" of a call (target, type, instanceOf, call, arg, afterListeners)"},
+       ".onFire[0].when: unknown member \"when\" of a call (target, type, instanceOf, call, arg, "
+       "afterListeners)"},
       {"call by type with a target as well",
        {{"scenes/Shop.json",
          HolderWith(R"("onFire": [{"instanceOf": "Probe", "target": "Door", "call": "Ping"}])")}},
-       ".onFire[0].instanceOf: a call names either a target (and its type) or instanceOf, not both"},
+       ".onFire[0].instanceOf: a call names either a target (and its type) or instanceOf, not "
+       "both"},
       {"call by type of no component type",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Grid", "call": "Ping"}])")}},
        ".onFire[0].instanceOf: unknown component type \"Grid\""},
       {"call by type of the object itself",
-       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Object", "call": "SetActive", "arg": true}])")}},
+       {{"scenes/Shop.json",
+         HolderWith(R"("onFire": [{"instanceOf": "Object", "call": "SetActive", "arg": true}])")}},
        ".onFire[0].instanceOf: unknown component type \"Object\""},
       {"call by type naming no text",
        {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": 3, "call": "Ping"}])")}},
        ".onFire[0].instanceOf: expected a component type name, got an integer"},
       {"call by type of an unknown operation",
-       {{"scenes/Shop.json", HolderWith(R"("onFire": [{"instanceOf": "Probe", "call": "Explode"}])")}},
+       {{"scenes/Shop.json",
+         HolderWith(R"("onFire": [{"instanceOf": "Probe", "call": "Explode"}])")}},
        ".onFire[0].call: Probe has no operation \"Explode\" for data to call"},
       {"afterListeners not a bool",
        {{"scenes/Shop.json",
-         HolderWith(R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "afterListeners": 1}])")}},
+         HolderWith(
+             R"("onFire": [{"target": "Door", "call": "SetActive", "arg": true, "afterListeners": 1}])")}},
        ".onFire[0].afterListeners: expected true or false, got an integer"},
       {"calls not a list",
        {{"scenes/Shop.json", HolderWith(R"("onFire": {"target": "Door"})")}},

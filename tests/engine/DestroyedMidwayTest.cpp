@@ -62,7 +62,9 @@ TEST_P(DestroyedMidTweenTest, NothingMoreRunsOnTheObject) {
         if (k.kind == TweenCallbackKind::Kill) destroy();
       });
       // A second tween of the same object, killed with it or after it.
-      tweens.Scale(*victim, Vec3(2.f), 1.f).SetId("victim").OnKill([&] { log.push_back("kill 2"); });
+      tweens.Scale(*victim, Vec3(2.f), 1.f).SetId("victim").OnKill([&] {
+        log.push_back("kill 2");
+      });
       if (k.kind == TweenCallbackKind::Kill) {
         tweens.Update(0.25f);
         log.clear();
@@ -103,12 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Killed silently at its next update, with the other tween of the object.
         TweenCase{"OnUpdate", TweenCallbackKind::Update, {"update", "update"}},
         // Completion goes on to the auto-kill (its kill callback is the tween's, not the object's).
-        TweenCase{"OnComplete", TweenCallbackKind::Complete,
+        TweenCase{"OnComplete",
+                  TweenCallbackKind::Complete,
                   {"update", "update", "update", "update", "complete", "kill"}},
         // The object goes in the first kill callback: the other tween is still killed, once.
         TweenCase{"OnKill", TweenCallbackKind::Kill, {"kill", "kill 2"}},
         // The second child's object is gone: the sequence is killed silently there.
-        TweenCase{"SequenceCallback", TweenCallbackKind::SequenceCallback,
+        TweenCase{"SequenceCallback",
+                  TweenCallbackKind::SequenceCallback,
                   {"first", "first", "callback"}},
         TweenCase{"SequenceChildUpdate", TweenCallbackKind::SequenceChildUpdate, {"first"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -141,15 +145,23 @@ class Worker : public engine::Component {
     FrameCount guard{&freed};
     log.push_back("before");
     switch (kind) {
-      case WaitKind::Seconds: co_await engine::Wait{0.5f}; break;
-      case WaitKind::Until: co_await engine::WaitUntil([this] { return never; }); break;
+      case WaitKind::Seconds:
+        co_await engine::Wait{0.5f};
+        break;
+      case WaitKind::Until:
+        co_await engine::WaitUntil([this] { return never; });
+        break;
       case WaitKind::TweenEnd: {
         const Tween* t = &tween;
         co_await engine::WaitUntil([t] { return !t->IsActive(); });
         break;
       }
-      case WaitKind::NextFrame: co_await engine::NextFrame{}; break;
-      case WaitKind::AwaitedRoutine: co_await Inner(on); break;
+      case WaitKind::NextFrame:
+        co_await engine::NextFrame{};
+        break;
+      case WaitKind::AwaitedRoutine:
+        co_await Inner(on);
+        break;
     }
     log.push_back("after");
     on.SetName("touched");
@@ -161,8 +173,7 @@ struct WaitCase {
   WaitKind kind;
 };
 
-class DestroyedMidWaitTest : public EngineFixture,
-                             public ::testing::WithParamInterface<WaitCase> {
+class DestroyedMidWaitTest : public EngineFixture, public ::testing::WithParamInterface<WaitCase> {
  protected:
   // The worker's routine, tied to the victim (its object or one of its components), started.
   engine::RoutineHandle StartOn(Object& victim, engine::Component* part) {

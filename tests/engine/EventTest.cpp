@@ -209,7 +209,8 @@ TEST_F(EventTest, ACallByTypeReachesTheLiveInstanceOfAnotherScene) {
   auto* speaker = other.Find("Sound Board/Speaker")->GetComponent<Probe>();
   EXPECT_EQ(speaker->pings, 1) << "an inactive one does not count";
   EXPECT_EQ(other.Find("Off")->GetComponent<Probe>()->pings, 0);
-  EXPECT_EQ(other.Find("Fancy")->GetComponent<SpecialHolder>()->count, 3) << "through its base's operation";
+  EXPECT_EQ(other.Find("Fancy")->GetComponent<SpecialHolder>()->count, 3)
+      << "through its base's operation";
 
   // A copy of the button keeps its calls by type (a copy's calls warn for themselves).
   Object* copy = world.Instantiate(*roots[0]);
@@ -220,7 +221,8 @@ TEST_F(EventTest, ACallByTypeReachesTheLiveInstanceOfAnotherScene) {
   button->Fire();
   EXPECT_EQ(speaker->pings, 1);
   EXPECT_EQ(other.Find("Off")->GetComponent<Probe>()->pings, 0);
-  EXPECT_EQ(log.Count("more than one live Probe"), 1u) << "once for the copy; the button warned already";
+  EXPECT_EQ(log.Count("more than one live Probe"), 1u)
+      << "once for the copy; the button warned already";
   other.Find("Off")->SetActive(false);
   copy->GetComponent<Holder>()->Fire();
   EXPECT_EQ(speaker->pings, 2);

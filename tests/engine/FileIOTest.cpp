@@ -117,7 +117,8 @@ TEST_F(FileIOTest, KeptAsideCopiesRotateNewestFirstAndFiveAtMost) {
   // Damages 6 (newest) down to 2; 1 and 0 were dropped.
   EXPECT_EQ(Slurp(dir_ / "prefs.json.broken"), "damaged 6");
   for (int age = 1; age < 5; ++age)
-    EXPECT_EQ(Slurp(dir_ / ("prefs.json.broken." + std::to_string(age))), "damaged " + std::to_string(6 - age));
+    EXPECT_EQ(Slurp(dir_ / ("prefs.json.broken." + std::to_string(age))),
+              "damaged " + std::to_string(6 - age));
   EXPECT_EQ(Names(dir_).size(), 5u);
 
   // A copy leaves the file in place and rotates the same way; a gap just moves on.
@@ -147,13 +148,17 @@ TEST_F(FileIOTest, ParseJsonRefusesNumbersOutOfRangeAndNestingTooDeep) {
   const Case cases[] = {
       {"huge", "{\"a\": 1e999}", "f.json:1:7: ", "number overflow"},
       {"huge negative", "[1,\n -1e400]", "f.json:2:2: ", "number overflow"},
-      {"nested 257", std::string(257, '[') + std::string(257, ']'), "f.json:1:257: ", "deeper than 256"},
+      {"nested 257", std::string(257, '[') + std::string(257, ']'),
+       "f.json:1:257: ", "deeper than 256"},
       {"nested 100000", deep + std::string(100000, ']'), "f.json:1:257: ", "deeper than 256"},
-      {"objects nested", "{\"a\":" + [] {
-         std::string t;
-         for (int i = 0; i < 300; ++i) t += "{\"a\":";
-         return t;
-       }(), "f.json:1:", "deeper than 256"},
+      {"objects nested",
+       "{\"a\":" +
+           [] {
+             std::string t;
+             for (int i = 0; i < 300; ++i) t += "{\"a\":";
+             return t;
+           }(),
+       "f.json:1:", "deeper than 256"},
       {"nested and cut short", deep, "f.json:1:257: ", "deeper than 256"},
   };
   for (const Case& c : cases) {
@@ -193,7 +198,8 @@ TEST_F(FileIOTest, AWriteStoppedAnywhereLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(Slurp(file), old);
     const std::string left = Slurp(TemporaryPathOf(file));
-    EXPECT_EQ(left, stop.stop == WriteFault::Stop::BeforeRename ? next : next.substr(0, stop.bytes));
+    EXPECT_EQ(left,
+              stop.stop == WriteFault::Stop::BeforeRename ? next : next.substr(0, stop.bytes));
     EXPECT_TRUE(RemoveStaleTemporary(file));
     EXPECT_EQ(Names(dir_), std::set<std::string>{"save.json"});
   }
@@ -211,7 +217,9 @@ TEST_F(FileIOTest, ScopedWriteFaultPutsBackTheOneBeforeIt) {
       return WriteFault{};
     });
     {
-      ScopedWriteFault inner([](const fs::path&) { return WriteFault{WriteFault::Stop::BeforeRename, 0}; });
+      ScopedWriteFault inner([](const fs::path&) {
+        return WriteFault{WriteFault::Stop::BeforeRename, 0};
+      });
       EXPECT_FALSE(WriteFileAtomic(file, "x"));
     }
     EXPECT_TRUE(WriteFileAtomic(file, "y")) << "the outer seam is back, not none";
@@ -234,12 +242,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   EnvVar(const EnvVar&) = delete;
   EnvVar& operator=(const EnvVar&) = delete;

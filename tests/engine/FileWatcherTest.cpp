@@ -32,7 +32,8 @@ class FileWatcherTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// Polls every 0.25 s, settles for 0.15 s (the defaults): times below are seconds of the test's clock.
+// Polls every 0.25 s, settles for 0.15 s (the defaults): times below are seconds of the test's
+// clock.
 TEST_F(FileWatcherTest, AChangeIsToldOnceAfterItSettles) {
   engine::FileWatcher w(dir_);
   EXPECT_FALSE(w.Poll(0.0)) << "the first look takes the folder as it is";

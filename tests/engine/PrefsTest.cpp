@@ -49,11 +49,13 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 
 TEST_F(PrefsTest, RoundTripKeepsValuesAndKinds) {
   const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"Zero", 0}, {"Neg", -5}, {"Min", std::numeric_limits<int32_t>::min()},
+      {"Zero", 0},
+      {"Neg", -5},
+      {"Min", std::numeric_limits<int32_t>::min()},
       {"Max", std::numeric_limits<int32_t>::max()}};
   const std::vector<std::pair<std::string, float>> floats = {
-      {"One", 1.0f},        {"Tenth", 0.1f},   {"NegZero", -0.0f},   {"Big", 1e20f},
-      {"Tiny", 1e-45f},     {"MaxF", FLT_MAX}, {"Third", 1.0f / 3}, {"Whole", 100000.0f}};
+      {"One", 1.0f},    {"Tenth", 0.1f},   {"NegZero", -0.0f},  {"Big", 1e20f},
+      {"Tiny", 1e-45f}, {"MaxF", FLT_MAX}, {"Third", 1.0f / 3}, {"Whole", 100000.0f}};
   const std::vector<std::pair<std::string, std::string>> texts = {
       {"Empty", ""}, {"Accents", "h\xC3\xA9llo"}, {"Escapes", "quote \" slash \\ line\n tab\t"}};
   {
@@ -94,8 +96,8 @@ TEST_F(PrefsTest, ReadingMissingKeyOrOtherKindGivesDefault) {
     float asFloat;
     const char* asString;
   };
-  for (const Case& c : {Case{"I", 3, -1.0f, "d"}, Case{"F", -1, 3.0f, "d"},
-                        Case{"S", -1, -1.0f, "3"}}) {
+  for (const Case& c :
+       {Case{"I", 3, -1.0f, "d"}, Case{"F", -1, 3.0f, "d"}, Case{"S", -1, -1.0f, "3"}}) {
     EXPECT_EQ(prefs.GetInt(c.key, -1), c.asInt) << c.key;
     EXPECT_EQ(prefs.GetFloat(c.key, -1.0f), c.asFloat) << c.key;
     EXPECT_EQ(prefs.GetString(c.key, "d"), c.asString) << c.key;
@@ -195,7 +197,9 @@ TEST_F(PrefsTest, KilledWriteLeavesTheOldFileAndTheNextLoadRemovesTheTemporary) 
   {
     Prefs prefs(dir_);
     prefs.SetInt("UnlockerIndex", 1);
-    ScopedWriteFault kill([](const fs::path&) { return WriteFault{WriteFault::Stop::AfterBytes, 5}; });
+    ScopedWriteFault kill([](const fs::path&) {
+      return WriteFault{WriteFault::Stop::AfterBytes, 5};
+    });
     LogCapture log;
     prefs.SetInt("UnlockerIndex", 2);
   }

@@ -117,8 +117,7 @@ TEST_F(SceneManagerTest, AFailedLoadIsLoggedAndLeavesNothing) {
   scenes().SetBuildList(scenes().BuildList(), dir.Dir());  // forget the files read so far
   std::string error;
   EXPECT_EQ(scenes().LoadScene("Level 1", &error), nullptr);
-  EXPECT_EQ(error,
-            "scenes/Level 1.json: A: components[0].type: unknown component type \"Nope\"");
+  EXPECT_EQ(error, "scenes/Level 1.json: A: components[0].type: unknown component type \"Nope\"");
   EXPECT_EQ(scenes().SceneCount(), 0u);
   EXPECT_EQ(scenes().LoadScene("Level 9", &error), nullptr);
   EXPECT_EQ(error, "no scene named \"Level 9\" in the build");

@@ -178,10 +178,9 @@ TEST_F(TweenTest, JumpArc) {
   };
   // From (0, 0, 0) to (4, 2, 0), power 1, over 1 s: y = 2t + hops of 4u(1 − u).
   const Case cases[] = {
-      {1, 0.5f, {2.f, 1.f + 1.f, 0.f}},   // the single hop's peak
-      {1, 0.25f, {1.f, 0.5f + 0.75f, 0.f}},
-      {1, 1.f, {4.f, 2.f, 0.f}},
-      {0, 0.5f, {2.f, 2.f, 0.f}},         // fewer than one jump counts as one
+      {1, 0.5f, {2.f, 1.f + 1.f, 0.f}},  // the single hop's peak
+      {1, 0.25f, {1.f, 0.5f + 0.75f, 0.f}}, {1, 1.f, {4.f, 2.f, 0.f}},
+      {0, 0.5f, {2.f, 2.f, 0.f}},          // fewer than one jump counts as one
       {2, 0.25f, {1.f, 0.5f + 1.f, 0.f}},  // peak of the first of two hops
       {2, 0.5f, {2.f, 1.f, 0.f}},          // between the hops: on the line
   };
@@ -275,9 +274,8 @@ TEST_F(TweenTest, RotationModes) {
     Run(c.fraction);
     const float similarity =
         std::fabs(glm::dot(o->GetTransform().LocalRotation(), QuatFromEuler(c.expected)));
-    EXPECT_NEAR(similarity, 1.f, 1e-5f)
-        << "target y " << c.target.y << " at " << c.fraction << " mode "
-        << static_cast<int>(c.mode);
+    EXPECT_NEAR(similarity, 1.f, 1e-5f) << "target y " << c.target.y << " at " << c.fraction
+                                        << " mode " << static_cast<int>(c.mode);
     tweens.KillAll();
   }
 }
@@ -287,8 +285,8 @@ TEST_F(TweenTest, RestartLoopsOfABeyond360TurnTurnTheSameWayEachCycle) {
       .SetEase(Ease::Linear)
       .SetLoops(-1, LoopType::Restart);
   // (seconds to advance, y after it): up to 90, back to 0, up again.
-  const std::pair<float, float> steps[] = {{0.5f, 45.f}, {0.25f, 67.5f}, {0.5f, 22.5f},
-                                           {1.f, 22.5f}};
+  const std::pair<float, float> steps[] = {
+      {0.5f, 45.f}, {0.25f, 67.5f}, {0.5f, 22.5f}, {1.f, 22.5f}};
   for (const auto& [seconds, y] : steps) {
     Run(seconds);
     EXPECT_NEAR(o->GetTransform().LocalEulerAngles().y, y, 1e-3f);
@@ -320,8 +318,12 @@ TEST_F(TweenTest, WorldMoveUnderAParent) {
 TEST_F(TweenTest, IntegerTweenRoundsAndEndsExactlyOnTheTarget) {
   int money = 40;
   std::vector<int> seen;
-  Tween t = tweens.Int([&] { return money; }, [&](int v) { money = v; seen.push_back(v); }, 70,
-                       0.7f);
+  Tween t = tweens.Int([&] { return money; },
+                       [&](int v) {
+                         money = v;
+                         seen.push_back(v);
+                       },
+                       70, 0.7f);
   t.SetEase(Ease::Linear);
   Run(0.35f);
   EXPECT_EQ(money, 55);
@@ -334,7 +336,12 @@ TEST_F(TweenTest, IntegerTweenRoundsAndEndsExactlyOnTheTarget) {
   // A tween to the value it already has still runs its whole duration.
   int same = 100;
   int writes = 0;
-  Tween flat = tweens.Int([&] { return same; }, [&](int v) { same = v; ++writes; }, 100, 1.f);
+  Tween flat = tweens.Int([&] { return same; },
+                          [&](int v) {
+                            same = v;
+                            ++writes;
+                          },
+                          100, 1.f);
   Run(0.5f);
   EXPECT_TRUE(flat.IsActive());
   Run(0.5f);
@@ -360,9 +367,9 @@ TEST_F(TweenTest, KillRunsTheKillCallbackAndCompletesOnlyWhenAsked) {
     value = 0.f;
     std::vector<std::string> calls;
     Tween t = FloatTo(1.f, 1.f);
-    t.SetEase(Ease::Linear)
-        .OnComplete([&] { calls.push_back("complete"); })
-        .OnKill([&] { calls.push_back("kill"); });
+    t.SetEase(Ease::Linear).OnComplete([&] { calls.push_back("complete"); }).OnKill([&] {
+      calls.push_back("kill");
+    });
     Run(0.25f);
     t.Kill(complete);
     EXPECT_FALSE(t.IsActive());
@@ -404,8 +411,9 @@ TEST_F(TweenTest, CompleteByTagRunsCompletionOfThoseTweensOnly) {
   std::array<float, 3> volumes = {1.f, 0.5f, 0.8f};
   std::vector<int> completed;
   for (int i = 0; i < 3; ++i) {
-    tweens.Float([&volumes, i] { return volumes[i]; }, [&volumes, i](float v) { volumes[i] = v; },
-                 0.f, 10.f)
+    tweens
+        .Float([&volumes, i] { return volumes[i]; }, [&volumes, i](float v) { volumes[i] = v; },
+               0.f, 10.f)
         .SetSpeedBased()
         .SetId("VolumeDown")
         .OnComplete([&completed, i] { completed.push_back(i); });
@@ -462,8 +470,8 @@ TEST_F(TweenTest, CallbacksMayKillStartAndCompleteTweensDuringTheUpdate) {
   a.OnComplete([&] {
     calls.push_back("a complete");
     later.Kill();  // later in the list: must not update this frame
-    made = tweens.Float([] { return 0.f; }, [&](float) { calls.push_back("made update"); }, 1.f,
-                        1.f);
+    made =
+        tweens.Float([] { return 0.f; }, [&](float) { calls.push_back("made update"); }, 1.f, 1.f);
   });
   later = FloatTo(1.f, 1.f);
   later.OnUpdate([&] { calls.push_back("later update"); }).OnKill([&] {
@@ -610,8 +618,9 @@ TEST_F(TweenTest, SequenceLoops) {
     tr.SetLocalPosition(Vec3(0.f));
     int callbacks = 0;
     Sequence s = tweens.CreateSequence();
-    s.AppendCallback([&] { ++callbacks; })
-        .Append(tweens.MoveLocal(*o, {1.f, 0.f, 0.f}, 1.f).SetEase(Ease::Linear));
+    s.AppendCallback([&] {
+       ++callbacks;
+     }).Append(tweens.MoveLocal(*o, {1.f, 0.f, 0.f}, 1.f).SetEase(Ease::Linear));
     s.SetLoops(2, c.type);
     Run(0.5f);
     EXPECT_NEAR(tr.LocalPosition().x, 0.5f, 1e-5f);

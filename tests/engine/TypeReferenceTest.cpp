@@ -51,7 +51,8 @@ class Station : public StationBase {
 class TypeReferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    r.Enum<Flavour>("Flavour", {{"Dark", Flavour::Dark}, {"Milk", Flavour::Milk}}, "Kinds of chocolate.");
+    r.Enum<Flavour>("Flavour", {{"Dark", Flavour::Dark}, {"Milk", Flavour::Milk}},
+                    "Kinds of chocolate.");
     r.Struct<Grid>("Grid")
         .Doc("A grid.")
         .Field("rows", &Grid::rows)
@@ -118,14 +119,25 @@ TEST_F(TypeReferenceTest, FieldsCarryKindUnitLimitsDefaultAndDescription) {
       // A float default reads as the float was written, not as its double (0.1, not 0.100000001).
       {"Grid", "gap", "float", "units", nullptr, nullptr, false, false, 0.1, "Room between rows."},
       {"Recipe", "price", "int", "coins", 0, 500, true, false, 7, ""},
-      {"StationBase", "interval", "float", "s", 0, nullptr, false, false, 1.5, "Time between two items."},
-      {"StationBase", "grid", "Grid", "", nullptr, nullptr, false, false, {{"rows", 2}, {"gap", 0.1}}, ""},
+      {"StationBase", "interval", "float", "s", 0, nullptr, false, false, 1.5,
+       "Time between two items."},
+      {"StationBase",
+       "grid",
+       "Grid",
+       "",
+       nullptr,
+       nullptr,
+       false,
+       false,
+       {{"rows", 2}, {"gap", 0.1}},
+       ""},
       {"Station", "flavour", "Flavour", "", nullptr, nullptr, false, false, "Milk", ""},
       {"Station", "next", "list of reference to Station", "", nullptr, nullptr, false, true,
        engine::Json::array(), ""},
       {"Station", "recipe", "asset Recipe", "", nullptr, nullptr, false, true, nullptr, ""},
       {"Station", "pivot", "reference to object", "", nullptr, nullptr, false, false, nullptr, ""},
-      {"Station", "offset", "vector3", "", nullptr, nullptr, false, false, engine::Json::array({0, 0.25, 0}), ""},
+      {"Station", "offset", "vector3", "", nullptr, nullptr, false, false,
+       engine::Json::array({0, 0.25, 0}), ""},
       {"Station", "done", "event", "", nullptr, nullptr, false, false, engine::Json::array(), ""},
   };
   for (const Case& c : cases) {
@@ -167,7 +179,8 @@ TEST_F(TypeReferenceTest, TypesNameTheirKindBaseDescriptionAndOperations) {
 TEST_F(TypeReferenceTest, TypesComeInNameOrderWhateverTheRegistrationOrder) {
   std::vector<std::string> names;
   for (const engine::Json& t : doc["types"]) names.push_back(t["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"Flavour", "Grid", "Object", "Recipe", "Station", "StationBase"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Flavour", "Grid", "Object", "Recipe", "Station",
+                                             "StationBase"}));
 }
 
 }  // namespace

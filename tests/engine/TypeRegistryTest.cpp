@@ -51,7 +51,8 @@ TEST(TypeRegistryTest, ASubtypeDeclaredBeforeItsBaseGetsTheBasesFieldsAndOperati
   engine::Scene& scene = world.Scenes().CreateScene("S");
   engine::SceneBuilder builder(world);
   const auto roots = builder.Build(
-      engine::Json::parse(R"([{"name": "Tile", "components": [{"type": "Square", "sides": 4, "side": 2}]}])"),
+      engine::Json::parse(
+          R"([{"name": "Tile", "components": [{"type": "Square", "sides": 4, "side": 2}]}])"),
       "shapes.json", "objects", scene, nullptr);
   ASSERT_EQ(roots.size(), 1u);
   auto* square = roots[0]->GetComponent<Square>();
@@ -73,7 +74,8 @@ TEST(TypeRegistryTest, ABaseNeverDeclaredIsNamedAtStart) {
   EXPECT_NE(missing[0].find("Stray (base "), std::string::npos) << missing[0];
   EXPECT_NE(missing[0].find("Lonely"), std::string::npos) << missing[0];
   std::string error;
-  EXPECT_FALSE(engine::LoadProject(world, std::filesystem::temp_directory_path() / "cs-no-such-assets", &error));
+  EXPECT_FALSE(engine::LoadProject(
+      world, std::filesystem::temp_directory_path() / "cs-no-such-assets", &error));
   EXPECT_NE(error.find("Stray"), std::string::npos) << error;
 }
 

@@ -34,7 +34,9 @@ class ArcadeIdleHelperTest : public ::testing::Test {
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     pool = &world.Assets().Add<PickablePoolerSO>("Pods");
     pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-        "Pod", engine::Json::parse(R"({"name": "Pod", "scale": [0.5, 0.5, 0.5], "components": [{"type": "Pickable"}]})")));
+        "Pod",
+        engine::Json::parse(
+            R"({"name": "Pod", "scale": [0.5, 0.5, 0.5], "components": [{"type": "Pickable"}]})")));
     pool->_maxSize = 4;
     pivot = world.CreateObject("Pivot");
     pivot->GetTransform().SetPosition({2, 0, 1});
@@ -116,7 +118,8 @@ TEST_F(ArcadeIdleHelperTest, FreeJumpsGoWhereTheTargetWasWhenCalled) {
   int completed = 0;
   const engine::Tween jump = ArcadeIdleHelper::Jump(a->GetTransform(), target->GetTransform());
   EXPECT_FLOAT_EQ(jump.Duration(), 1.f);
-  ArcadeIdleHelper::Jump(b->GetTransform(), target->GetTransform(), 2.f, 3, 0.3f, [&] { ++completed; });
+  ArcadeIdleHelper::Jump(b->GetTransform(), target->GetTransform(), 2.f, 3, 0.3f,
+                         [&] { ++completed; });
   target->GetTransform().SetPosition({0, 0, -8});
   Seconds(0.35f);
   EXPECT_EQ(completed, 1);
@@ -131,25 +134,31 @@ TEST_F(ArcadeIdleHelperTest, TheEndingsShrinkItemsAwayAndThePoolOnesComeBackAtFu
   struct Case {
     const char* name;
     void (*start)(Pickable&, Object& target);
-    float seconds;      // until the ending is over
-    bool toPool;        // else only deactivated
+    float seconds;  // until the ending is over
+    bool toPool;    // else only deactivated
     bool reachesTarget;
   };
   const Case cases[] = {
-      {"DisappearSlowly", [](Pickable& p, Object&) { ArcadeIdleHelper::DisappearSlowly(p.GetTransform()); }, 0.25f,
+      {"DisappearSlowly",
+       [](Pickable& p, Object&) { ArcadeIdleHelper::DisappearSlowly(p.GetTransform()); }, 0.25f,
        false, false},
-      {"DisappearSlowlyToPool", [](Pickable& p, Object&) { ArcadeIdleHelper::DisappearSlowlyToPool(p); }, 0.25f,
-       true, false},
+      {"DisappearSlowlyToPool",
+       [](Pickable& p, Object&) { ArcadeIdleHelper::DisappearSlowlyToPool(p); }, 0.25f, true,
+       false},
       {"JumpToDisappearSlowly",
        [](Pickable& p, Object& t) {
          ArcadeIdleHelper::JumpToDisappearSlowly(p.GetTransform(), t.GetTransform(), 1.f, 1, 0.3f);
        },
        0.55f, false, true},
       {"JumpToDisappearIntoPool",
-       [](Pickable& p, Object& t) { ArcadeIdleHelper::JumpToDisappearIntoPool(p, t.GetTransform(), 1.f, 2, 0.3f); },
+       [](Pickable& p, Object& t) {
+         ArcadeIdleHelper::JumpToDisappearIntoPool(p, t.GetTransform(), 1.f, 2, 0.3f);
+       },
        0.55f, true, true},
       {"MoveThenDissappearSlowlyToPool",
-       [](Pickable& p, Object& t) { ArcadeIdleHelper::MoveThenDissappearSlowlyToPool(p, t.GetTransform(), 0.3f); },
+       [](Pickable& p, Object& t) {
+         ArcadeIdleHelper::MoveThenDissappearSlowlyToPool(p, t.GetTransform(), 0.3f);
+       },
        0.55f, true, true},
   };
   for (const Case& c : cases) {
@@ -177,7 +186,8 @@ TEST_F(ArcadeIdleHelperTest, SetParentAndJumpSinksIntoItsNewParent) {
   Pickable* item = pool->TakeFromPool();
   item->GetTransform().SetPosition({1, 0, 0});
   int jumped = 0;
-  ArcadeIdleHelper::SetParentAndJump(item->GetTransform(), target->GetTransform(), [&] { ++jumped; });
+  ArcadeIdleHelper::SetParentAndJump(item->GetTransform(), target->GetTransform(),
+                                     [&] { ++jumped; });
   EXPECT_EQ(item->GetObject().Parent(), target);
   ExpectVec(item->GetTransform().Position(), Vec3(1, 0, 0), 1e-4f, "world position kept");
   Seconds(0.35f);
@@ -222,8 +232,10 @@ TEST_F(ArcadeIdleHelperTest, AnItemKilledInFlightIsNeitherStackedNorReleased) {
     Seconds(0.2f);
     const Vec3 midway = stacked->GetTransform().Position();
     for (Pickable* p : {stacked, vanishing}) {
-      if (c.byRelease) p->ReleasePool();
-      else ArcadeIdleHelper::Clear(p->GetTransform());
+      if (c.byRelease)
+        p->ReleasePool();
+      else
+        ArcadeIdleHelper::Clear(p->GetTransform());
     }
     Seconds(1.f);
     EXPECT_EQ(landed, 0);
@@ -246,17 +258,18 @@ TEST_F(ArcadeIdleHelperTest, SpendingCountsUpToWhatTheCarrierCanPayOverItsShareO
     float duration;  // seconds, of a spending speed of 2 s
   };
   const Case cases[] = {
-      {100, 40, 100, 100, 2.f},      // pays the rest; the share of the whole price is 1
-      {100, 40, 30, 70, 1.4f},       // pays what it has: 70 of 100
-      {100, 100, 50, 100, 2.f},      // nothing left: from the price to itself
-      {100, 0, 250, 100, 2.f},
-      {15, 0, 15, 15, 2.f},
+      {100, 40, 100, 100, 2.f},  // pays the rest; the share of the whole price is 1
+      {100, 40, 30, 70, 1.4f},   // pays what it has: 70 of 100
+      {100, 100, 50, 100, 2.f},  // nothing left: from the price to itself
+      {100, 0, 250, 100, 2.f},  {15, 0, 15, 15, 2.f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.collected << " of " << c.required << " paid, " << c.available << " held");
+    SCOPED_TRACE(testing::Message()
+                 << c.collected << " of " << c.required << " paid, " << c.available << " held");
     std::vector<int> values;
     engine::Tween tween;
-    ArcadeIdleHelper::SpendResource(world, c.required, c.collected, c.available, tween, 2.f, engine::Ease::Linear,
+    ArcadeIdleHelper::SpendResource(world, c.required, c.collected, c.available, tween, 2.f,
+                                    engine::Ease::Linear,
                                     [&values](int v) { values.push_back(v); });
     ASSERT_TRUE(tween.IsActive());
     EXPECT_FLOAT_EQ(tween.Duration(), c.duration);
@@ -303,10 +316,18 @@ TEST_F(ArcadeIdleHelperTest, TheLandingSquashAlwaysEndsAtTheDefaultScale) {
     Interrupt interrupt;  // at the squash's deepest point; none lets it run out
   } cases[] = {
       {"run out", nullptr},
-      {"a new flight kills its tweens", [](engine::World& w, Pickable& p, const JumpOrganizedData&) { w.Tweens().Kill(p.GetObject(), false); }},
-      {"released to its pool", [](engine::World&, Pickable& p, const JumpOrganizedData&) { p.ReleasePool(); }},
-      {"a second landing", [](engine::World&, Pickable& p, const JumpOrganizedData&) { ArcadeIdleHelper::SquashOnLanding(p); }},
-      {"an organised jump away", [](engine::World&, Pickable&, const JumpOrganizedData& away) { ArcadeIdleHelper::JumpOrganized(away); }},
+      {"a new flight kills its tweens",
+       [](engine::World& w, Pickable& p, const JumpOrganizedData&) {
+         w.Tweens().Kill(p.GetObject(), false);
+       }},
+      {"released to its pool",
+       [](engine::World&, Pickable& p, const JumpOrganizedData&) { p.ReleasePool(); }},
+      {"a second landing", [](engine::World&, Pickable& p,
+                              const JumpOrganizedData&) { ArcadeIdleHelper::SquashOnLanding(p); }},
+      {"an organised jump away",
+       [](engine::World&, Pickable&, const JumpOrganizedData& away) {
+         ArcadeIdleHelper::JumpOrganized(away);
+       }},
   };
   const Vec3 base(0.5f);
   for (const auto& c : cases) {
@@ -314,7 +335,8 @@ TEST_F(ArcadeIdleHelperTest, TheLandingSquashAlwaysEndsAtTheDefaultScale) {
     Pickable* item = pool->TakeFromPool();
     ASSERT_NE(item, nullptr);
     ArcadeIdleHelper::JumpOrganized(Organized(item, 1, 0.2f));
-    Seconds(0.2f + ArcadeIdleHelper::kSquashSeconds / 4.f);  // landed, about a quarter into the squash
+    Seconds(0.2f +
+            ArcadeIdleHelper::kSquashSeconds / 4.f);  // landed, about a quarter into the squash
     const Vec3 deep = item->GetTransform().LocalScale();
     EXPECT_LT(deep.y, base.y * (1.f - ArcadeIdleHelper::kSquashDepth / 2.f));
     EXPECT_GT(deep.x, base.x);

@@ -59,7 +59,8 @@ class CashierTest : public ::testing::Test {
 
   // The shipped counter, with the manager the level gives it and an exit point.
   Cashier* MakeCounter() {
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CashierCounter")));
+    Object* o =
+        world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CashierCounter")));
     o->GetTransform().SetPosition(kCounterAt);
     auto* manager = world.CreateObject("CashierManager")->AddComponent<CashierManager>();
     manager->Cashier = o->GetComponent<Cashier>();
@@ -90,7 +91,8 @@ class CashierTest : public ::testing::Test {
   // A product as a carrier's pile holds it: no physics.
   Pickable* Product() {
     Pickable* p = bars->TakeFromPool();
-    if (auto* product = p->GetObject().GetComponent<Tillwork::Pickables::PickableProduct>()) product->DisablePhyiscs();
+    if (auto* product = p->GetObject().GetComponent<Tillwork::Pickables::PickableProduct>())
+      product->DisablePhyiscs();
     return p;
   }
 
@@ -243,7 +245,8 @@ TEST_F(CashierTest, PackingFollowsItsTimelineForEveryItemCount) {
   engine::Collider& player = Body("Player", {0, 0, 10});
   for (const int k : {1, 3, 5}) {
     SCOPED_TRACE(k);
-    std::vector<std::pair<PickableTypes, int>> items(static_cast<size_t>(k), {PickableTypes::CHOCALATEPACKAGE, 5});
+    std::vector<std::pair<PickableTypes, int>> items(static_cast<size_t>(k),
+                                                     {PickableTypes::CHOCALATEPACKAGE, 5});
     Customer* c = Shopper(items);
     ASSERT_NE(Join(c), nullptr);
     const engine::Ref<Customer> who(c);
@@ -292,11 +295,18 @@ TEST_F(CashierTest, EveryItemIsPaidWhetherOrNotTheBoxHasRoomForIt) {
     int inBox;
   };
   const Items seven(7, {PickableTypes::CHOCALATEPACKAGE, 5});
-  for (const Case& k : {Case{"values 3 and 5", {{PickableTypes::CHOCALATEPACKAGE, 3}, {PickableTypes::CHOCALATEPACKAGE, 5}}, 2},
-                        Case{"hazelnuts have no place", {{PickableTypes::HAZELNUT, 1}, {PickableTypes::HAZELNUT, 1}}, 0},
-                        Case{"more items than slots", seven, 6},
-                        // The first item's kind chooses the slot list for all of them.
-                        Case{"mixed kinds", {{PickableTypes::HAZELNUT, 1}, {PickableTypes::CHOCALATEPACKAGE, 5}}, 0}}) {
+  for (const Case& k :
+       {Case{"values 3 and 5",
+             {{PickableTypes::CHOCALATEPACKAGE, 3}, {PickableTypes::CHOCALATEPACKAGE, 5}},
+             2},
+        Case{"hazelnuts have no place",
+             {{PickableTypes::HAZELNUT, 1}, {PickableTypes::HAZELNUT, 1}},
+             0},
+        Case{"more items than slots", seven, 6},
+        // The first item's kind chooses the slot list for all of them.
+        Case{"mixed kinds",
+             {{PickableTypes::HAZELNUT, 1}, {PickableTypes::CHOCALATEPACKAGE, 5}},
+             0}}) {
     SCOPED_TRACE(k.what);
     carried.clear();
     Customer* c = Shopper(k.items);
@@ -306,7 +316,8 @@ TEST_F(CashierTest, EveryItemIsPaidWhetherOrNotTheBoxHasRoomForIt) {
     const int pileBefore = Pile();
     const engine::Ref<Customer> who(c);
     cashier->OnTriggerStay(player);
-    Seconds(1.f + 0.25f * static_cast<float>(k.items.size() + 1) + 1.f);  // paid; box not yet handed over
+    Seconds(1.f + 0.25f * static_cast<float>(k.items.size() + 1) +
+            1.f);  // paid; box not yet handed over
     EXPECT_EQ(Pile() - pileBefore, owed);
     std::vector<Cardboard*> found;
     world.FindObjectsOfType<Cardboard>(found, false);
@@ -335,7 +346,8 @@ TEST_F(CashierTest, AServedLineLosesNothing) {
   int owed = 0;
   std::vector<engine::Ref<Customer>> line;
   for (int k = 1; k <= 3; ++k) {
-    Customer* c = Shopper(std::vector<std::pair<PickableTypes, int>>(static_cast<size_t>(k), {PickableTypes::CHOCALATEPACKAGE, 5}));
+    Customer* c = Shopper(std::vector<std::pair<PickableTypes, int>>(
+        static_cast<size_t>(k), {PickableTypes::CHOCALATEPACKAGE, 5}));
     ASSERT_NE(Join(c), nullptr);
     line.emplace_back(c);
     owed += 5 * k;
@@ -367,7 +379,8 @@ TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
   cashier = MakeCounter();
   auto* money = world.Assets().Find<PickablePoolerSO>("MoneyPool");
   ASSERT_NE(money, nullptr);
-  const engine::TemplateRef carrierTemplate(&world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
+  const engine::TemplateRef carrierTemplate(
+      &world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
       "name": "Carrier", "position": [12.4, 0, -14],
       "components": [{"type": "InventoryManager",
         "_inventoryVisible": {"stackingPoint": "Carrier/Stack",
@@ -397,7 +410,8 @@ TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
 
   // The carrier walks off and turns round; the pile stays put.
   for (int i = 1; i <= 30; ++i) {
-    carrier->GetTransform().SetPosition({12.4f - 0.2f * static_cast<float>(i), 0, -14.f + 0.1f * static_cast<float>(i)});
+    carrier->GetTransform().SetPosition(
+        {12.4f - 0.2f * static_cast<float>(i), 0, -14.f + 0.1f * static_cast<float>(i)});
     carrier->GetTransform().SetEulerAngles({0, 6.f * static_cast<float>(i), 0});
     world.Step(kTick);
   }
@@ -416,7 +430,8 @@ TEST_F(CashierTest, BillsOnThePileStayWhereTheyLieWhileTheCarrierWalksAway) {
 // the longer ends last, so the customer walks up its place rather than gliding in the idle pose,
 // and stands again once there.
 TEST_F(CashierTest, MovingUpTheLineWalksThere) {
-  engine::NavigationSystem::Of(world).ExtraGeometry().AddBox({10, -0.1f, -14}, {20, 0.2f, 20}, true);
+  engine::NavigationSystem::Of(world).ExtraGeometry().AddBox({10, -0.1f, -14}, {20, 0.2f, 20},
+                                                             true);
   cashier = MakeCounter();
   const auto& places = cashier->cashierLineTransforms;
   std::vector<Customer*> line;
@@ -496,10 +511,16 @@ TEST_F(CashierTest, SalesAreCountedByKindWhenTheMoneyIsPiled) {
   };
   const Items sevenBars(7, {PickableTypes::CHOCALATEPACKAGE, 5});
   const Case cases[] = {
-      {"three items of two kinds", {{PickableTypes::CHOCALATEPACKAGE, 5}, {PickableTypes::COCAOSEED, 2}, {PickableTypes::CHOCALATEPACKAGE, 5}},
+      {"three items of two kinds",
+       {{PickableTypes::CHOCALATEPACKAGE, 5},
+        {PickableTypes::COCAOSEED, 2},
+        {PickableTypes::CHOCALATEPACKAGE, 5}},
        {1, 2, 0, 0, 0, 0, 0}},
       {"more than the box holds", sevenBars, {1, 9, 0, 0, 0, 0, 0}},
-      {"kinds without a place in the box", {{PickableTypes::HAZELNUT, 1}, {PickableTypes::MMCHOCOLATE, 8}, {PickableTypes::FERREROROCHER, 12}},
+      {"kinds without a place in the box",
+       {{PickableTypes::HAZELNUT, 1},
+        {PickableTypes::MMCHOCOLATE, 8},
+        {PickableTypes::FERREROROCHER, 12}},
        {1, 9, 0, 1, 1, 0, 1}},
   };
   EXPECT_EQ(cashier->soldByKind, Counts{}) << "nothing sold yet";

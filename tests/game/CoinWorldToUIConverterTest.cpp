@@ -1,7 +1,8 @@
 // Coins on the interface: money coins fly to the money counter, whose number counts up as they
 // land and ends at the money's value whatever happens on the way (no clone to be had, a scene
-// load, money spent meanwhile); the icon punches; gem coins land without counting again (the gem was
-// counted when taken); and the shipped interface sends a coin for each money item the player takes.
+// load, money spent meanwhile); the icon punches; gem coins land without counting again (the gem
+// was counted when taken); and the shipped interface sends a coin for each money item the player
+// takes.
 #include "game/base/ui/CoinWorldToUIConverter.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,8 @@ class CoinFlightTest : public ::testing::Test {
 
   [[nodiscard]] int FreeClones() const {
     int n = 0;
-    for (const auto& c : pool->SourceObjects[0].clones) n += c.Get() && !c->ActiveInHierarchy() ? 1 : 0;
+    for (const auto& c : pool->SourceObjects[0].clones)
+      n += c.Get() && !c->ActiveInHierarchy() ? 1 : 0;
     return n;
   }
 
@@ -128,10 +130,10 @@ TEST_F(CoinFlightTest, TheNumberReachesTheMoneyWhenTheLastCoinLandsAndNoCoinIsLo
     const char* name;
     int poolCoins;
     bool grow;
-    int coins;            // money items arriving in one frame
-    bool sceneLoad;       // a scene starts loading halfway
-    int spentHalfway;     // money spent halfway
-    int inAirAtStart;     // flights started
+    int coins;         // money items arriving in one frame
+    bool sceneLoad;    // a scene starts loading halfway
+    int spentHalfway;  // money spent halfway
+    int inAirAtStart;  // flights started
   };
   const std::vector<Case> cases = {
       {"one coin", 30, true, 1, false, 0, 1},
@@ -149,7 +151,8 @@ TEST_F(CoinFlightTest, TheNumberReachesTheMoneyWhenTheLastCoinLandsAndNoCoinIsLo
     for (int i = 0; i < c.coins; ++i) MoneyArrives();
     EXPECT_EQ(money->RuntimeValue(), 5 + c.coins) << "counted when the items arrived";
     EXPECT_EQ(converter->FlightsInAir(), c.inAirAtStart);
-    EXPECT_EQ(counter->ShownValue(), 5 + c.coins - c.inAirAtStart) << "coins in the air are held back";
+    EXPECT_EQ(counter->ShownValue(), 5 + c.coins - c.inAirAtStart)
+        << "coins in the air are held back";
     for (int i = 0; i < kFlightFrames / 2; ++i) world.Step(kFrame);
     if (c.sceneLoad) scenes->OnSceneStartedLoading.Invoke();
     if (c.spentHalfway) money->SetRuntimeValue(money->RuntimeValue() - c.spentHalfway);
@@ -158,7 +161,8 @@ TEST_F(CoinFlightTest, TheNumberReachesTheMoneyWhenTheLastCoinLandsAndNoCoinIsLo
     EXPECT_EQ(converter->FlightsInAir(), 0);
     EXPECT_EQ(counter->InFlight(), 0);
     EXPECT_EQ(label->Text(), std::to_string(5 + c.coins - c.spentHalfway));
-    EXPECT_EQ(FreeClones(), static_cast<int>(pool->SourceObjects[0].clones.size())) << "every coin back in the pool";
+    EXPECT_EQ(FreeClones(), static_cast<int>(pool->SourceObjects[0].clones.size()))
+        << "every coin back in the pool";
     world.Destroy(&pool->GetObject());
     world.Step(kFrame);
   }
@@ -182,7 +186,8 @@ TEST_F(CoinFlightTest, CoinsSetOffOneByOneCountUpOneByOneAtTheCounter) {
   EXPECT_EQ(shown.back(), 10);
   for (const auto& c : pool->SourceObjects[0].clones) {
     if (!c->ActiveInHierarchy()) continue;
-    ADD_FAILURE() << "a coin is still out at " << c->GetTransform().Position().x << " (counter at " << target.x << ")";
+    ADD_FAILURE() << "a coin is still out at " << c->GetTransform().Position().x << " (counter at "
+                  << target.x << ")";
   }
 }
 
@@ -212,7 +217,8 @@ TEST_F(CoinFlightTest, TenGemFlightsAllLandAndLeaveTheCoinPreferenceAsTheCollect
   MakePool(4, true);
   world.GetPrefs().SetInt("Coin", 3);
   int done = 0;
-  for (int i = 0; i < 10; ++i) EventManager::OnGemCollected.Invoke(Vec3(0.f, 0.f, float(i)), [&] { ++done; });
+  for (int i = 0; i < 10; ++i)
+    EventManager::OnGemCollected.Invoke(Vec3(0.f, 0.f, float(i)), [&] { ++done; });
   EXPECT_EQ(done, 0) << "nothing before the coins land";
   for (int i = 0; i < kFlightFrames; ++i) world.Step(kFrame);
   EXPECT_EQ(world.GetPrefs().GetInt("Coin"), 3);

@@ -49,7 +49,9 @@ class CollectableTest : public ::testing::Test {
     player->AddComponent<Tillwork::ArcadeIdleMover>();
     EventManager::OnGemCollected.Add(this, &CollectableTest::Announced);
   }
-  ~CollectableTest() override { EventManager::OnGemCollected.Remove(this, &CollectableTest::Announced); }
+  ~CollectableTest() override {
+    EventManager::OnGemCollected.Remove(this, &CollectableTest::Announced);
+  }
   void Announced(Vec3 /*where*/, std::function<void()> /*done*/) { ++announced; }
 
   template <class T>
@@ -94,7 +96,8 @@ TEST_F(CollectableTest, TheStockCollectableCountsEveryContactAndAGemOnlyTheFirst
 
 // One gem is one coin once its flight has landed too: the flight adds nothing.
 TEST_F(CollectableTest, AGemIsOneCoinAfterItsFlightLands) {
-  world.CreateObject("UI")->AddComponent<CoinWorldToUIConverter>();  // no coin to show: ends at once
+  world.CreateObject("UI")
+      ->AddComponent<CoinWorldToUIConverter>();  // no coin to show: ends at once
   world.GetPrefs().SetInt("Coin", 4);
   collector->OnTriggerEnter(Collectable<Gem>(true));
   for (int i = 0; i < 60; ++i) world.Step(0.02f);
@@ -136,7 +139,9 @@ class CorridorStageTest : public CollectableTest {
   }
   void Build() { generator->Generate(0, 0, 0, Vec3(50, 0, 0), Vec3(0.f), nullptr); }
   [[nodiscard]] Vec3 PlayerAt() const { return collector->GetTransform().Position(); }
-  [[nodiscard]] Tillwork::LevelGeneration::Portal* EndPortal() const { return generator->_endPortal.Get()->GetComponent<Tillwork::LevelGeneration::Portal>(); }
+  [[nodiscard]] Tillwork::LevelGeneration::Portal* EndPortal() const {
+    return generator->_endPortal.Get()->GetComponent<Tillwork::LevelGeneration::Portal>();
+  }
 
   GameManager* game = nullptr;
   LevelManager* levels = nullptr;
@@ -149,7 +154,8 @@ TEST_F(CorridorStageTest, EachVisitIsAStageThatAHazardFailsAndTheEndSucceeds) {
   Object* h = world.CreateObject("Hazard");
   auto* hazard = h->AddComponent<CorridorHazard>();
   Object* employee = world.CreateObject("Employee");
-  employee->AddComponent<Tillwork::ArcadeIdleMover>()->moverType = Tillwork::ArcadeIdleMoverType::EMPLOYEE;
+  employee->AddComponent<Tillwork::ArcadeIdleMover>()->moverType =
+      Tillwork::ArcadeIdleMoverType::EMPLOYEE;
   auto* employeeCollider = employee->AddComponent<engine::BoxCollider>();
 
   Build();

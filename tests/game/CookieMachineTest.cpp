@@ -61,7 +61,8 @@ class CookieMachineTest : public ::testing::Test {
     floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
     Object* shop = world.CreateObject("Shop");
     shop->GetTransform().SetPosition(kAt);
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CookieMachine")), shop);
+    Object* o =
+        world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CookieMachine")), shop);
     machine = o->GetComponent<CookieMachine>();
     animator = o->GetComponent<engine::Animator>();
     zone = o->FindChild("Output Zone")->GetComponent<PickableSourceCollector>();
@@ -70,7 +71,9 @@ class CookieMachineTest : public ::testing::Test {
   void Seconds(float s, float tick = kTick) {
     for (int i = 0, n = static_cast<int>(std::lround(s / tick)); i < n; ++i) world.Step(tick);
   }
-  [[nodiscard]] Vec3 SpawnPoint() const { return machine->cookieSpawnTransform->GetTransform().Position(); }
+  [[nodiscard]] Vec3 SpawnPoint() const {
+    return machine->cookieSpawnTransform->GetTransform().Position();
+  }
   [[nodiscard]] float PressHeight() const {
     return machine->GetObject().FindChild("Press")->GetTransform().LocalPosition().y;
   }
@@ -86,7 +89,8 @@ class CookieMachineTest : public ::testing::Test {
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
                              std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
-    Object* o = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(json))));
+    Object* o = world.Instantiate(
+        engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(json))));
     o->GetTransform().SetPosition({-10, 0, -10});
     return o->GetComponent<InventoryManager>();
   }
@@ -140,7 +144,9 @@ TEST_F(CookieMachineTest, EachCookiePutOutSoundsTheProductionClip) {
   world.CreateObject("Pool")->AddComponent<PoolingSystem>();
   world.Step(kTick);  // the pool makes its sound players
   world.GetSystem<engine::AudioSystem>()->AddMixSink(listed);
-  auto produced = [&listed] { return static_cast<int>(std::count(listed.ids.begin(), listed.ids.end(), "Produce")); };
+  auto produced = [&listed] {
+    return static_cast<int>(std::count(listed.ids.begin(), listed.ids.end(), "Produce"));
+  };
   const struct {
     int moments;
     int sounded;
@@ -180,7 +186,8 @@ TEST_F(CookieMachineTest, WhileCanProduceIsOnTheAnimationCallsTheMachineAtEachPr
   const struct {
     float until;  // seconds since the machine came up
     int cookies;
-  } cases[] = {{0.1f, 0}, {1.2f, 0}, {1.7f, 1}, {2.8f, 1}, {3.3f, 2}, {4.4f, 2}, {4.9f, 3}, {6.5f, 4}};
+  } cases[] = {{0.1f, 0}, {1.2f, 0}, {1.7f, 1}, {2.8f, 1},
+               {3.3f, 2}, {4.4f, 2}, {4.9f, 3}, {6.5f, 4}};
   float t = 0.f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.until);
@@ -255,7 +262,8 @@ TEST_F(CookieMachineTest, AFreshCookieIsPushedOutOfTheMachineOntoItsOutputZone) 
   EXPECT_FALSE(cookie->GetObject().GetComponent<engine::Collider>()->Enabled());
   Seconds(1.f);
   const Vec3 stack = carrier->ReturnStackPoint()->GetTransform().Position();
-  EXPECT_NEAR(glm::distance(cookie->GetTransform().Position(), stack), 0.f, 0.3f) << "it rides the pile";
+  EXPECT_NEAR(glm::distance(cookie->GetTransform().Position(), stack), 0.f, 0.3f)
+      << "it rides the pile";
 }
 
 // A cookie taken before its push has its physics off: the push meets a kinematic body and the
@@ -274,7 +282,8 @@ TEST_F(CookieMachineTest, ACookieWithPhysicsOffIsNotPushedAndComesBackFromItsPoo
   EXPECT_FALSE(cookie->GetObject().GetComponent<engine::Rigidbody>()->IsKinematic());
   EXPECT_TRUE(cookie->GetObject().GetComponent<engine::Collider>()->Enabled());
   machine->SpawnCookie();
-  EXPECT_EQ(machine->spawnedPickables.back().Get(), cookie) << "the pool hands the same cookie back";
+  EXPECT_EQ(machine->spawnedPickables.back().Get(), cookie)
+      << "the pool hands the same cookie back";
   Seconds(1.f);
   EXPECT_LT(cookie->GetTransform().Position().x, SpawnPoint().x - 0.3f) << "pushed again";
 }

@@ -51,21 +51,27 @@ class CustomerTest : public ::testing::Test {
     bars = &world.Assets().Add<PickablePoolerSO>("BarPool");
     bars->_maxSize = 40;
     bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-        "Bar", engine::Json::parse(R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
+        "Bar",
+        engine::Json::parse(
+            R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
   }
 
   // The customer template, its stack `room` items high.
   engine::TemplateRef CustomerTemplate(int room) {
     const std::string name = "Customer" + std::to_string(room);
     const std::string json = R"({"name": ")" + name + R"(", "components": [
-        {"type": "InventoryManager", "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
-           "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" + std::to_string(room) +
+        {"type": "InventoryManager", "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
+           "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
+                             std::to_string(room) +
                              R"(, "HeightOffset": 0.25}}},
-        {"type": "Customer", "inventory": ")" + name + R"(", "quantityText": ")" + name + R"(/Bubble/Quantity"}],
+        {"type": "Customer", "inventory": ")" +
+                             name + R"(", "quantityText": ")" + name + R"(/Bubble/Quantity"}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]},
                    {"name": "Bubble", "children": [{"name": "Quantity", "components": [{"type": "Label"}]}]}]})";
     const engine::Template* existing = world.Assets().FindTemplate(name);
-    return engine::TemplateRef(existing ? existing : &world.Assets().AddTemplate(name, engine::Json::parse(json)));
+    return engine::TemplateRef(
+        existing ? existing : &world.Assets().AddTemplate(name, engine::Json::parse(json)));
   }
 
   Customer* MakeCustomer(int room = 10) {
@@ -79,7 +85,8 @@ class CustomerTest : public ::testing::Test {
     Object* o = world.CreateObject("Shelf");
     o->SetActive(false);
     o->GetTransform().SetPosition({0, 0, 10});
-    for (int i = 0; i < slots; ++i) world.CreateObject("Slot" + std::to_string(i), o)->AddComponent<ShelfSlot>();
+    for (int i = 0; i < slots; ++i)
+      world.CreateObject("Slot" + std::to_string(i), o)->AddComponent<ShelfSlot>();
     auto* shelf = o->AddComponent<MarketShelf>();
     shelf->pickableToSend = bars;
     shelf->neededPickablePool = bars;
@@ -141,7 +148,9 @@ class CustomerTest : public ::testing::Test {
     return cashier;
   }
 
-  static float Yaw(const Customer* c) { return engine::EulerFromQuat(c->GetTransform().Rotation()).y; }
+  static float Yaw(const Customer* c) {
+    return engine::EulerFromQuat(c->GetTransform().Rotation()).y;
+  }
 
   engine::World world;
   PickablePoolerSO* bars = nullptr;
@@ -154,7 +163,8 @@ TEST_F(CustomerTest, SpawnRoutineHonoursTheLimitOnceAtItsStart) {
     bool allowed;
     int created;
   };
-  for (const Case c : {Case{6, 2, true, 0}, Case{5, 3, true, 3}, Case{0, 0, true, 0}, Case{0, 2, false, 0}}) {
+  for (const Case c :
+       {Case{6, 2, true, 0}, Case{5, 3, true, 3}, Case{0, 0, true, 0}, Case{0, 2, false, 0}}) {
     SCOPED_TRACE(testing::Message() << c.present << " present, count " << c.count);
     CustomerManager* m = MakeManager();
     for (int i = 0; i < c.present; ++i) (void)MakeCustomer();
@@ -182,13 +192,15 @@ TEST_F(CustomerTest, OpeningAShelfStartsTrafficAtTheSpawnPoint) {
   world.FindObjectsOfType<Customer>(found, false);
   for (const Customer* c : found) {
     EXPECT_EQ(c->_marketShelf.Get(), shelf);
-    EXPECT_LT(glm::distance(c->GetTransform().Position(), Vec3(3, 0, -2)), 1e-4f);  // no agent: stays put
+    EXPECT_LT(glm::distance(c->GetTransform().Position(), Vec3(3, 0, -2)),
+              1e-4f);  // no agent: stays put
   }
 }
 
 TEST_F(CustomerTest, AShelfLoadedBeforeTheManagerStillStartsTraffic) {
   (void)CustomerTemplate(10);
-  const engine::TemplateRef store(&world.Assets().AddTemplate("Store", engine::Json::parse(R"({"name": "Store",
+  const engine::TemplateRef store(
+      &world.Assets().AddTemplate("Store", engine::Json::parse(R"({"name": "Store",
       "children": [
         {"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Store/Shelf/Slot"]}],
          "children": [{"name": "Slot", "components": [{"type": "ShelfSlot"}]}]},

@@ -25,7 +25,8 @@ struct Bad {
 
 TEST(DataLimitsTest, ValuesOutsideTheirRangesAreRefusedWithTheObjectsPathOfNames) {
   const Bad cases[] = {
-      {"below a range", R"({"name": "Joystick", "components": [{"type": "UIJoystick", "_maxRange": 9.5}]})",
+      {"below a range",
+       R"({"name": "Joystick", "components": [{"type": "UIJoystick", "_maxRange": 9.5}]})",
        "level.json: Store/Joystick: UIJoystick._maxRange: must be between 10 and 500, got 9.5"},
       {"above a maximum",
        R"({"name": "Zone 0", "components": [{"type": "Unlocker", "_requiredResource": 100000}]})",
@@ -40,7 +41,8 @@ TEST(DataLimitsTest, ValuesOutsideTheirRangesAreRefusedWithTheObjectsPathOfNames
        "level.json: Store/Shelf: MarketShelf._sellRate: must be greater than 0, got 0"},
       {"a seller that never sells",
        R"({"name": "Dock", "components": [{"type": "PickableSellerFloatingImage", "_sellRate": 0}]})",
-       "level.json: Store/Dock: PickableSellerFloatingImage._sellRate: must be greater than 0, got 0"},
+       "level.json: Store/Dock: PickableSellerFloatingImage._sellRate: must be greater than 0, got "
+       "0"},
       {"a pile of zero rows",
        R"({"name": "Player", "components": [{"type": "InventoryManager",
            "_inventoryVisible": {"_rowColumnHeight": {"RowCount": 0}}}]})",
@@ -55,12 +57,14 @@ TEST(DataLimitsTest, ValuesOutsideTheirRangesAreRefusedWithTheObjectsPathOfNames
        R"({"name": "Cashier", "children": [{"name": "Line 0"}, {"name": "Line 1"}],
            "components": [{"type": "Cashier", "maximumCountOfLine": 3,
                            "cashierLineTransforms": ["Store/Cashier/Line 0", "Store/Cashier/Line 1"]}]})",
-       "level.json: Store/Cashier: Cashier.cashierLineTransforms: must list a position for each of the "
+       "level.json: Store/Cashier: Cashier.cashierLineTransforms: must list a position for each of "
+       "the "
        "3 places of the line (maximumCountOfLine), got 2"},
       {"a resource listed twice",
        R"({"name": "Player", "components": [{"type": "ResourceSpender", "_resourceSpenderDatas": [
            {"SpendingResourcePool": "Coins"}, {"SpendingResourcePool": "Coins"}]}]})",
-       "level.json: Store/Player: ResourceSpender._resourceSpenderDatas: lists the resource \"Coins\" "
+       "level.json: Store/Player: ResourceSpender._resourceSpenderDatas: lists the resource "
+       "\"Coins\" "
        "twice (entries 0 and 1)"},
   };
   for (const Bad& c : cases) {
@@ -90,11 +94,12 @@ TEST(DataLimitsTest, AnAssetIsNamedByItsName) {
   } cases[] = {
       {"levels.json", R"({"assets": [{"type": "LevelData", "name": "Levels", "Levels": []}]})",
        "data/levels.json: Levels: LevelData.Levels: must list at least one entry"},
-      {"items.json", R"({"assets": [{"type": "PickablePoolerSO", "name": "CocoaPool", "_maxSize": 5}]})",
+      {"items.json",
+       R"({"assets": [{"type": "PickablePoolerSO", "name": "CocoaPool", "_maxSize": 5}]})",
        "data/items.json: CocoaPool: PickablePoolerSO._behaviour: must be set"},
   };
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("cs-data-limits-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("cs-data-limits-" + std::to_string(::getpid()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::filesystem::remove_all(dir);

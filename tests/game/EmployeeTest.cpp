@@ -66,8 +66,12 @@ class EmployeeTest : public ::testing::Test {
     o->GetTransform().SetPosition(at);
     return o;
   }
-  PickableTreeSpawner* MakeTree(const Vec3& at) { return Place("CocoaTree", at)->GetComponent<PickableTreeSpawner>(); }
-  Factory* MakeFactory(const Vec3& at) { return Place("ChocolateFactory", at)->GetComponent<Factory>(); }
+  PickableTreeSpawner* MakeTree(const Vec3& at) {
+    return Place("CocoaTree", at)->GetComponent<PickableTreeSpawner>();
+  }
+  Factory* MakeFactory(const Vec3& at) {
+    return Place("ChocolateFactory", at)->GetComponent<Factory>();
+  }
   Employee* MakeEmployee(const Vec3& at) { return Place("Employee", at)->GetComponent<Employee>(); }
 
   // A shelf of `slots` slots of `pool`'s kind.
@@ -75,7 +79,8 @@ class EmployeeTest : public ::testing::Test {
     Object* o = world.CreateObject(name);
     o->SetActive(false);
     o->GetTransform().SetPosition(at);
-    for (int i = 0; i < slots; ++i) world.CreateObject("Slot" + std::to_string(i), o)->AddComponent<ShelfSlot>();
+    for (int i = 0; i < slots; ++i)
+      world.CreateObject("Slot" + std::to_string(i), o)->AddComponent<ShelfSlot>();
     auto* shelf = o->AddComponent<MarketShelf>();
     shelf->pickableToSend = pool;
     shelf->neededPickablePool = pool;
@@ -111,8 +116,12 @@ class EmployeeTest : public ::testing::Test {
     }
     return done();
   }
-  static int Held(const Employee* e) { return e->_inventoryManager.Get()->_inventoryVisible.pickableIndex; }
-  static int Stocked(const MarketShelf* s) { return s->totalShelvesInMarket - s->CountOfAvailableShelf(); }
+  static int Held(const Employee* e) {
+    return e->_inventoryManager.Get()->_inventoryVisible.pickableIndex;
+  }
+  static int Stocked(const MarketShelf* s) {
+    return s->totalShelvesInMarket - s->CountOfAvailableShelf();
+  }
 
   engine::World world;
   PickablePoolerSO* pods = nullptr;
@@ -126,7 +135,7 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     bool pods;       // the tree has grown pods
     bool cocoaTree;  // the tree is marked as a cocoa tree
     JobTypes expected;
-    bool carriesBar = false;  // an output zone handed the employee a bar on its way
+    bool carriesBar = false;                 // an output zone handed the employee a bar on its way
     enum { Room, Full, None } shelf = Room;  // the bar shelf
   };
   const Case cases[] = {
@@ -149,7 +158,8 @@ TEST_F(EmployeeTest, SearchPrefersAFactoryWithAProductThenACocoaTreeWithAPod) {
     world.Step(kTick);
     if (c.pods) Grow(tree);
     PutOutput(factory, c.products);
-    MarketShelf* shelf = c.shelf == Case::None ? nullptr : MakeShelf("Bar Shelf", bars, {0, 0, 6}, 2);
+    MarketShelf* shelf =
+        c.shelf == Case::None ? nullptr : MakeShelf("Bar Shelf", bars, {0, 0, 6}, 2);
     if (shelf && c.shelf == Case::Full)
       for (auto& slot : shelf->ShelfSlots) {
         slot.Get()->isAvailable = false;
@@ -196,10 +206,8 @@ TEST_F(EmployeeTest, ArrivesWithAPathWithinOneUnitOfTheDestination) {
     bool arrived;
   };
   const Case cases[] = {
-      {"0.9 with a path", 0.9f, true, true},
-      {"1.0 with a path", 1.0f, true, true},
-      {"1.2 with a path", 1.2f, true, false},
-      {"5 with a path", 5.f, true, false},
+      {"0.9 with a path", 0.9f, true, true},   {"1.0 with a path", 1.0f, true, true},
+      {"1.2 with a path", 1.2f, true, false},  {"5 with a path", 5.f, true, false},
       {"0 without a path", 0.f, false, false},
   };
   Employee* e = MakeEmployee({0, 0, 0});
@@ -274,7 +282,9 @@ TEST_F(EmployeeTest, AFactoryJobCarriesTheProductToItsShelf) {
     EXPECT_TRUE(StepUntil([&] { return Stocked(expected) == 1; }, 30.f));
     EXPECT_EQ(Held(e), 0);
     EXPECT_EQ(Stocked(c.named ? first : named), 0);
-    for (Object* o : {&factory->GetObject(), &first->GetObject(), &named->GetObject(), &e->GetObject()}) world.Destroy(o);
+    for (Object* o :
+         {&factory->GetObject(), &first->GetObject(), &named->GetObject(), &e->GetObject()})
+      world.Destroy(o);
     world.Step(kTick);
   }
 }
@@ -290,8 +300,12 @@ TEST_F(EmployeeTest, ATreeJobBringsAPodToTheCocoaFactoryOrThePodShelf) {
   Employee* e = MakeEmployee({0, 0, -6});
   PickableCollectorStockpiler* s = factory->ReturnStockPiler();
   // Both ways are taken within a few trips.
-  EXPECT_TRUE(StepUntil([&] { return Stocked(podShelf) >= 1 && (s->_unmodifiedItems.size() + s->spawnedPickables.size()) >= 1; },
-                        90.f));
+  EXPECT_TRUE(StepUntil(
+      [&] {
+        return Stocked(podShelf) >= 1 &&
+               (s->_unmodifiedItems.size() + s->spawnedPickables.size()) >= 1;
+      },
+      90.f));
   EXPECT_EQ(e->chocolateFactory.Get(), factory);
 }
 
@@ -365,7 +379,8 @@ TEST_F(EmployeeTest, SpeedAndLayersAreSetFromTheTemplateNeverAdded) {
     float speed;
     int layers;
   };
-  for (const Case& c : {Case{2.f, 1, 6.f, 4}, Case{2.f, 1, 6.f, 4}, Case{0.f, 0, 4.f, 3}, Case{1.f, -5, 5.f, 1}}) {
+  for (const Case& c :
+       {Case{2.f, 1, 6.f, 4}, Case{2.f, 1, 6.f, 4}, Case{0.f, 0, 4.f, 3}, Case{1.f, -5, 5.f, 1}}) {
     e->SetSpeedBonus(c.bonus);
     e->SetExtraLayers(c.extra);
     EXPECT_FLOAT_EQ(agent->speed, c.speed);
@@ -411,9 +426,11 @@ TEST_F(EmployeeTest, NoItemIsLostWhileEmployeesCarry) {
       for (const auto& r : s->spawnedPickables) places += r.Get() == p;
       for (const auto& r : s->_unmodifiedItems) places += r.Get() == p;
       for (MarketShelf* shelf : shelves)
-        for (const auto& ref : shelf->ShelfSlots) places += ref.Get() && !ref.Get()->isAvailable && ref.Get()->Pickable.Get() == p;
+        for (const auto& ref : shelf->ShelfSlots)
+          places += ref.Get() && !ref.Get()->isAvailable && ref.Get()->Pickable.Get() == p;
       for (Employee* e : staff)
-        for (const auto& entry : (e->_inventoryManager.Get()->_inventoryVisible.*StackPeek::Member())())
+        for (const auto& entry :
+             (e->_inventoryManager.Get()->_inventoryVisible.*StackPeek::Member())())
           for (const auto& r : entry.second) places += r.Get() == p;
       ASSERT_LE(places, 1) << "an item in two places at frame " << frame;
       if (places == 0) {

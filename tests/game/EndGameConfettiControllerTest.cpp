@@ -52,14 +52,16 @@ Fall PlayOnce(uint32_t seed, bool withManagers) {
   }
   world.Step(1.f / 60.f);
   Fall run;
-  for (const auto& p : confetti->Children()) EXPECT_FALSE(p->ActiveSelf()) << "put away until a success";
+  for (const auto& p : confetti->Children())
+    EXPECT_FALSE(p->ActiveSelf()) << "put away until a success";
   gm->OnStageSuccess.Invoke();
   for (const auto& p : confetti->Children()) {
     if (p->ActiveSelf()) run.starts.push_back(p->GetTransform().LocalPosition());
   }
   for (int f = 0; f < 180; ++f) world.Step(1.f / 60.f);
   run.allDownAfter = true;
-  for (const auto& p : confetti->Children()) run.allDownAfter = run.allDownAfter && !p->ActiveSelf();
+  for (const auto& p : confetti->Children())
+    run.allDownAfter = run.allDownAfter && !p->ActiveSelf();
   return run;
 }
 
@@ -75,7 +77,8 @@ TEST(EndGameConfettiControllerTest, ASuccessLetsEveryPieceFallFromAboveTheTopOnc
 
   const Fall again = PlayOnce(7, true);
   ASSERT_EQ(again.starts.size(), a.starts.size());
-  for (size_t i = 0; i < a.starts.size(); ++i) EXPECT_EQ(again.starts[i], a.starts[i]) << "one seed, one fall";
+  for (size_t i = 0; i < a.starts.size(); ++i)
+    EXPECT_EQ(again.starts[i], a.starts[i]) << "one seed, one fall";
 
   EXPECT_TRUE(PlayOnce(7, false).starts.empty()) << "without Managers it listens to nothing";
 }

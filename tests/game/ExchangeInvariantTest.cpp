@@ -121,19 +121,23 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
     AddSource("PodSource", "CocoaPodPool", {16, 0, 0}, 0.5f, 0.3f, "LimitedAmount", 6);
     AddTree({24, 0, 0});
     AddTree({32, 0, 0});
-    for (const int price : {4, 9, 20, 35}) AddUnlocker({40.f + 8.f * static_cast<float>(unlockers.size()), 0, 0}, price);
+    for (const int price : {4, 9, 20, 35})
+      AddUnlocker({40.f + 8.f * static_cast<float>(unlockers.size()), 0, 0}, price);
     // Sellers credit an income of their own, so that the money rule above stays as it is.
     income = &world.Assets().Add<Tillwork::DataAssets::SaveableRuntimeIntVariable>("DockIncome");
     auto& markers = world.Assets().Add<Tillwork::DataAssets::ScoreMonitorVisualizer>("DockMarkers");
-    const auto* shipped = world.Assets().Find<Tillwork::DataAssets::ScoreMonitorVisualizer>("MoneyMarkers");
+    const auto* shipped =
+        world.Assets().Find<Tillwork::DataAssets::ScoreMonitorVisualizer>("MoneyMarkers");
     markers._scoreMovablePool = shipped->_scoreMovablePool;
-    markers._scoreUIParentObject = shipped->_scoreUIParentObject;  // no counter here: credited at once
+    markers._scoreUIParentObject =
+        shipped->_scoreUIParentObject;  // no counter here: credited at once
     markers._visualizationDuration = shipped->_visualizationDuration;
     markers._resource = income;
     AddSeller({-8, 0, 0}, R"("type": "PickableSellerFloatingText", "IncomeResource": "DockIncome",
         "_textPooler": "ValueLabelPool", "_buys": ["ChocolateBarPool"])");
     // Pods only: money taken back from a money store would need the money rule to follow it.
-    AddSeller({-16, 0, 0}, R"("type": "PickableSellerFloatingImage", "_scoreMonitorVisualizer": "DockMarkers",
+    AddSeller({-16, 0, 0},
+              R"("type": "PickableSellerFloatingImage", "_scoreMonitorVisualizer": "DockMarkers",
         "_buys": ["CocoaPodPool"])");
 
     carriers.push_back(MakeCarrier("Player", true));
@@ -150,23 +154,27 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
   Object* Instantiate(const std::string& name, const std::string& json, const Vec3& at) {
     Object* place = world.CreateObject(name + "Place");
     place->GetTransform().SetPosition(at);  // placed before waking, as in a scene
-    return world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
+    return world.Instantiate(
+        engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
   }
 
-  void AddSource(const std::string& name, const std::string& pool, const Vec3& at, float interval, float pickTime,
-                 const std::string& type, int height) {
+  void AddSource(const std::string& name, const std::string& pool, const Vec3& at, float interval,
+                 float pickTime, const std::string& type, int height) {
     const std::string json = R"({"name": ")" + name + R"(",
-      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" + pool + R"(",
-        "_stackingPoint": ")" + name + R"(/Pile", "_oreExtractionSec": )" + std::to_string(interval) +
+      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" +
+                             pool + R"(",
+        "_stackingPoint": ")" +
+                             name + R"(/Pile", "_oreExtractionSec": )" + std::to_string(interval) +
                              R"(, "PickableSourceSpawnerType": ")" + type + R"(",
-        "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" + std::to_string(height) +
+        "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
+                             std::to_string(height) +
                              R"(, "HeightOffset": 0.3}, "JumpDuration": 0.3}],
       "children": [
         {"name": "Pile", "position": [0, 0, 2]},
         {"name": "Zone", "layer": 5, "components": [
           {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]},
-          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" + name + R"(", "_pickTime": )" +
-                             std::to_string(pickTime) + "}]}]}";
+          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" +
+                             name + R"(", "_pickTime": )" + std::to_string(pickTime) + "}]}]}";
     Object* o = Instantiate(name, json, at);
     stations.push_back(o->GetComponent<Tillwork::PickableSourceSpawner>());
     spots.push_back({at, o->GetComponentInChildren<PickableSourceCollector>(true), nullptr});
@@ -175,7 +183,8 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
   void AddTree(const Vec3& at) {
     Object* grove = world.CreateObject("Grove");
     grove->GetTransform().SetPosition(at);
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
+    Object* o =
+        world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
     auto* tree = o->GetComponent<PickableTreeSpawner>();
     tree->_oreExtractionSec = 1.5f;
     stations.push_back(tree);
@@ -188,7 +197,8 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       "components": [
         {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]},
         {"type": "Unlocker", "_neededResource": "MoneyCoinPool", "_requiredResource": )" +
-                             std::to_string(price) + R"(, "_spendingSpeed": 1, "_spendingEase": "Linear"}]})";
+                             std::to_string(price) +
+                             R"(, "_spendingSpeed": 1, "_spendingEase": "Linear"}]})";
     unlockers.push_back(Instantiate(name, json, at)->GetComponent<Unlocker>());
     spots.push_back({at, nullptr, nullptr});
   }
@@ -222,16 +232,22 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
     const std::string spender = R"(, {"type": "ResourceSpender", "_resourceSpenderDatas": [
         {"SpendingResourcePool": "MoneyCoinPool", "ResourceVariable": "Money"}],
         "_visualFeedbackSpawnRate": 2, "_jumpHeight": 1, "_jumpDuration": 0.3})";
-    const std::string json = R"({"name": ")" + name + R"(", "layer": )" + (player ? "1" : "3") + R"(,
+    const std::string json = R"({"name": ")" + name + R"(", "layer": )" + (player ? "1" : "3") +
+                             R"(,
       "components": [
         {"type": "Rigidbody", "useGravity": false, "isKinematic": true},
         {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]},
-        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" + (player ? "PLAYER" : "EMPLOYEE") + R"("},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" +
+                             (player ? "PLAYER" : "EMPLOYEE") + R"("},
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 2, "HeightCount": 3, "HeightOffset": 0.25}},
-         "_inventoryInvisible": {"stackingPoint": ")" + name + R"(/MoneyPoint", "_capacity": 6,
-           "money": "Money"}})" + (player ? spender : "") + R"(],
+         "_inventoryInvisible": {"stackingPoint": ")" +
+                             name + R"(/MoneyPoint", "_capacity": 6,
+           "money": "Money"}})" +
+                             (player ? spender : "") + R"(],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}, {"name": "MoneyPoint", "position": [0, 1.5, 0]}]})";
     Object* o = Instantiate(name, json, kAway);
     return {o->GetComponent<InventoryManager>(), o->GetComponent<engine::Rigidbody>(), player};
@@ -259,8 +275,10 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
     ++handedBack;
     if (!ref.Get() || ref->GetObject().IsDestroyed()) {  // destruction completes at the frame's end
       ++destroyed;
-      if (auto it = index.find(item); it != index.end()) tracked[it->second].pool = nullptr;  // counted here
-      EXPECT_GT(static_cast<long long>(idle), pool->_maxSize) << "a hand-back destroyed below the idle limit";
+      if (auto it = index.find(item); it != index.end())
+        tracked[it->second].pool = nullptr;  // counted here
+      EXPECT_GT(static_cast<long long>(idle), pool->_maxSize)
+          << "a hand-back destroyed below the idle limit";
     }
   }
 
@@ -311,8 +329,12 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       ASSERT_NE(p->Pool(), nullptr) << "an item that no pool made, frame " << frame;
       index[p] = tracked.size();
       auto* probe = p->GetObject().AddComponent<EnableProbe>();
-      tracked.push_back({engine::Ref<Pickable>(p), p->Pool(), probe, probe->enables,
-                         p->GetObject().CompareTag("Money"), {}});
+      tracked.push_back({engine::Ref<Pickable>(p),
+                         p->Pool(),
+                         probe,
+                         probe->enables,
+                         p->GetObject().CompareTag("Money"),
+                         {}});
     }
 
     // Items that left an idle queue or a money store since the last check went through their
@@ -325,7 +347,9 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
       if (!p) {
         if (t.pool) {
           // Only a hand-back (counted there) or a money arrival returns items to a pool.
-          EXPECT_TRUE((t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)]) || t.sold)
+          EXPECT_TRUE(
+              (t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)]) ||
+              t.sold)
               << "an item vanished from place " << int(t.last.kind) << " at frame " << frame;
           if (t.last.kind == Place::Store) ++gone[t.pool];
           t.pool = nullptr;  // counted once
@@ -348,17 +372,20 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
           (!(t.last == now) || recycled))
         ++arrivals;
       if ((t.last.kind == Place::Queue && now.kind != Place::Queue) ||
-          (t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)] && (!(t.last == now) || recycled)))
+          (t.last.kind == Place::Store && moneyStore[static_cast<size_t>(t.last.index)] &&
+           (!(t.last == now) || recycled)))
         ++seenIdle[t.pool];
       t.last = now;
     }
     for (const auto& [pool, count] : gone) {
       destroyed += count;
-      EXPECT_GT(static_cast<long long>(pool->pooledObjectQueue.Count()) + seenIdle[pool], pool->_maxSize)
+      EXPECT_GT(static_cast<long long>(pool->pooledObjectQueue.Count()) + seenIdle[pool],
+                pool->_maxSize)
           << "a pool destroyed a returned item below its idle limit, frame " << frame;
     }
 
-    ASSERT_LE(income->RuntimeValue(), takenValue) << "a seller credited more than it took, frame " << frame;
+    ASSERT_LE(income->RuntimeValue(), takenValue)
+        << "a seller credited more than it took, frame " << frame;
 
     long long paid = 0;
     for (const Unlocker* u : unlockers) paid += u->_collectedResource;
@@ -369,7 +396,8 @@ class ExchangeInvariantTest : public ::testing::TestWithParam<uint32_t> {
     world.FindObjectsOfType(coinsFound, true);
     for (PickableResource* c : coinsFound) {
       const bool idle = coins->pooledObjectQueue.Contains(c);
-      ASSERT_NE(idle, world.Tweens().IsTweening(c->GetObject())) << "a coin visual neither idle nor flying";
+      ASSERT_NE(idle, world.Tweens().IsTweening(c->GetObject()))
+          << "a coin visual neither idle nor flying";
     }
   }
 

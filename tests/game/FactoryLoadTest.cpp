@@ -48,8 +48,8 @@ const char* kCookieMachine = R"({"name": "Oven", "components": [
 struct Patch {
   const char* what;
   const char* base;
-  int component;      // the entry the patch merges into; -1: the patch replaces the components' order
-  const char* patch;  // a JSON merge patch (null removes a field)
+  int component;  // the entry the patch merges into; -1: the patch replaces the components' order
+  const char* patch;    // a JSON merge patch (null removes a field)
   std::string message;  // empty: it loads
 };
 
@@ -81,8 +81,10 @@ class FactoryLoadTest : public ::testing::Test {
   std::string Load(const Patch& p) {
     Json object = Json::parse(p.base);
     Json patch = Json::parse(p.patch);
-    if (p.component >= 0) object["components"][static_cast<size_t>(p.component)].merge_patch(patch);
-    else object.merge_patch(patch);
+    if (p.component >= 0)
+      object["components"][static_cast<size_t>(p.component)].merge_patch(patch);
+    else
+      object.merge_patch(patch);
     engine::Scene& scene = world.Scenes().CreateScene("Level");
     engine::SceneBuilder builder(world);
     const Json objects = Json::array({{{"name", "Store"}, {"children", Json::array({object})}}});
@@ -112,7 +114,8 @@ TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
            "_modifyingTimePerItem": 0.5, "_stockpileEveryXSec": 0.3, "JumpDuration": 0.25,
            "machineAnimator": "Store/Machine"}]})",
        ""},
-      {"a production call on the stockpiler itself", kStockpiler, 2, R"({"controller": "DirectCall"})", ""},
+      {"a production call on the stockpiler itself", kStockpiler, 2,
+       R"({"controller": "DirectCall"})", ""},
       {"a modifying time above 10", kStockpiler, 0, R"({"_modifyingTimePerItem": 11})",
        m + "PickableCollectorStockpiler._modifyingTimePerItem: must be between 0 and 10, got 11"},
       {"a negative intake interval", kStockpiler, 0, R"({"_stockpileEveryXSec": -0.3})",
@@ -120,9 +123,11 @@ TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
       {"a negative stop delay", kStockpiler, 0, R"({"stopMachineAfterXSeconds": -1})",
        m + "PickableCollectorStockpiler.stopMachineAfterXSeconds: must be at least 0, got -1"},
       {"a jump longer than the intake allows", kStockpiler, 0, R"({"JumpDuration": 0.3})",
-       m + "PickableCollectorStockpiler.JumpDuration: must be at most 0.9 × the smaller of _modifyingTimePerItem and "
+       m + "PickableCollectorStockpiler.JumpDuration: must be at most 0.9 × the smaller of "
+           "_modifyingTimePerItem and "
            "_stockpileEveryXSec (0.27 s), got 0.3 s"},
-      {"no ruleset", kStockpiler, 0, R"({"_ruleset": null})", m + "PickableCollectorStockpiler._ruleset: must be set"},
+      {"no ruleset", kStockpiler, 0, R"({"_ruleset": null})",
+       m + "PickableCollectorStockpiler._ruleset: must be set"},
       {"a ruleset that does not exist", kStockpiler, 0, R"({"_ruleset": "Nothing"})",
        m + "PickableCollectorStockpiler._ruleset: no asset named \"Nothing\""},
       {"no outlet", kStockpiler, 0, R"({"_modifiedStockpilePoint": null})",
@@ -130,20 +135,26 @@ TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
       {"no animator", kStockpiler, 0, R"({"machineAnimator": null})",
        m + "PickableCollectorStockpiler.machineAnimator: must be set"},
       {"an animator without a controller", kStockpiler, 2, R"({"controller": null})",
-       m + "PickableCollectorStockpiler.machineAnimator: the animator on \"Machine\" has no controller: the machine "
+       m + "PickableCollectorStockpiler.machineAnimator: the animator on \"Machine\" has no "
+           "controller: the machine "
            "would never produce"},
-      {"a production animation without a production event", kStockpiler, 2, R"({"controller": "NoEvent"})",
-       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"NoEvent\" has no production event "
+      {"a production animation without a production event", kStockpiler, 2,
+       R"({"controller": "NoEvent"})",
+       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"NoEvent\" has "
+           "no production event "
            "(a state event calling Factory.ModifyItem or PickableCollectorStockpiler.ModifyItem or "
            "PickableCollectorStockpiler.ModifyInstantiate)"},
       {"a production animation of length 0", kStockpiler, 2, R"({"controller": "ZeroLength"})",
-       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"ZeroLength\", state \"Produce\": a "
+       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"ZeroLength\", "
+           "state \"Produce\": a "
            "production state of length 0 never reaches its production event"},
       {"a production event past the state's end", kStockpiler, 2, R"({"controller": "LateEvent"})",
-       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"LateEvent\", state \"Produce\": the "
+       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"LateEvent\", "
+           "state \"Produce\": the "
            "production event at 2 s lies outside the state's length of 1.5 s"},
       {"a production animation without the flag", kStockpiler, 2, R"({"controller": "NoFlag"})",
-       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"NoFlag\" has no bool parameter "
+       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"NoFlag\" has "
+           "no bool parameter "
            "\"canProduce\""},
       {"a production call with no factory to land on", kStockpiler, -1, R"({"components": [
           {"type": "PickableCollectorStockpiler", "_ruleset": "ChocolateBarRuleset",
@@ -152,32 +163,43 @@ TEST_F(FactoryLoadTest, MachinesOutsideTheirLimitsAreRefused) {
            "_modifyingTimePerItem": 0.5, "_stockpileEveryXSec": 0.3, "JumpDuration": 0.25,
            "machineAnimator": "Store/Machine/Point"}],
           "children": [{"name": "Point", "components": [{"type": "Animator", "controller": "FactoryProduction"}]}]})",
-       m + "PickableCollectorStockpiler.machineAnimator: the production animation \"FactoryProduction\", state "
+       m + "PickableCollectorStockpiler.machineAnimator: the production animation "
+           "\"FactoryProduction\", state "
            "\"Produce\": the event calls Factory.ModifyItem, but \"Point\" has no Factory"},
-      {"a factory without its stockpiler", kStockpiler, 1, R"({"_pickableCollectorStockpiler": null})",
+      {"a factory without its stockpiler", kStockpiler, 1,
+       R"({"_pickableCollectorStockpiler": null})",
        m + "Factory._pickableCollectorStockpiler: must be set"},
 
       {"a producer that loads", kProducer, 0, "{}", ""},
       {"a producer's delay above 20", kProducer, 0, R"({"_stockpileEveryXSec": 21})",
-       x + "PickableCollectorMultipleCondition._stockpileEveryXSec: must be between 0 and 20, got 21"},
+       x + "PickableCollectorMultipleCondition._stockpileEveryXSec: must be between 0 and 20, got "
+           "21"},
       {"a negative jump height", kProducer, 0, R"({"_jumpHeight": -1})",
        x + "PickableCollectorMultipleCondition._jumpHeight: must be between 0 and 20, got -1"},
-      {"no recipe", kProducer, 0, R"({"Ruleset": null})", x + "PickableCollectorMultipleCondition.Ruleset: must be set"},
+      {"no recipe", kProducer, 0, R"({"Ruleset": null})",
+       x + "PickableCollectorMultipleCondition.Ruleset: must be set"},
       {"no hazelnut entry", kProducer, 0, R"({"UnmodifyTransformSecondProduct": null})",
        x + "PickableCollectorMultipleCondition.UnmodifyTransformSecondProduct: must be set"},
-      {"a producer playing a factory's animation", kProducer, 2, R"({"controller": "FactoryProduction"})",
-       x + "PickableCollectorMultipleCondition.machineAnimator: the production animation \"FactoryProduction\" has no "
+      {"a producer playing a factory's animation", kProducer, 2,
+       R"({"controller": "FactoryProduction"})",
+       x + "PickableCollectorMultipleCondition.machineAnimator: the production animation "
+           "\"FactoryProduction\" has no "
            "production event (a state event calling FactoryMultipleCondition.ModifyItem or "
            "PickableCollectorMultipleCondition.ProduceOutput)"},
-      {"a forwarder without its producer", kProducer, 1, R"({"_pickableCollectorStockpiler": null})",
+      {"a forwarder without its producer", kProducer, 1,
+       R"({"_pickableCollectorStockpiler": null})",
        x + "FactoryMultipleCondition._pickableCollectorStockpiler: must be set"},
 
       {"a cookie machine that loads", kCookieMachine, 0, "{}", ""},
-      {"a cookie machine playing a factory's animation", kCookieMachine, 1, R"({"controller": "FactoryProduction"})",
-       o + "CookieMachine.animator: the production animation \"FactoryProduction\" has no production event (a state "
+      {"a cookie machine playing a factory's animation", kCookieMachine, 1,
+       R"({"controller": "FactoryProduction"})",
+       o + "CookieMachine.animator: the production animation \"FactoryProduction\" has no "
+           "production event (a state "
            "event calling CookieMachine.SpawnCookie)"},
-      {"a cookie machine's production of length 0", kCookieMachine, 1, R"({"controller": "ZeroLengthOven"})",
-       o + "CookieMachine.animator: the production animation \"ZeroLengthOven\", state \"Produce\": a production "
+      {"a cookie machine's production of length 0", kCookieMachine, 1,
+       R"({"controller": "ZeroLengthOven"})",
+       o + "CookieMachine.animator: the production animation \"ZeroLengthOven\", state "
+           "\"Produce\": a production "
            "state of length 0 never reaches its production event"},
       {"a cookie machine without an animator", kCookieMachine, -1, R"({"components": [
           {"type": "CookieMachine", "_poolerSO": "CookiePool", "cookieSpawnTransform": "Store/Oven/Point",
@@ -213,47 +235,57 @@ TEST(FactoryAssetLoadTest, RulesetsThatNameMissingPoolsOrKindsTheProducerCannotT
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"PickablePooler": "Bars", "Count": 2}, {"PickablePooler": "Drops", "Count": 1}],
            "OutputPooler": "Nuts"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry 1 (\"Drops\") holds "
-       "items of kind HERSHEYKISSES; the producer has entries only for CHOCALATEPACKAGE and HAZELNUT"},
+       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry "
+       "1 (\"Drops\") holds "
+       "items of kind HERSHEYKISSES; the producer has entries only for CHOCALATEPACKAGE and "
+       "HAZELNUT"},
       {"a template that names no kind (pods by default)",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"PickablePooler": "Pods", "Count": 2}], "OutputPooler": "Nuts"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry 0 (\"Pods\") holds "
+       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry "
+       "0 (\"Pods\") holds "
        "items of kind COCAOSEED; the producer has entries only for CHOCALATEPACKAGE and HAZELNUT"},
       {"a kind listed twice",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"PickablePooler": "Nuts", "Count": 2}, {"PickablePooler": "Nuts", "Count": 1}],
            "OutputPooler": "Drops"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry 1 (\"Nuts\") lists "
+       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: entry "
+       "1 (\"Nuts\") lists "
        "the same pool as entry 0; each kind is listed once"},
       {"a count below 1",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"PickablePooler": "Bars", "Count": 0}], "OutputPooler": "Drops"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs[0].Count: must be at "
+       "data/a-rules.json: Recipe: "
+       "PickableCollectorMultipleConditionRuleset.TypeCountPairs[0].Count: must be at "
        "least 1, got 0"},
       {"an empty recipe",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe", "TypeCountPairs": [],
            "OutputPooler": "Drops"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: must list at least one "
+       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs: must "
+       "list at least one "
        "entry"},
       {"a recipe without its output",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"PickablePooler": "Bars", "Count": 2}]})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.OutputPooler: must be set"},
+       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.OutputPooler: must be "
+       "set"},
       {"a recipe entry without its pool",
        R"({"type": "PickableCollectorMultipleConditionRuleset", "name": "Recipe",
            "TypeCountPairs": [{"Count": 2}], "OutputPooler": "Drops"})",
-       "data/a-rules.json: Recipe: PickableCollectorMultipleConditionRuleset.TypeCountPairs[0].PickablePooler: must "
+       "data/a-rules.json: Recipe: "
+       "PickableCollectorMultipleConditionRuleset.TypeCountPairs[0].PickablePooler: must "
        "be set"},
       {"a conversion from a pool that does not exist",
        R"({"type": "PickableCollectorStockpilerRuleset", "name": "Rules", "InputPoolerSO": "Beans",
            "OutputPoolerSO": "Bars"})",
-       "data/a-rules.json: Rules: PickableCollectorStockpilerRuleset.InputPoolerSO: no asset named \"Beans\""},
+       "data/a-rules.json: Rules: PickableCollectorStockpilerRuleset.InputPoolerSO: no asset named "
+       "\"Beans\""},
       {"a conversion without its output",
        R"({"type": "PickableCollectorStockpilerRuleset", "name": "Rules", "InputPoolerSO": "Pods"})",
        "data/a-rules.json: Rules: PickableCollectorStockpilerRuleset.OutputPoolerSO: must be set"},
   };
-  const auto dir = std::filesystem::temp_directory_path() / ("cs-factory-load-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("cs-factory-load-" + std::to_string(::getpid()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir);
@@ -262,13 +294,18 @@ TEST(FactoryAssetLoadTest, RulesetsThatNameMissingPoolsOrKindsTheProducerCannotT
     // "a-rules.json" sorts before "items.json": the recipe is read before its pools.
     cs_test::Spill(dir / "data" / "a-rules.json", std::string(R"({"assets": [)") + c.rules + "]}");
     cs_test::Spill(dir / "data" / "items.json", items);
-    cs_test::Spill(dir / "templates" / "Bar.json",
-                   R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "Data", "PickableTypes": "CHOCALATEPACKAGE"}]})");
-    cs_test::Spill(dir / "templates" / "Nut.json",
-                   R"({"name": "Nut", "components": [{"type": "Pickable", "_pickableData": "Data", "PickableTypes": 3}]})");
-    cs_test::Spill(dir / "templates" / "Pod.json", R"({"name": "Pod", "components": [{"type": "Pickable", "_pickableData": "Data"}]})");
-    cs_test::Spill(dir / "templates" / "Drop.json",
-                   R"({"template": "Pod", "name": "Drop", "components": [{"type": "Pickable", "PickableTypes": "HERSHEYKISSES"}]})");
+    cs_test::Spill(
+        dir / "templates" / "Bar.json",
+        R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "Data", "PickableTypes": "CHOCALATEPACKAGE"}]})");
+    cs_test::Spill(
+        dir / "templates" / "Nut.json",
+        R"({"name": "Nut", "components": [{"type": "Pickable", "_pickableData": "Data", "PickableTypes": 3}]})");
+    cs_test::Spill(
+        dir / "templates" / "Pod.json",
+        R"({"name": "Pod", "components": [{"type": "Pickable", "_pickableData": "Data"}]})");
+    cs_test::Spill(
+        dir / "templates" / "Drop.json",
+        R"({"template": "Pod", "name": "Drop", "components": [{"type": "Pickable", "PickableTypes": "HERSHEYKISSES"}]})");
     engine::World world;
     SetUpGameWorld(world);
     std::string error;

@@ -105,11 +105,15 @@ class FactoryTest : public ::testing::Test {
       "components": [
         {"type": "BoxCollider"},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "EMPLOYEE"},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 12, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
-    auto* m = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))))
+    auto* m = world
+                  .Instantiate(engine::TemplateRef(
+                      &world.Assets().AddTemplate(name, engine::Json::parse(json))))
                   ->GetComponent<InventoryManager>();
     for (int i = 0; i < podCount; ++i) m->AddPickable(pods->TakeFromPool());
     return m;
@@ -124,14 +128,17 @@ class FactoryTest : public ::testing::Test {
     size_t count = machine->_unmodifiedItems.size();
     for (int i = 1, n = static_cast<int>(std::lround(s / kTick)); i <= n; ++i) {
       world.Step(kTick);
-      for (size_t k = count; k < machine->_unmodifiedItems.size(); ++k) times.push_back(kTick * static_cast<float>(i));
+      for (size_t k = count; k < machine->_unmodifiedItems.size(); ++k)
+        times.push_back(kTick * static_cast<float>(i));
       count = machine->_unmodifiedItems.size();
     }
     return times;
   }
   [[nodiscard]] bool Flag() const { return machine->machineAnimator->GetBool("canProduce"); }
   [[nodiscard]] std::string LabelText() const { return machine->factoryCapacityTxt->Text(); }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
 
   engine::World world;
@@ -153,7 +160,8 @@ TEST_F(FactoryTest, AFreshMachineShowsNothingWaitingAgainstItsCapacity) {
 // again one interval after a conversion frees a place. A frame that takes adds no time, so each
 // intake after the first comes an interval and a frame after the one before. Upgrades change
 // none of it.
-TEST_F(FactoryTest, AFullMachineTakesOnePerIntervalUpToItsCapacityAndResumesOneIntervalAfterAConversion) {
+TEST_F(FactoryTest,
+       AFullMachineTakesOnePerIntervalUpToItsCapacityAndResumesOneIntervalAfterAConversion) {
   for (const int upgrades : {0, 2}) {
     SCOPED_TRACE(upgrades);
     machine = MakeMachine();
@@ -168,7 +176,8 @@ TEST_F(FactoryTest, AFullMachineTakesOnePerIntervalUpToItsCapacityAndResumesOneI
 
     machine->ModifyInstantiate();
     EXPECT_EQ(LabelText(), "3/4");
-    EXPECT_EQ(IntakeTimes(2.f), (std::vector<float>{1.25f}));  // the timer counts again from the next frame
+    EXPECT_EQ(IntakeTimes(2.f),
+              (std::vector<float>{1.25f}));  // the timer counts again from the next frame
     EXPECT_EQ(LabelText(), "4/4");
     EXPECT_EQ(machine->currentStockpiledAmount, static_cast<int>(machine->_unmodifiedItems.size()));
     machine->OnTriggerExit(ColliderOf(carrier));
@@ -248,9 +257,9 @@ TEST_F(FactoryTest, AnEmployeeDeliversAtOnceAndStillDeliversToAFullMachineOneFra
   EXPECT_EQ(machine->_unmodifiedItems.size(), 5u);
 }
 
-// The flag comes on `_modifyingTimePerItem` after an intake, and goes off `stopMachineAfterXSeconds`
-// after the first frame on which the pile is empty while it is on; an "off" that finds an input
-// waiting (an intake came meanwhile) leaves the machine running.
+// The flag comes on `_modifyingTimePerItem` after an intake, and goes off
+// `stopMachineAfterXSeconds` after the first frame on which the pile is empty while it is on; an
+// "off" that finds an input waiting (an intake came meanwhile) leaves the machine running.
 TEST_F(FactoryTest, TheProductionFlagFollowsItsDelays) {
   InventoryManager* employee = MakeCarrier("Employee", 6);
   (void)employee->StartRoutine(machine->CollectFromAI(employee));
@@ -323,7 +332,8 @@ TEST_F(FactoryTest, AnInputLandingAndAnOutputMadeEachSoundAtOnce) {
   ASSERT_TRUE(drop && produce);
   machine->dropSound = drop;
   machine->produceSound = produce;
-  const auto& backend = static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+  const auto& backend =
+      static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
   auto heard = [&backend](const engine::AudioClip* clip) {
     int n = 0;
     for (const auto& v : backend.Voices()) n += &v.clip->Original() == clip ? 1 : 0;
@@ -337,11 +347,22 @@ TEST_F(FactoryTest, AnInputLandingAndAnOutputMadeEachSoundAtOnce) {
     int produced;
   };
   const Step steps[] = {
-      {"an input delivered", [](PickableCollectorStockpiler& m, InventoryManager& c) { (void)c.StartRoutine(m.CollectFromAI(&c)); }, 1, 0},
-      {"a second input", [](PickableCollectorStockpiler& m, InventoryManager& c) { (void)c.StartRoutine(m.CollectFromAI(&c)); }, 2, 0},
-      {"a stacked output", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 1},
-      {"a dropped output", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyInstantiate(); }, 2, 2},
-      {"nothing left to convert", [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 2},
+      {"an input delivered",
+       [](PickableCollectorStockpiler& m, InventoryManager& c) {
+         (void)c.StartRoutine(m.CollectFromAI(&c));
+       },
+       1, 0},
+      {"a second input",
+       [](PickableCollectorStockpiler& m, InventoryManager& c) {
+         (void)c.StartRoutine(m.CollectFromAI(&c));
+       },
+       2, 0},
+      {"a stacked output",
+       [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 1},
+      {"a dropped output",
+       [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyInstantiate(); }, 2, 2},
+      {"nothing left to convert",
+       [](PickableCollectorStockpiler& m, InventoryManager&) { m.ModifyItem(); }, 2, 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -375,7 +396,8 @@ TEST_F(FactoryTest, BothConversionsTurnTheTopInputIntoOneOutputAndRecycleTheInpu
     Pickable* input = machine->_unmodifiedItems.back().Get();
     machine->ModifyItem();
     Pickable* out = machine->spawnedPickables.back().Get();
-    EXPECT_EQ(out->GetTransform().LocalScale(), Vec3(0.f));  // it grows back while it shows at the start point
+    EXPECT_EQ(out->GetTransform().LocalScale(),
+              Vec3(0.f));  // it grows back while it shows at the start point
     EXPECT_TRUE(out->GetObject().GetComponent<engine::Rigidbody>()->IsKinematic());
     EXPECT_FALSE(out->GetObject().GetComponent<engine::Collider>()->Enabled());
     stacked.push_back(out);
@@ -386,7 +408,8 @@ TEST_F(FactoryTest, BothConversionsTurnTheTopInputIntoOneOutputAndRecycleTheInpu
   Seconds(2.f);  // past every push delay: none moved a stacked product
   for (size_t k = 0; k < stacked.size(); ++k) {
     // Cell k + 1: the dropped product is the pile's first item.
-    const Vec3 cell = outlet + Tillwork::ArcadeIdleHelper::GetPoint(static_cast<int>(k) + 1, machine->RowColumnHeight);
+    const Vec3 cell = outlet + Tillwork::ArcadeIdleHelper::GetPoint(static_cast<int>(k) + 1,
+                                                                    machine->RowColumnHeight);
     const Vec3 p = stacked[k]->GetTransform().Position();
     EXPECT_NEAR(p.x, cell.x, 1e-4f) << k;
     EXPECT_NEAR(p.y, cell.y, 1e-4f) << k;
@@ -400,7 +423,8 @@ TEST_F(FactoryTest, BothConversionsTurnTheTopInputIntoOneOutputAndRecycleTheInpu
 TEST_F(FactoryTest, TheShippedChocolateFactoryProducesOneBarPerCycleWhileItsPressMoves) {
   Object* place = world.CreateObject("Place");
   place->GetTransform().SetPosition({10, 0, 0});
-  Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("ChocolateFactory")), place);
+  Object* o = world.Instantiate(
+      engine::TemplateRef(world.Assets().FindTemplate("ChocolateFactory")), place);
   auto* factory = o->GetComponent<Factory>();
   PickableCollectorStockpiler* s = factory->ReturnStockPiler();
   ASSERT_NE(s, nullptr);

@@ -69,8 +69,11 @@ class IntVariableMonitorTest : public ::testing::Test {
 TEST_F(IntVariableMonitorTest, ShowsEveryChangeInPlainDecimal) {
   object_->SetActive(true);
   EXPECT_EQ(label_->Text(), "designer") << "enabling writes nothing";
-  const std::vector<std::pair<int, const char*>> cases = {
-      {0, "0"}, {1234567, "1234567"}, {-5, "-5"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  const std::vector<std::pair<int, const char*>> cases = {{0, "0"},
+                                                          {1234567, "1234567"},
+                                                          {-5, "-5"},
+                                                          {INT_MAX, "2147483647"},
+                                                          {INT_MIN, "-2147483648"}};
   for (const auto& [value, text] : cases) {
     money_->SetRuntimeValue(value);
     EXPECT_EQ(label_->Text(), text);

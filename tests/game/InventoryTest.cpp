@@ -39,9 +39,9 @@ using Tillwork::ArcadeIdleMover;
 using Tillwork::InventoryManager;
 using Tillwork::Pickables::Pickable;
 using Tillwork::Pools::PickablePoolerSO;
-constexpr float kFrame = 1.f / 60.f;   // seconds
-constexpr float kArrived = 0.55f;      // seconds: past the 0.5 s arrival motion
-constexpr float kLayer = 0.25f;        // world units between the pile's layers
+constexpr float kFrame = 1.f / 60.f;  // seconds
+constexpr float kArrived = 0.55f;     // seconds: past the 0.5 s arrival motion
+constexpr float kLayer = 0.25f;       // world units between the pile's layers
 
 // A level with the sound board, pods and bars (visible), money (invisible, tagged "Money", sold
 // for 7) and gems (invisible, not money), and a standing carrier made from a template: a pile of
@@ -52,7 +52,8 @@ class InventoryTest : public ::testing::Test {
   InventoryTest() {
     SetUpGameWorld(world);
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
-    backend = &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+    backend = &static_cast<engine::SilentAudioBackend&>(
+        world.GetSystem<engine::AudioSystem>()->Backend());
 
     auto& controller = world.Assets().Add<engine::AnimatorController>("CarrierAnimator");
     controller.parameters = {{"Carrying", engine::AnimatorParameterType::Bool}};
@@ -65,11 +66,18 @@ class InventoryTest : public ::testing::Test {
     Data("BarData", true, 5);
     Data("MoneyData", false, 7);
     Data("GemData", false, 3);
-    pods = Pool("PodPool", R"({"name": "Pod", "components": [{"type": "Pickable", "_pickableData": "PodData"}]})");
-    bars = Pool("BarPool", R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})");
-    cash = Pool("MoneyPool",
-                R"({"name": "Money", "tag": "Money", "components": [{"type": "Pickable", "_pickableData": "MoneyData"}]})");
-    gems = Pool("GemPool", R"({"name": "Gem", "components": [{"type": "Pickable", "_pickableData": "GemData"}]})");
+    pods = Pool(
+        "PodPool",
+        R"({"name": "Pod", "components": [{"type": "Pickable", "_pickableData": "PodData"}]})");
+    bars = Pool(
+        "BarPool",
+        R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})");
+    cash = Pool(
+        "MoneyPool",
+        R"({"name": "Money", "tag": "Money", "components": [{"type": "Pickable", "_pickableData": "MoneyData"}]})");
+    gems = Pool(
+        "GemPool",
+        R"({"name": "Gem", "components": [{"type": "Pickable", "_pickableData": "GemData"}]})");
 
     pickUp = &world.Assets().Add<engine::AudioClip>("PickUp");
     pickUp->SetSamples(std::vector<float>(8000, 0.1f), 8000);  // 1 s
@@ -77,7 +85,8 @@ class InventoryTest : public ::testing::Test {
     board->AddComponent<engine::AudioSource>()->playOnAwake = false;
     board->AddComponent<Sounds>()->pickUpSound = pickUp;
 
-    carrierTemplate = engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
+    carrierTemplate =
+        engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(R"({
       "name": "Carrier", "position": [2, 0, 5], "rotation": [0, 90, 0],
       "components": [
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},
@@ -102,11 +111,14 @@ class InventoryTest : public ::testing::Test {
   }
   PickablePoolerSO* Pool(const char* name, const char* templ) {
     auto& p = world.Assets().Add<PickablePoolerSO>(name);
-    p._behaviour = engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(templ)));
+    p._behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(templ)));
     p._maxSize = 60;
     return &p;
   }
-  InventoryManager* Spawn() { return world.Instantiate(carrierTemplate)->GetComponent<InventoryManager>(); }
+  InventoryManager* Spawn() {
+    return world.Instantiate(carrierTemplate)->GetComponent<InventoryManager>();
+  }
   // A fresh item of `pool` standing at `at`, turned away from the pile's orientation.
   Pickable* Item(PickablePoolerSO* pool, Vec3 at = {-3, 0, 1}) {
     Pickable* p = pool->TakeFromPool();
@@ -123,7 +135,9 @@ class InventoryTest : public ::testing::Test {
     for (const auto& v : backend->Voices()) n += v.clip == pickUp ? 1 : 0;
     return n;
   }
-  [[nodiscard]] Object& StackOf(InventoryManager* m) const { return *m->_inventoryVisible.stackingPoint.Get(); }
+  [[nodiscard]] Object& StackOf(InventoryManager* m) const {
+    return *m->_inventoryVisible.stackingPoint.Get();
+  }
   [[nodiscard]] Object& MoneyPointOf(InventoryManager* m) const {
     return *m->_inventoryInvisible.stackingPoint.Get();
   }
@@ -166,11 +180,14 @@ TEST_F(InventoryTest, KindsComeInTheOrderFirstSeenAndOnlyCapacityQuestionsLearnO
     bool askCanTake;  // else ContainsPickable
     bool barFirst;
   };
-  for (const Case c : {Case{"contains learns nothing", false, false}, Case{"can-take learns the bar", true, true}}) {
+  for (const Case c : {Case{"contains learns nothing", false, false},
+                       Case{"can-take learns the bar", true, true}}) {
     SCOPED_TRACE(c.name);
     InventoryManager* m = Spawn();
-    if (c.askCanTake) EXPECT_TRUE(m->CanTakePickable(bars));
-    else EXPECT_FALSE(m->ContainsPickable(bars));
+    if (c.askCanTake)
+      EXPECT_TRUE(m->CanTakePickable(bars));
+    else
+      EXPECT_FALSE(m->ContainsPickable(bars));
     Pickable* pod = Item(pods);
     Pickable* bar = Item(bars);
     m->AddPickable(pod);
@@ -192,7 +209,8 @@ TEST_F(InventoryTest, APileOfOneByOneByThreeFillsLayersOneToThreeAndGrowsByOneLa
   Seconds(kArrived);
   for (int k = 1; k <= 3; ++k) {
     const engine::Transform& t = items[static_cast<size_t>(k - 1)]->GetTransform();
-    ExpectVec(t.LocalPosition(), {0, kLayer * static_cast<float>(k), 0}, 1e-4f, "layer " + std::to_string(k));
+    ExpectVec(t.LocalPosition(), {0, kLayer * static_cast<float>(k), 0}, 1e-4f,
+              "layer " + std::to_string(k));
     EXPECT_NEAR(std::abs(glm::dot(t.LocalRotation(), engine::Quat(1, 0, 0, 0))), 1.f, 1e-5f) << k;
   }
 
@@ -213,7 +231,8 @@ TEST_F(InventoryTest, APileOfOneByOneByThreeFillsLayersOneToThreeAndGrowsByOneLa
   ASSERT_TRUE(carrier->CanTakePickable(bars));
   carrier->AddPickable(fourth);
   Seconds(kArrived);
-  ExpectVec(fourth->GetTransform().LocalPosition(), {0, 2.f, 0}, 1e-4f, "index 4 at the new spacing");
+  ExpectVec(fourth->GetTransform().LocalPosition(), {0, 2.f, 0}, 1e-4f,
+            "index 4 at the new spacing");
   ExpectVec(items[2]->GetTransform().LocalPosition(), {0, 3 * kLayer, 0}, 1e-4f, "the third stays");
   EXPECT_FALSE(carrier->CanTakePickable(pods));
 }
@@ -224,12 +243,15 @@ TEST_F(InventoryTest, CanTakePickableWaitsForTheCarrierToStandStill) {
     bool stopped;
   };
   const std::vector<Case> cases = {
-      {{0, 0, 0}, true},          {{0.5f, 0, 0}, true},       {{0.3f, 0.3f, 0.3f}, true},  // 0.25, 0.27
-      {{0.6f, 0, 0}, false},      {{0.4f, 0, 0.4f}, false},   {{0, -0.6f, 0}, false},      // 0.36, 0.32, falling
+      {{0, 0, 0}, true},          {{0.5f, 0, 0}, true},
+      {{0.3f, 0.3f, 0.3f}, true},  // 0.25, 0.27
+      {{0.6f, 0, 0}, false},      {{0.4f, 0, 0.4f}, false},
+      {{0, -0.6f, 0}, false},  // 0.36, 0.32, falling
       {{0, 0, -5}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input " << c.input.x << ", " << c.input.y << ", " << c.input.z);
+    SCOPED_TRACE(testing::Message()
+                 << "input " << c.input.x << ", " << c.input.y << ", " << c.input.z);
     mover->_currentInputVector = c.input;
     EXPECT_EQ(carrier->IsInteractable(), c.stopped);
     EXPECT_EQ(carrier->CanTakePickable(pods), c.stopped) << "free pile";
@@ -345,7 +367,8 @@ TEST_F(InventoryTest, ATakenPileItemIsActiveLooseAndWhereItStood) {
   carrier->AddPickable(bar);
   Seconds(kArrived);
   const Vec3 stood = pod->GetTransform().Position();
-  ExpectVec(stood, StackOf(carrier).GetTransform().TransformPoint({0, kLayer, 0}), 1e-4f, "first layer");
+  ExpectVec(stood, StackOf(carrier).GetTransform().TransformPoint({0, kLayer, 0}), 1e-4f,
+            "first layer");
 
   Pickable* p = nullptr;
   ASSERT_TRUE(carrier->TakePickable(pods, p));

@@ -107,14 +107,16 @@ TEST_F(LevelGeneratorTest, NoTilesToFillBuildsTwoBareTilesWithTheEndPortalOnTheS
   ASSERT_EQ(tiles.size(), 2u);
   EXPECT_EQ(GroupLevels(), (std::vector<int>{-1, -1}));
   ExpectVec(tiles[0]->GetTransform().Position(), kStart, 1e-5f, "first tile at the start");
-  ExpectVec(tiles[1]->GetTransform().Position(), kStart + Vec3(0, 0, 8), 1e-5f, "second at the first's end");
+  ExpectVec(tiles[1]->GetTransform().Position(), kStart + Vec3(0, 0, 8), 1e-5f,
+            "second at the first's end");
   const std::vector<Portal*> portals = Portals();
   ASSERT_EQ(portals.size(), 2u);
   EXPECT_FALSE(portals[0]->_shouldTeleport);
   ExpectVec(portals[0]->GetTransform().Position(), kStart + Vec3(0, 0, -1), 1e-5f, "start portal");
   EXPECT_TRUE(portals[1]->_shouldTeleport);
   EXPECT_EQ(portals[1]->_levelGenerator, generator);
-  ExpectVec(portals[1]->GetTransform().Position(), kStart + Vec3(0, kHeight, 12), 1e-5f, "over the last centre");
+  ExpectVec(portals[1]->GetTransform().Position(), kStart + Vec3(0, kHeight, 12), 1e-5f,
+            "over the last centre");
   EXPECT_FALSE(entrance->ActiveSelf()) << "hidden while the level stands";
 }
 
@@ -164,7 +166,9 @@ TEST_F(LevelGeneratorTest, OneSeedLaysOutTheSameLevelWithGroupsInsideTheRange) {
     std::vector<Vec3> out;
     for (Tile* t : Tiles()) {
       for (const auto& child : t->GetObject().Children()) {
-        if (child->Name()[0] != 'G') { continue; }
+        if (child->Name()[0] != 'G') {
+          continue;
+        }
         const Vec3 p = child->GetTransform().Position();
         const Vec3 centre = t->GetTransform().Position() + Vec3(0, 0, 4);
         EXPECT_LE(std::abs(p.x - centre.x), 2.f);

@@ -40,11 +40,14 @@ class LevelManagerTest : public ::testing::Test {
     const fs::path assets = dir_ / "assets";
     fs::create_directories(assets / "scenes");
     fs::create_directories(assets / "data");
-    auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(assets / p) << text; };
+    auto write = [&](const fs::path& p, const std::string& text) {
+      std::ofstream(assets / p) << text;
+    };
     write("build.json", R"({"scenes":[{"name":"Init","path":"scenes/Init.json"},
         {"name":"Level A","path":"scenes/A.json"},{"name":"Level B","path":"scenes/B.json"},
         {"name":"Level C","path":"scenes/C.json"}]})");
-    for (const char* s : {"A", "B", "C"}) write(std::string("scenes/") + s + ".json", R"({"objects":[]})");
+    for (const char* s : {"A", "B", "C"})
+      write(std::string("scenes/") + s + ".json", R"({"objects":[]})");
     write("scenes/Init.json", R"({"objects":[{"name":"Managers","components":[
         {"type":"Managers"},{"type":"SceneController"},{"type":"LevelManager","LevelData":"Levels"}]}]})");
     write("data/levels.json", R"({"assets":[{"type":"LevelData","name":"Levels","Levels":[
@@ -174,7 +177,8 @@ TEST_F(LevelManagerTest, KilledWhileStoringTheLevelIndexLeavesThePreferencesWhol
   const fs::path prefsDir = dir_ / "data";
   fs::create_directories(prefsDir);
   std::string text = "{";
-  for (int i = 0; i < kOthers; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i);
+  for (int i = 0; i < kOthers; ++i)
+    text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i);
   std::ofstream(prefsDir / "prefs.json") << text << "}";
   const auto written = fs::last_write_time(prefsDir / "prefs.json");
   for (int round = 0; round < 3; ++round) {

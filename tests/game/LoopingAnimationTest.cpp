@@ -83,7 +83,7 @@ TEST_F(LoopingAnimationTest, ATurnRestartsOrSwingsBackAsItsLoopTypeSays) {
   };
   // One turn of 90 degrees a second.
   const std::vector<Case> cases = {
-      {engine::LoopType::Restart, 0.5f, 45.f}, {engine::LoopType::Restart, 1.25f, 22.5f},
+      {engine::LoopType::Restart, 0.5f, 45.f},   {engine::LoopType::Restart, 1.25f, 22.5f},
       {engine::LoopType::Restart, 3.75f, 67.5f}, {engine::LoopType::Yoyo, 1.25f, 67.5f},
       {engine::LoopType::Yoyo, 2.5f, 45.f},
   };
@@ -123,7 +123,8 @@ TEST_F(LoopingAnimationTest, ABillboardTakesTheCamerasOrientationEveryFrame) {
   for (const Vec3 euler : {Vec3(50.f, 20.f, 0.f), Vec3(30.f, -140.f, 0.f)}) {
     cam->GetTransform().SetEulerAngles(euler);
     world.Step(kFrame);
-    ExpectVec(label->GetTransform().Forward(), cam->GetTransform().Forward(), 1e-4f, "same way as the camera");
+    ExpectVec(label->GetTransform().Forward(), cam->GetTransform().Forward(), 1e-4f,
+              "same way as the camera");
     ExpectVec(label->GetTransform().Up(), cam->GetTransform().Up(), 1e-4f);
   }
 }

@@ -51,8 +51,8 @@ using Tillwork::Pickables::PickableCollectorMultipleCondition;
 using Tillwork::Pickables::PickableCollectorStockpiler;
 using Tillwork::Pools::PickablePoolerSO;
 
-constexpr float kFrame = 1.f / 30.f;  // seconds
-constexpr int kFrames = 3000;         // 100 s of play per seed
+constexpr float kFrame = 1.f / 30.f;    // seconds
+constexpr int kFrames = 3000;           // 100 s of play per seed
 constexpr int kMaxFramesOnTheWay = 30;  // a consumed input is back in its pool well within a second
 
 // Reads a store's stacks without widening its interface (see the store's exchange invariant).
@@ -118,19 +118,24 @@ class MachineInvariantTest : public ::testing::TestWithParam<uint32_t> {
   Object* Create(const std::string& name, const std::string& json, const Vec3& at) {
     Object* place = world.CreateObject(name + "Place");
     place->GetTransform().SetPosition(at);
-    return world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
+    return world.Instantiate(
+        engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))), place);
   }
 
   void AddSource(const std::string& name, const std::string& pool, const Vec3& at, float interval) {
     const std::string json = R"({"name": ")" + name + R"(",
-      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" + pool + R"(",
-        "_stackingPoint": ")" + name + R"(/Pile", "_oreExtractionSec": )" + std::to_string(interval) + R"(,
+      "components": [{"type": "PickableSourceSpawner", "_poolerSO": ")" +
+                             pool + R"(",
+        "_stackingPoint": ")" +
+                             name + R"(/Pile", "_oreExtractionSec": )" + std::to_string(interval) +
+                             R"(,
         "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 6, "HeightOffset": 0.3}, "JumpDuration": 0.3}],
       "children": [
         {"name": "Pile", "position": [0, 0, 2]},
         {"name": "Zone", "layer": 5, "components": [
           {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]},
-          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" + name + R"(", "_pickTime": 0.1}]}]})";
+          {"type": "PickableSourceCollector", "_pickableCollectorBase": ")" +
+                             name + R"(", "_pickTime": 0.1}]}]})";
     Object* o = Create(name, json, at);
     stations.push_back(o->GetComponent<Tillwork::PickableSourceSpawner>());
     spots.push_back({at, o->GetComponentInChildren<PickableSourceCollector>(true), nullptr});
@@ -139,23 +144,26 @@ class MachineInvariantTest : public ::testing::TestWithParam<uint32_t> {
   void AddFactory(const Vec3& at) {
     Object* place = world.CreateObject("FactoryPlace");
     place->GetTransform().SetPosition(at);
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("ChocolateFactory")), place);
+    Object* o = world.Instantiate(
+        engine::TemplateRef(world.Assets().FindTemplate("ChocolateFactory")), place);
     factory = o->GetComponent<PickableCollectorStockpiler>();
     factoryIndex = static_cast<int>(stations.size());
     stations.push_back(factory);
     auto* zone = o->GetComponentInChildren<PickableSourceCollector>(true);
-    spots.push_back({at + Vec3(1.3f, 0, -1.6f), nullptr, factory});                   // the intake
-    spots.push_back({zone->GetTransform().Position(), zone, nullptr});                 // the output zone
+    spots.push_back({at + Vec3(1.3f, 0, -1.6f), nullptr, factory});     // the intake
+    spots.push_back({zone->GetTransform().Position(), zone, nullptr});  // the output zone
   }
 
   void AddMixer(const Vec3& at) {
     Object* place = world.CreateObject("MixerPlace");
     place->GetTransform().SetPosition(at);
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("PralineMachine")), place);
+    Object* o = world.Instantiate(
+        engine::TemplateRef(world.Assets().FindTemplate("PralineMachine")), place);
     mixer = o->GetComponent<PickableCollectorMultipleCondition>();
     mixerIndex = static_cast<int>(stations.size());
     stations.push_back(mixer);
-    for (const auto& pair : mixer->Ruleset->TypeCountPairs) model.emplace_back(pair.PickablePooler, pair.Count);
+    for (const auto& pair : mixer->Ruleset->TypeCountPairs)
+      model.emplace_back(pair.PickablePooler, pair.Count);
     mixer->Collected.Add([this](PickablePoolerSO* pool, int count) { OnCollected(pool, count); });
     mixer->Produced.Add([this] { ++produced; });
     auto* zone = o->GetComponentInChildren<PickableSourceCollector>(true);
@@ -172,19 +180,25 @@ class MachineInvariantTest : public ::testing::TestWithParam<uint32_t> {
     EXPECT_EQ(count, expected) << "a remaining count the recipe does not give";
     if (expected > 0) return;
     ++credits;
-    for (size_t i = 0; i < model.size(); ++i) model[i].second = mixer->Ruleset->TypeCountPairs[i].Count;
+    for (size_t i = 0; i < model.size(); ++i)
+      model[i].second = mixer->Ruleset->TypeCountPairs[i].Count;
   }
 
   Carrier MakeCarrier(const std::string& name, bool player) {
-    const std::string json = R"({"name": ")" + name + R"(", "layer": )" + (player ? "1" : "3") + R"(,
+    const std::string json = R"({"name": ")" + name + R"(", "layer": )" + (player ? "1" : "3") +
+                             R"(,
       "components": [
         {"type": "Rigidbody", "useGravity": false, "isKinematic": true},
         {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]},
-        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" + (player ? "PLAYER" : "EMPLOYEE") + R"("},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" +
+                             (player ? "PLAYER" : "EMPLOYEE") + R"("},
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 2, "HeightCount": 3, "HeightOffset": 0.25}},
-         "_inventoryInvisible": {"stackingPoint": ")" + name + R"(/MoneyPoint", "_capacity": 6, "money": "Money"}}],
+         "_inventoryInvisible": {"stackingPoint": ")" +
+                             name + R"(/MoneyPoint", "_capacity": 6, "money": "Money"}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}, {"name": "MoneyPoint", "position": [0, 1.5, 0]}]})";
     Object* o = Create(name, json, kAway);
     return {o->GetComponent<InventoryManager>(), o->GetComponent<engine::Rigidbody>(), player};
@@ -280,7 +294,8 @@ class MachineInvariantTest : public ::testing::TestWithParam<uint32_t> {
       ASSERT_LE(n, 1) << "an item in " << n << " places at frame " << frame;
       if (n == 0) {
         ASSERT_TRUE(world.Tweens().IsTweening(p->GetObject())) << "an item lost at frame " << frame;
-        ASSERT_LT(++t.framesOnTheWay, kMaxFramesOnTheWay) << "an item that never gets back, frame " << frame;
+        ASSERT_LT(++t.framesOnTheWay, kMaxFramesOnTheWay)
+            << "an item that never gets back, frame " << frame;
       } else {
         t.framesOnTheWay = 0;
       }

@@ -81,13 +81,13 @@ TEST_F(MainPanelTest, TheBarMarksAndNumbersTheLevelsAroundTheCurrentOne) {
     const char* expect;
   };
   const Case cases[] = {
-      {0, "a:1 -:2 -:3 -:4 -:5"},       {1, "a:1 -:2 -:3 -:4 -:5"},
-      {-4, "a:1 -:2 -:3 -:4 -:5"},      {2, "p:1 a:2 -:3 -:4 -:5"},
-      {3, "p:1 p:2 a:3 -:4 -:5"},       {10, "p:8 p:9 a:10 -:11 -:12"},
+      {0, "a:1 -:2 -:3 -:4 -:5"}, {1, "a:1 -:2 -:3 -:4 -:5"}, {-4, "a:1 -:2 -:3 -:4 -:5"},
+      {2, "p:1 a:2 -:3 -:4 -:5"}, {3, "p:1 p:2 a:3 -:4 -:5"}, {10, "p:8 p:9 a:10 -:11 -:12"},
   };
   for (const Case& c : cases) {
     // The scene's own numbers, which levels 1 and 2 leave as they are.
-    for (int i = 0; i < 5; ++i) panel->levelBarUnits[static_cast<size_t>(i)].levelText->SetText(std::to_string(i + 1));
+    for (int i = 0; i < 5; ++i)
+      panel->levelBarUnits[static_cast<size_t>(i)].levelText->SetText(std::to_string(i + 1));
     world_.GetPrefs().DeleteKey(PlayerPrefKeys::FakeLevel);
     if (c.fakeLevel != 0) world_.GetPrefs().SetInt(PlayerPrefKeys::FakeLevel, c.fakeLevel);
     sc_->OnSceneLoaded.Invoke();
@@ -130,7 +130,8 @@ TEST_F(TutorialPanelTest, TheHandSwipesFromEachSceneLoadUntilTheFirstTouch) {
   EXPECT_TRUE(panel->IsShown());
   EXPECT_NEAR(hand->GetTransform().LocalPosition().x, 0.f, 8.f) << "half way, linear";
   Frames(0.75f);
-  EXPECT_NEAR(hand->GetTransform().LocalPosition().x, TutorialPanel::kSwipeToX, 15.f) << "a frame or two behind";
+  EXPECT_NEAR(hand->GetTransform().LocalPosition().x, TutorialPanel::kSwipeToX, 15.f)
+      << "a frame or two behind";
   Frames(1.5f);
   EXPECT_NEAR(hand->GetTransform().LocalPosition().x, startX, 15.f) << "and back: yoyo";
 
@@ -155,13 +156,16 @@ class LevelPanelTest : public PanelsFixture {
     panel_->winPanel = Child("Win", root);
     panel_->losePanel = Child("Lose", root);
     panel_->levelTexts = {Child("Level", panel_->inGamePanel.Get())->AddComponent<engine::Label>()};
-    panel_->endGameCoinTexts = {Child("Coins", panel_->winPanel.Get())->AddComponent<engine::Label>()};
+    panel_->endGameCoinTexts = {
+        Child("Coins", panel_->winPanel.Get())->AddComponent<engine::Label>()};
     for (engine::Object* end : {panel_->winPanel.Get(), panel_->losePanel.Get()}) {
       engine::Object* b = Child("Button", end);
       b->AddComponent<engine::Image>();
       engine::Button* button = b->AddComponent<engine::Button>();
-      if (end == panel_->winPanel.Get()) button->onClick.Add([this] { panel_->LoadNextLevel(); });
-      else button->onClick.Add([this] { panel_->ReloadLevel(); });
+      if (end == panel_->winPanel.Get())
+        button->onClick.Add([this] { panel_->LoadNextLevel(); });
+      else
+        button->onClick.Add([this] { panel_->ReloadLevel(); });
     }
     blocker_ = Panel<BlockInputPanel>("Blocker");
     panel_->blockInputPanel = blocker_;
@@ -226,7 +230,8 @@ TEST_F(LevelPanelTest, AButtonAnnouncesTheReturnToTheStoreThenPutsThePlayerOnThe
   std::vector<std::string> heard;
   auto listen = [&](bool success) {
     const engine::Vec3 p = player->GetTransform().Position();
-    heard.push_back(std::string(success ? "won" : "lost") + (p.x > 20.f ? " in the corridor" : " on the floor"));
+    heard.push_back(std::string(success ? "won" : "lost") +
+                    (p.x > 20.f ? " in the corridor" : " on the floor"));
   };
   const uint64_t id = EventManager::OnReturnToStore.Add(listen);
   for (bool success : {false, true}) {

@@ -40,7 +40,7 @@ using Tillwork::InventoryManager;
 using Tillwork::Pickables::Pickable;
 using Tillwork::Pools::PickablePoolerSO;
 
-constexpr float kTick = 0.25f;     // seconds; a frame length that sums exactly
+constexpr float kTick = 0.25f;    // seconds; a frame length that sums exactly
 constexpr float kSellRate = 1.f;  // transfers per second: one pause is 4 frames
 
 // A level with pools of bars and pods, and shelves of bars made on demand whose slots stand
@@ -61,8 +61,8 @@ class MarketShelfTest : public ::testing::Test {
     pool->_maxSize = 20;
     pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
         name, engine::Json::parse(R"({"name": ")" + name +
-                                  R"(", "components": [{"type": "Pickable", "_pickableData": ")" + name +
-                                  R"(Data"}]})")));
+                                  R"(", "components": [{"type": "Pickable", "_pickableData": ")" +
+                                  name + R"(Data"}]})")));
     return pool;
   }
 
@@ -87,15 +87,20 @@ class MarketShelfTest : public ::testing::Test {
   }
 
   // A carrier of pile room `room`; with a mover (player, employee) or without (a customer).
-  InventoryManager* MakeCarrier(const std::string& name, bool withMover, int room = 10, int layer = 1) {
-    const std::string mover = withMover ? R"({"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},)" : "";
+  InventoryManager* MakeCarrier(const std::string& name, bool withMover, int room = 10,
+                                int layer = 1) {
+    const std::string mover =
+        withMover ? R"({"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},)" : "";
     const std::string moverRef = withMover ? R"("_arcadeIdleMover": ")" + name + R"(",)" : "";
     const std::string json = R"({"name": ")" + name + R"(", "position": [0, 0, -4], "layer": )" +
                              std::to_string(layer) + R"(,
       "components": [{"type": "Rigidbody", "useGravity": false, "isKinematic": true},
-        {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]}, )" + mover + R"(
-        {"type": "InventoryManager", )" + moverRef + R"(
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]}, )" +
+                             mover + R"(
+        {"type": "InventoryManager", )" +
+                             moverRef + R"(
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
                              std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
@@ -121,7 +126,9 @@ class MarketShelfTest : public ::testing::Test {
     m->GetTransform().SetPosition(at);
     m->GetObject().GetComponent<engine::Rigidbody>()->MovePosition(at);
   }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
   static int Filled(const MarketShelf* shelf) {
     int n = 0;
@@ -141,7 +148,8 @@ TEST_F(MarketShelfTest, CreationListsTheSlotsInHierarchyOrder) {
   EXPECT_EQ(shelf->MaximumCapacityOfShelf, 4);
   EXPECT_EQ(shelf->totalShelvesInMarket, 4);
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(shelf->ShelfSlots[static_cast<size_t>(i)]->GetObject().Name(), "Slot" + std::to_string(i));
+    EXPECT_EQ(shelf->ShelfSlots[static_cast<size_t>(i)]->GetObject().Name(),
+              "Slot" + std::to_string(i));
   EXPECT_EQ(shelf->ReturnEmptySlot(), shelf->ShelfSlots[0].Get());
   EXPECT_EQ(Stock(shelf), "0/4");
 }
@@ -182,8 +190,8 @@ TEST_F(MarketShelfTest, ARunningRoutineTakesOneItemPerPauseAndLeavingStopsOnlyTh
   world.Step(kTick);
   shelf->OnTriggerStay(ColliderOf(player));  // routine B, the one stored
   EXPECT_EQ(Held(player), 4);
-  shelf->OnTriggerExit(ColliderOf(player));   // stops B only
-  Seconds(1.f - kTick);                       // A's pause of 1 / _sellRate ends
+  shelf->OnTriggerExit(ColliderOf(player));  // stops B only
+  Seconds(1.f - kTick);                      // A's pause of 1 / _sellRate ends
   EXPECT_EQ(Held(player), 3);
   Seconds(1.f);
   EXPECT_EQ(Held(player), 2);
@@ -229,7 +237,8 @@ TEST_F(MarketShelfTest, OnlyTheShelfsKindLeavesACarrierHoldingTwoKinds) {
 // The store's sound board with a pick-up clip of 10 s, so every play is still sounding when
 // counted; the shelf is told of the player every step, as the physics does while it stands there.
 TEST_F(MarketShelfTest, StandingAtAShelfSoundsOnlyForTheItemsItTakes) {
-  auto* backend = &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+  auto* backend =
+      &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
   auto* pickUp = &world.Assets().Add<engine::AudioClip>("PickUp");
   pickUp->SetSamples(std::vector<float>(80000, 0.1f), 8000);
   Object* board = world.CreateObject("Sounds");

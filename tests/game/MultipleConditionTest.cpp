@@ -37,7 +37,7 @@ using Tillwork::Pickables::PickableCollectorMultipleCondition;
 using Tillwork::Pickables::PickableCollectorMultipleConditionRuleset;
 using Tillwork::Pools::PickablePoolerSO;
 
-constexpr float kTick = 0.25f;   // seconds; a frame length that sums exactly
+constexpr float kTick = 0.25f;    // seconds; a frame length that sums exactly
 constexpr float kOnDelay = 0.5f;  // seconds from an intake to the flag on
 
 // The shipped pools; a producer built in code with the recipe [bars × 2, hazelnuts × 1], an
@@ -63,7 +63,8 @@ class MultipleConditionTest : public ::testing::Test {
   }
 
   // A producer of `r`, with a monitor of `labels` labels.
-  PickableCollectorMultipleCondition* MakeProducer(PickableCollectorMultipleConditionRuleset* r, int labels) {
+  PickableCollectorMultipleCondition* MakeProducer(PickableCollectorMultipleConditionRuleset* r,
+                                                   int labels) {
     Object* o = world.CreateObject("Producer");
     o->SetActive(false);
     auto point = [&](const char* name, const Vec3& at) {
@@ -81,7 +82,9 @@ class MultipleConditionTest : public ::testing::Test {
     animator->SetController(flagOnly);
     m->machineAnimator = animator;
     Object* monitorObject = point("Monitor", {0, 3, 0});
-    monitor = monitorObject->AddComponent<MultipleConditionMonitor>();  // finds its producer among its parents
+    monitor =
+        monitorObject
+            ->AddComponent<MultipleConditionMonitor>();  // finds its producer among its parents
     texts.clear();
     for (int i = 0; i < labels; ++i) {
       texts.push_back(world.CreateObject("Label", monitorObject)->AddComponent<engine::Label>());
@@ -97,11 +100,15 @@ class MultipleConditionTest : public ::testing::Test {
       "components": [
         {"type": "BoxCollider"},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 12, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
-    auto* c = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))))
+    auto* c = world
+                  .Instantiate(engine::TemplateRef(
+                      &world.Assets().AddTemplate(name, engine::Json::parse(json))))
                   ->GetComponent<InventoryManager>();
     for (int i = 0; i < barCount; ++i) c->AddPickable(bars->TakeFromPool());
     for (int i = 0; i < nutCount; ++i) c->AddPickable(nuts->TakeFromPool());
@@ -111,7 +118,9 @@ class MultipleConditionTest : public ::testing::Test {
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s / kTick)); i < n; ++i) world.Step(kTick);
   }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
   [[nodiscard]] static bool Flag(const PickableCollectorMultipleCondition* m) {
     return m->machineAnimator->GetBool("canProduce");
@@ -156,7 +165,8 @@ TEST_F(MultipleConditionTest, EveryUsedUpCountEarnsACreditAndStartsEveryCountOve
     PickableCollectorMultipleCondition* m = MakeProducer(recipe, 2);
     EXPECT_EQ(Labels(), (std::vector<std::string>{"2", "1"}));
     std::vector<std::pair<PickablePoolerSO*, int>> collected;
-    m->Collected.Add([&](PickablePoolerSO* pool, int count) { collected.emplace_back(pool, count); });
+    m->Collected.Add(
+        [&](PickablePoolerSO* pool, int count) { collected.emplace_back(pool, count); });
     InventoryManager* carrier = MakeCarrier(std::string("Carrier ") + c.what, c.bars, c.nuts);
     m->OnTriggerEnter(ColliderOf(carrier));  // the first intake in the entry's own step
     for (size_t k = 0; k < c.steps.size(); ++k) {
@@ -172,7 +182,8 @@ TEST_F(MultipleConditionTest, EveryUsedUpCountEarnsACreditAndStartsEveryCountOve
     Seconds(1.f);  // the inputs have flown into their entries and vanished into their pools
     std::vector<Tillwork::Pickables::Pickable*> active;
     world.FindObjectsOfType(active, false);
-    for (const auto* p : active) EXPECT_TRUE(p->Pool() != bars && p->Pool() != nuts) << "an input still out of its pool";
+    for (const auto* p : active)
+      EXPECT_TRUE(p->Pool() != bars && p->Pool() != nuts) << "an input still out of its pool";
     m->ProduceOutput();
     EXPECT_EQ(Labels(), (std::vector<std::string>{"2", "1"}));
     m->OnTriggerExit(ColliderOf(carrier));
@@ -187,7 +198,8 @@ TEST_F(MultipleConditionTest, AProductionMakesOneOutputAndSpendsTwoCredits) {
     int after;
     bool flagAfter;
   };
-  for (const Case c : {Case{2, 0, false}, Case{3, 1, true}, Case{0, -2, false}, Case{-1, -3, false}}) {
+  for (const Case c :
+       {Case{2, 0, false}, Case{3, 1, true}, Case{0, -2, false}, Case{-1, -3, false}}) {
     SCOPED_TRACE(c.credits);
     PickableCollectorMultipleCondition* m = MakeProducer(recipe, 2);
     int produced = 0;
@@ -200,7 +212,8 @@ TEST_F(MultipleConditionTest, AProductionMakesOneOutputAndSpendsTwoCredits) {
     EXPECT_EQ(Flag(m), c.flagAfter);
     ASSERT_EQ(m->PileCount(), 1);
     EXPECT_EQ(m->spawnedPickables.back()->Pool(), pralines);
-    EXPECT_EQ(m->spawnedPickables.back()->GetTransform().Position(), m->ModifyTransform->GetTransform().Position());
+    EXPECT_EQ(m->spawnedPickables.back()->GetTransform().Position(),
+              m->ModifyTransform->GetTransform().Position());
   }
 
   PickableCollectorMultipleCondition* m = MakeProducer(recipe, 2);
@@ -219,13 +232,15 @@ TEST_F(MultipleConditionTest, AProductionMakesOneOutputAndSpendsTwoCredits) {
 
 TEST_F(MultipleConditionTest, AMonitorWithTooFewLabelsLogsItsErrorOnceAndNeverChanges) {
   auto& three = world.Assets().Add<PickableCollectorMultipleConditionRuleset>("ThreeKinds");
-  three.TypeCountPairs = {{bars, 2}, {nuts, 1}, {world.Assets().Find<PickablePoolerSO>("CocoaPodPool"), 1}};
+  three.TypeCountPairs = {
+      {bars, 2}, {nuts, 1}, {world.Assets().Find<PickablePoolerSO>("CocoaPodPool"), 1}};
   three.OutputPooler = pralines;
   engine::LogCapture log;
   PickableCollectorMultipleCondition* m = MakeProducer(&three, 2);
   EXPECT_EQ(log.Count(MultipleConditionMonitor::kNotEnoughTexts), 1u);
-  EXPECT_TRUE(log.Contains("Not enough text fields to monitor! Add new text fields so monitor can show them",
-                           engine::LogLevel::Error));
+  EXPECT_TRUE(log.Contains(
+      "Not enough text fields to monitor! Add new text fields so monitor can show them",
+      engine::LogLevel::Error));
   InventoryManager* carrier = MakeCarrier("Carrier", 2, 1);
   m->OnTriggerEnter(ColliderOf(carrier));
   Seconds(1.f);
@@ -243,13 +258,15 @@ TEST_F(MultipleConditionTest, TheShippedPralineMachineMakesPralinesAsItsCreditsA
     int bars, nuts;
     int pralines;
   };
-  const Case cases[] = {{2, 1, 1}, {0, 1, 1}, {1, 0, 1}, {4, 2, 2}, {6, 0, 2}, {0, 6, 3}, {4, 4, 3}};
+  const Case cases[] = {{2, 1, 1}, {0, 1, 1}, {1, 0, 1}, {4, 2, 2},
+                        {6, 0, 2}, {0, 6, 3}, {4, 4, 3}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.bars) + " bars, " + std::to_string(c.nuts) + " hazelnuts");
     Object* place = world.CreateObject("Place");
     place->GetTransform().SetPosition({12.f * static_cast<float>(++n), 0, 0});
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("PralineMachine")), place);
+    Object* o = world.Instantiate(
+        engine::TemplateRef(world.Assets().FindTemplate("PralineMachine")), place);
     auto* m = o->GetComponent<PickableCollectorMultipleCondition>();
     InventoryManager* carrier = MakeCarrier("Carrier " + std::to_string(n), c.bars, c.nuts);
     m->OnTriggerEnter(ColliderOf(carrier));
@@ -263,7 +280,8 @@ TEST_F(MultipleConditionTest, TheShippedPralineMachineMakesPralinesAsItsCreditsA
   Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("PralineMachine")));
   auto* m = o->GetComponent<PickableCollectorMultipleCondition>();
   for (int k = 0; k < 3; ++k) {
-    InventoryManager* carrier = MakeCarrier("Trickle " + std::to_string(k), k == 1 ? 1 : 0, k == 1 ? 0 : 1);
+    InventoryManager* carrier =
+        MakeCarrier("Trickle " + std::to_string(k), k == 1 ? 1 : 0, k == 1 ? 0 : 1);
     m->OnTriggerEnter(ColliderOf(carrier));
     world.Step(kTick);
     m->OnTriggerExit(ColliderOf(carrier));

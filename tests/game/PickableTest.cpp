@@ -37,7 +37,9 @@ class PickableTest : public ::testing::Test {
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     auto& data = world.Assets().Add<Tillwork::Pickables::PickableData>("BarData");
     data.SellValue = 5;
-    pods = Pool("Pods", R"({"name": "Pod", "scale": [0.5, 0.5, 0.5], "components": [{"type": "Pickable"}]})");
+    pods =
+        Pool("Pods",
+             R"({"name": "Pod", "scale": [0.5, 0.5, 0.5], "components": [{"type": "Pickable"}]})");
     bars = Pool("Bars", R"({"name": "Bar", "rotation": [0, 90, 0], "components": [
         {"type": "Rigidbody", "mass": 2, "useGravity": false},
         {"type": "BoxCollider", "size": [0.4, 0.1, 0.2]},
@@ -46,7 +48,8 @@ class PickableTest : public ::testing::Test {
   }
   PickablePoolerSO* Pool(const char* name, const char* templ) {
     auto& p = world.Assets().Add<PickablePoolerSO>(name);
-    p._behaviour = engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(templ)));
+    p._behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(templ)));
     p._maxSize = 4;
     return &p;
   }
@@ -158,7 +161,8 @@ TEST_F(PickableTest, AProductRecycledWithinItsDelayIsPushedOnceForItsLastTrip) {
   Seconds(0.35f);  // the first trip's push would be due now
   ExpectVec(VelocityOf(bar), Vec3(0.f), 1e-5f, "the first trip's push was cancelled");
   Seconds(0.2f);
-  EXPECT_NEAR(VelocityOf(bar).z, -0.5f * 5.f * (engine::QuatFromEuler({0, 90, 0}) * Vec3(1, 0, 0)).z, 1e-3f)
+  EXPECT_NEAR(VelocityOf(bar).z,
+              -0.5f * 5.f * (engine::QuatFromEuler({0, 90, 0}) * Vec3(1, 0, 0)).z, 1e-3f)
       << "one push, not two";
 }
 

@@ -45,7 +45,8 @@ class PoolTest : public ::testing::Test {
     data = &world.Assets().Add<PickableData>("PodData");
     data->SellValue = 2;
     pool = &world.Assets().Add<PickablePoolerSO>("PodPool");
-    pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("Pod", engine::Json::parse(R"({
+    pool->_behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate("Pod", engine::Json::parse(R"({
       "name": "Pod", "position": [1, 2, 3],
       "components": [{"type": "Pickable", "_pickableData": "PodData", "PickableTypes": "COCAOSEED"}]})")));
     pool->_maxSize = 2;
@@ -79,8 +80,10 @@ TEST_F(PoolTest, APutBackKeepsAtMostOneMoreThanTheSizeAndDestroysTheRest) {
     int putBack;
     int kept;  // the first `kept` put back wait in the queue; the others are destroyed
   };
-  for (const Case c : {Case{2, 4, 3}, Case{0, 2, 1}, Case{1, 2, 2}, Case{3, 3, 3}, Case{-1, 1, 0}}) {
-    SCOPED_TRACE(testing::Message() << "max size " << c.maxSize << ", " << c.putBack << " put back");
+  for (const Case c :
+       {Case{2, 4, 3}, Case{0, 2, 1}, Case{1, 2, 2}, Case{3, 3, 3}, Case{-1, 1, 0}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "max size " << c.maxSize << ", " << c.putBack << " put back");
     PickablePoolerSO& p = world.Assets().Add<PickablePoolerSO>("Pool" + std::to_string(c.maxSize));
     p._behaviour = pool->_behaviour;
     p._maxSize = c.maxSize;
@@ -193,7 +196,8 @@ TEST_F(PoolTest, PeekDataReadsTheTemplateWithoutMakingAnItem) {
   PickableData& golden = world.Assets().Add<PickableData>("GoldenData");
   world.Assets().AddTemplate("GoldenPod", engine::Json::parse(R"({"template": "Pod",
       "components": [{"type": "Pickable", "_pickableData": "GoldenData"}]})"));
-  world.Assets().AddTemplate("PlainPod", engine::Json::parse(R"({"template": "Pod", "name": "Plain"})"));
+  world.Assets().AddTemplate("PlainPod",
+                             engine::Json::parse(R"({"template": "Pod", "name": "Plain"})"));
   PickablePoolerSO& goldenPool = world.Assets().Add<PickablePoolerSO>("GoldenPool");
   goldenPool._behaviour = engine::TemplateRef(world.Assets().FindTemplate("GoldenPod"));
   PickablePoolerSO& plainPool = world.Assets().Add<PickablePoolerSO>("PlainPool");
@@ -224,7 +228,8 @@ TEST_F(PoolTest, AMisconfiguredPoolLogsAndHandsOutNothing) {
 TEST_F(PoolTest, TheCoinPoolRecyclesLikeTheItemPools) {
   PickableResourcePoolerSO& coins = world.Assets().Add<PickableResourcePoolerSO>("Coins");
   coins._behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-      "Coin", engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
+      "Coin",
+      engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
   coins._maxSize = 0;
   auto* a = coins.TakeFromPool();
   auto* b = coins.TakeFromPool();

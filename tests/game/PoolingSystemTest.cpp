@@ -100,9 +100,17 @@ TEST_F(PoolingSystemTest, RequestsAreServedByTheFirstRecordOfTheKeyThatHasOrMayG
        {"Coin", "Coin"},
        {0, -1},
        {1}},
-      {"keys are exact and case-sensitive", {{"Coin", 1, true}}, {"coin", "Coin ", "Gem"}, {-1, -1, -1}, {1}},
+      {"keys are exact and case-sensitive",
+       {{"Coin", 1, true}},
+       {"coin", "Coin ", "Gem"},
+       {-1, -1, -1},
+       {1}},
       {"0 clones asked: the default count", {{"Gem", 0, false}}, {"Gem"}, {0}, {10}},
-      {"other keys are passed over", {{"Gem", 1, false}, {"Coin", 1, false}}, {"Coin", "Gem"}, {1, 0}, {1, 1}},
+      {"other keys are passed over",
+       {{"Gem", 1, false}, {"Coin", 1, false}},
+       {"Coin", "Gem"},
+       {1, 0},
+       {1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +122,8 @@ TEST_F(PoolingSystemTest, RequestsAreServedByTheFirstRecordOfTheKeyThatHasOrMayG
         EXPECT_TRUE(clone->ActiveInHierarchy());
       }
     }
-    for (size_t r = 0; r < c.clonesAfter.size(); ++r) EXPECT_EQ(pool.SourceObjects[r].clones.size(), c.clonesAfter[r]);
+    for (size_t r = 0; r < c.clonesAfter.size(); ++r)
+      EXPECT_EQ(pool.SourceObjects[r].clones.size(), c.clonesAfter[r]);
     world.Destroy(&pool.GetObject());
     world.Step(kFrame);
   }
@@ -153,7 +162,8 @@ TEST_F(PoolingSystemTest, TheTemplateFindsItsRecordsAndADelayedTakeBackWaits) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(grown, nullptr);
   EXPECT_NE(first, grown);
-  EXPECT_NE(grown->GetComponent<PoolObject>(), nullptr) << "a grown clone is taken back before scene loads too";
+  EXPECT_NE(grown->GetComponent<PoolObject>(), nullptr)
+      << "a grown clone is taken back before scene loads too";
 
   pool.DestroyAPS(first, 0.5f);
   for (int i = 0; i < 20; ++i) world.Step(kFrame);

@@ -39,24 +39,27 @@ std::vector<Vec4> CandyColours(uint32_t seed, const std::vector<Vec4>& colours, 
   world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
   engine::Json list = engine::Json::array();
   for (const Vec4& c : colours) list.push_back({c.x, c.y, c.z, c.w});
-  engine::Json candy = {{"name", "Candy"},
-                        {"components", engine::Json::array({{{"type", "MeshRenderer"},
-                                                             {"color", {kTemplateColour.x, kTemplateColour.y,
-                                                                        kTemplateColour.z, kTemplateColour.w}}},
-                                                            {{"type", "MMColorChanger"},
-                                                             {"_renderer", "Candy"},
-                                                             {"MMChocolateColors", list}}})}};
+  engine::Json candy = {
+      {"name", "Candy"},
+      {"components",
+       engine::Json::array(
+           {{{"type", "MeshRenderer"},
+             {"color",
+              {kTemplateColour.x, kTemplateColour.y, kTemplateColour.z, kTemplateColour.w}}},
+            {{"type", "MMColorChanger"}, {"_renderer", "Candy"}, {"MMChocolateColors", list}}})}};
   const engine::TemplateRef t(&world.Assets().AddTemplate("Candy", candy));
   world.GetRandom().Seed(seed);
   std::vector<Vec4> out;
-  for (int i = 0; i < count; ++i) out.push_back(world.Instantiate(t)->GetComponent<engine::MeshRenderer>()->color);
+  for (int i = 0; i < count; ++i)
+    out.push_back(world.Instantiate(t)->GetComponent<engine::MeshRenderer>()->color);
   return out;
 }
 
 // Each candy takes the entry of an index drawn from [0, size) by the world's generator: the same
 // seed gives the same colours, one entry always that one, an empty list the template's colour.
 TEST(PropsTest, EachCandyTakesAColourFromItsListDrawnByTheSeededGenerator) {
-  const std::vector<Vec4> six = {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0.5f, 0, 1}, {0.4f, 0.2f, 0, 1}};
+  const std::vector<Vec4> six = {{1, 0, 0, 1}, {1, 1, 0, 1},    {0, 1, 0, 1},
+                                 {0, 0, 1, 1}, {1, 0.5f, 0, 1}, {0.4f, 0.2f, 0, 1}};
   const struct {
     const char* what;
     uint32_t seed;
@@ -74,9 +77,10 @@ TEST(PropsTest, EachCandyTakesAColourFromItsListDrawnByTheSeededGenerator) {
     EXPECT_EQ(got, CandyColours(c.seed, c.colours, kCandies)) << "one seed, one run";
     engine::Random draws(c.seed);
     for (int i = 0; i < kCandies; ++i) {
-      const Vec4 expected = c.colours.empty()
-                                ? kTemplateColour
-                                : c.colours[static_cast<size_t>(draws.Range(0, static_cast<int>(c.colours.size())))];
+      const Vec4 expected =
+          c.colours.empty()
+              ? kTemplateColour
+              : c.colours[static_cast<size_t>(draws.Range(0, static_cast<int>(c.colours.size())))];
       EXPECT_EQ(got[static_cast<size_t>(i)], expected) << i;
     }
   }
@@ -97,8 +101,9 @@ TEST(PropsTest, TheShippedCandyAndItsMachine) {
     const auto* changer = candy->GetObject().GetComponent<MMColorChanger>();
     ASSERT_NE(changer, nullptr);
     const Vec4 colour = changer->_renderer->color;
-    EXPECT_NE(std::find(changer->MMChocolateColors.begin(), changer->MMChocolateColors.end(), colour),
-              changer->MMChocolateColors.end());
+    EXPECT_NE(
+        std::find(changer->MMChocolateColors.begin(), changer->MMChocolateColors.end(), colour),
+        changer->MMChocolateColors.end());
   }
   const engine::Template* machine = world.Assets().FindTemplate("CandyMachine");
   ASSERT_NE(machine, nullptr);
@@ -179,7 +184,8 @@ TEST_F(StepOverTest, EnteringAgainSwellsFromTheCurrentScaleAndLeavingAlwaysResto
   ASSERT_GT(midway.x, kRest.x);
   pad->OnTriggerEnter(player);
   Seconds(0.55f);
-  ExpectVec(Scale(), {midway.x * 1.2f, kRest.y, midway.z * 1.2f}, 1e-5f, "a fifth more than midway");
+  ExpectVec(Scale(), {midway.x * 1.2f, kRest.y, midway.z * 1.2f}, 1e-5f,
+            "a fifth more than midway");
   pad->OnTriggerExit(player);
   Seconds(0.25f);
   pad->OnTriggerEnter(player);  // midway through the shrink
@@ -199,7 +205,8 @@ TEST(PropsTest, TheShippedPadSwellsUnderAPlayerBody) {
   world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
   Object* pad = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("StepOver")));
   const Vec3 rest = pad->GetTransform().LocalScale();
-  Object* player = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate("Player", engine::Json::parse(R"(
+  Object* player = world.Instantiate(
+      engine::TemplateRef(&world.Assets().AddTemplate("Player", engine::Json::parse(R"(
     {"name": "Player", "tag": "Player", "layer": 1, "position": [5, 0, 5],
      "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
                     {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6}]})"))));
@@ -238,11 +245,13 @@ TEST(PropsTest, BadValuesOfTheMachinesAndTheBinAreRefusedAtLoad) {
       {"a bin that takes nothing",
        R"({"name": "Bin", "components": [{"type": "TrashCollector", "allPickablesInTheScene": [],
            "_unmodifiedStockpilePoint": "Store/Bin", "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 1}}]})",
-       "level.json: Store/Bin: TrashCollector.allPickablesInTheScene: must list at least one entry"},
+       "level.json: Store/Bin: TrashCollector.allPickablesInTheScene: must list at least one "
+       "entry"},
       {"a bin naming a pool that does not exist",
        R"({"name": "Bin", "components": [{"type": "TrashCollector", "allPickablesInTheScene": ["Cookies", "Nougats"],
            "_unmodifiedStockpilePoint": "Store/Bin", "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 1}}]})",
-       "level.json: Store/Bin: TrashCollector.allPickablesInTheScene[1]: no asset named \"Nougats\""},
+       "level.json: Store/Bin: TrashCollector.allPickablesInTheScene[1]: no asset named "
+       "\"Nougats\""},
       {"a bin with an empty entry",
        R"({"name": "Bin", "components": [{"type": "TrashCollector", "allPickablesInTheScene": ["Cookies", null],
            "_unmodifiedStockpilePoint": "Store/Bin", "RowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 1}}]})",
@@ -254,7 +263,8 @@ TEST(PropsTest, BadValuesOfTheMachinesAndTheBinAreRefusedAtLoad) {
       {"a bin's grid of no columns",
        R"({"name": "Bin", "components": [{"type": "TrashCollector", "allPickablesInTheScene": ["Cookies"],
            "_unmodifiedStockpilePoint": "Store/Bin", "RowColumnHeight": {"RowCount": 1, "ColumnCount": 0, "HeightCount": 1}}]})",
-       "level.json: Store/Bin: TrashCollector.RowColumnHeight.ColumnCount: must be between 1 and 30, got 0"},
+       "level.json: Store/Bin: TrashCollector.RowColumnHeight.ColumnCount: must be between 1 and "
+       "30, got 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,8 +82,9 @@ class RagdollTest : public ::testing::Test {
   void ExpectMain(bool walking) {
     EXPECT_EQ(main->IsKinematic(), !walking);
     EXPECT_EQ(capsule->Enabled(), walking);
-    EXPECT_EQ(main->GetCollisionDetectionMode(), walking ? CollisionDetectionMode::Discrete
-                                                         : CollisionDetectionMode::ContinuousSpeculative);
+    EXPECT_EQ(
+        main->GetCollisionDetectionMode(),
+        walking ? CollisionDetectionMode::Discrete : CollisionDetectionMode::ContinuousSpeculative);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(kFrame);

@@ -28,7 +28,8 @@ TEST(RowColumnHeight, CapacityIsRowsTimesColumnsTimesLayers) {
 }
 
 TEST(RowColumnHeight, IndexZeroIsThePivotForEveryGrid) {
-  for (const RowColumnHeight& g : {Grid(1, 1, 1, 0.3f, 0.4f), Grid(2, 3, 4, 0.5f, 0.4f), Grid(30, 30, 30, 9, 7)})
+  for (const RowColumnHeight& g :
+       {Grid(1, 1, 1, 0.3f, 0.4f), Grid(2, 3, 4, 0.5f, 0.4f), Grid(30, 30, 30, 9, 7)})
     EXPECT_EQ(ArcadeIdleHelper::GetPoint(0, g), Vec3(0.f));
 }
 
@@ -59,7 +60,8 @@ TEST(RowColumnHeight, CellsFillAlongXThenZThenUpwards) {
       {Grid(3, 2, 10, 0.1f, 0.35f), 60, {0, 0.1f * 10.f, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.grid.RowCount << "x" << c.grid.ColumnCount << " index " << c.index);
+    SCOPED_TRACE(testing::Message()
+                 << c.grid.RowCount << "x" << c.grid.ColumnCount << " index " << c.index);
     // Single precision, each product of an offset and a count: compared exactly.
     EXPECT_EQ(ArcadeIdleHelper::GetPoint(c.index, c.grid), c.cell);
   }

@@ -66,22 +66,29 @@ TEST_P(SaveDataRecoveryTest, KeepsWhatCanBeRecovered) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveDataRecoveryTest,
     ::testing::Values(
-        Recoverable{"MoreKeysThanValues", R"({"keys":["a","b","c"],"values":[1,2]})",
-                    {{"a", 1}, {"b", 2}}, false},
+        Recoverable{"MoreKeysThanValues",
+                    R"({"keys":["a","b","c"],"values":[1,2]})",
+                    {{"a", 1}, {"b", 2}},
+                    false},
         Recoverable{"MoreValuesThanKeys", R"({"keys":["a"],"values":[1,2,3]})", {{"a", 1}}, false},
         Recoverable{"EmptyLists", R"({"keys":[],"values":[]})", {}, false},
-        Recoverable{"OtherMembersIgnored", R"({"values":[4],"keys":["a"],"x":true})", {{"a", 4}},
-                    false},
-        Recoverable{"DuplicateFirstCounts", R"({"keys":["a","b","a"],"values":[1,2,3]})",
-                    {{"a", 1}, {"b", 2}}, true},
-        Recoverable{"TextValueSkipped", R"({"keys":["a","b","c"],"values":[1,"2",3]})",
-                    {{"a", 1}, {"c", 3}}, true},
+        Recoverable{
+            "OtherMembersIgnored", R"({"values":[4],"keys":["a"],"x":true})", {{"a", 4}}, false},
+        Recoverable{"DuplicateFirstCounts",
+                    R"({"keys":["a","b","a"],"values":[1,2,3]})",
+                    {{"a", 1}, {"b", 2}},
+                    true},
+        Recoverable{"TextValueSkipped",
+                    R"({"keys":["a","b","c"],"values":[1,"2",3]})",
+                    {{"a", 1}, {"c", 3}},
+                    true},
         Recoverable{"FractionSkipped", R"({"keys":["a","b"],"values":[1.5,2]})", {{"b", 2}}, true},
         Recoverable{"BeyondInt32Skipped",
                     R"({"keys":["a","b","c"],"values":[2147483648,-2147483649,-2147483648]})",
-                    {{"c", INT_MIN}}, true},
-        Recoverable{"NonTextKeySkipped", R"({"keys":[7,"b",null],"values":[1,2,3]})", {{"b", 2}},
-                    true}),
+                    {{"c", INT_MIN}},
+                    true},
+        Recoverable{
+            "NonTextKeySkipped", R"({"keys":[7,"b",null],"values":[1,2,3]})", {{"b", 2}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveDataTest, DuplicateIsReportedWithItsIdentifier) {

@@ -67,7 +67,8 @@ class SaveManagerTest : public ::testing::Test {
     auto& v = world_->Assets().Add<SaveableRuntimeIntVariable>(name);
     v._guid = "g" + name;
     v._initialValue = initial;
-    v.ValueChanged.Add([this, name](int value) { changes_.push_back(name + "=" + std::to_string(value)); });
+    v.ValueChanged.Add(
+        [this, name](int value) { changes_.push_back(name + "=" + std::to_string(value)); });
     return v;
   }
 
@@ -171,7 +172,7 @@ TEST_F(SaveManagerTest, FileKeepsExactlyTheListedSaveablesInListOrder) {
 struct Readable {
   const char* name;
   const char* file;
-  Changes restored;  // defaults: a=1, b=2, c=3
+  Changes restored;     // defaults: a=1, b=2, c=3
   const char* warning;  // nullptr: no warning
   bool copied = false;  // an entry was skipped: the file is copied to gamedata.json.broken first
 };
@@ -209,40 +210,71 @@ TEST_P(SaveManagerReadTest, EverySaveableTakesItsStoredValueOrItsDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveManagerReadTest,
-    ::testing::Values(
-        Readable{"MissingIdentifier", R"({"keys":["ga","gc"],"values":[10,30]})",
-                 {"a=10", "b=2", "c=30"}, nullptr},
-        Readable{"ThreeIdentifiersTwoValues", R"({"keys":["ga","gb","gc"],"values":[10,20]})",
-                 {"a=10", "b=20", "c=3"}, nullptr},
-        // Listed twice: restored from its first value, nothing skipped, so no copy.
-        Readable{"DuplicateFirstCounts", R"({"keys":["gb","ga","gb"],"values":[20,10,21]})",
-                 {"a=10", "b=20", "c=3"}, "\"gb\" is listed again"},
-        Readable{"BadValueInTheMiddle", R"({"keys":["ga","gb","gc"],"values":[10,"x",30]})",
-                 {"a=10", "b=2", "c=30"}, "\"gb\" (/values/1", true},
-        Readable{"ValueBeyondInt32", R"({"keys":["ga","gb","gc"],"values":[10,20,8589934592]})",
-                 {"a=10", "b=20", "c=3"}, "\"gc\" (/values/2", true},
-        Readable{"MoneyAsText", R"({"keys":["ga","gb","gc"],"values":["339",20,30]})",
-                 {"a=1", "b=20", "c=30"}, "\"ga\" (/values/0", true},
-        Readable{"MoneyWithAFraction", R"({"keys":["ga","gb"],"values":[339.0,20]})",
-                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
-        Readable{"JustBeyondInt32", R"({"keys":["ga","gb"],"values":[2147483648,20]})",
-                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
-        Readable{"JustWithinInt32", R"({"keys":["ga","gb"],"values":[-2147483648,2147483647]})",
-                 {"a=-2147483648", "b=2147483647", "c=3"}, nullptr},
-        Readable{"FloatFarBeyond", R"({"keys":["ga","gb"],"values":[1e30,20]})",
-                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
-        // Beyond the signed 64-bit range: must not wrap round to -1.
-        Readable{"UnsignedBeyondInt64", R"({"keys":["ga","gb"],"values":[18446744073709551615,20]})",
-                 {"a=1", "b=20", "c=3"}, "\"ga\"", true},
-        Readable{"KeyNotAText", R"({"keys":["ga",7,"gc"],"values":[10,20,30]})",
-                 {"a=10", "b=2", "c=30"}, "/keys/1 (not a text)", true}),
+    ::testing::Values(Readable{"MissingIdentifier",
+                               R"({"keys":["ga","gc"],"values":[10,30]})",
+                               {"a=10", "b=2", "c=30"},
+                               nullptr},
+                      Readable{"ThreeIdentifiersTwoValues",
+                               R"({"keys":["ga","gb","gc"],"values":[10,20]})",
+                               {"a=10", "b=20", "c=3"},
+                               nullptr},
+                      // Listed twice: restored from its first value, nothing skipped, so no copy.
+                      Readable{"DuplicateFirstCounts",
+                               R"({"keys":["gb","ga","gb"],"values":[20,10,21]})",
+                               {"a=10", "b=20", "c=3"},
+                               "\"gb\" is listed again"},
+                      Readable{"BadValueInTheMiddle",
+                               R"({"keys":["ga","gb","gc"],"values":[10,"x",30]})",
+                               {"a=10", "b=2", "c=30"},
+                               "\"gb\" (/values/1",
+                               true},
+                      Readable{"ValueBeyondInt32",
+                               R"({"keys":["ga","gb","gc"],"values":[10,20,8589934592]})",
+                               {"a=10", "b=20", "c=3"},
+                               "\"gc\" (/values/2",
+                               true},
+                      Readable{"MoneyAsText",
+                               R"({"keys":["ga","gb","gc"],"values":["339",20,30]})",
+                               {"a=1", "b=20", "c=30"},
+                               "\"ga\" (/values/0",
+                               true},
+                      Readable{"MoneyWithAFraction",
+                               R"({"keys":["ga","gb"],"values":[339.0,20]})",
+                               {"a=1", "b=20", "c=3"},
+                               "\"ga\"",
+                               true},
+                      Readable{"JustBeyondInt32",
+                               R"({"keys":["ga","gb"],"values":[2147483648,20]})",
+                               {"a=1", "b=20", "c=3"},
+                               "\"ga\"",
+                               true},
+                      Readable{"JustWithinInt32",
+                               R"({"keys":["ga","gb"],"values":[-2147483648,2147483647]})",
+                               {"a=-2147483648", "b=2147483647", "c=3"},
+                               nullptr},
+                      Readable{"FloatFarBeyond",
+                               R"({"keys":["ga","gb"],"values":[1e30,20]})",
+                               {"a=1", "b=20", "c=3"},
+                               "\"ga\"",
+                               true},
+                      // Beyond the signed 64-bit range: must not wrap round to -1.
+                      Readable{"UnsignedBeyondInt64",
+                               R"({"keys":["ga","gb"],"values":[18446744073709551615,20]})",
+                               {"a=1", "b=20", "c=3"},
+                               "\"ga\"",
+                               true},
+                      Readable{"KeyNotAText",
+                               R"({"keys":["ga",7,"gc"],"values":[10,20,30]})",
+                               {"a=10", "b=2", "c=30"},
+                               "/keys/1 (not a text)",
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndEverySaveableStartsFromItsDefault) {
   const std::vector<std::string> damaged = {
-      "",                                        // cut to nothing
-      R"({"keys":["ga","gb"],"values":[10,2)",   // cut short
-      "[10,20,30]",                              // JSON, but not a save file
+      "",                                       // cut to nothing
+      R"({"keys":["ga","gb"],"values":[10,2)",  // cut short
+      "[10,20,30]",                             // JSON, but not a save file
       std::string("\x00\x01\xFF garbage", 11),
   };
   for (const std::string& text : damaged) {
@@ -297,7 +329,8 @@ TEST_F(SaveManagerTest, HostileFileIsKeptAsideAndEverySaveableStartsFromItsDefau
   const std::vector<std::string> hostile = {
       R"({"keys":["ga"],"values":[1e999]})",
       R"({"keys":["ga"],"values":[-1e400]})",
-      R"({"keys":["ga"],"values":[1],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+      R"({"keys":["ga"],"values":[1],"x":)" + std::string(100000, '[') + std::string(100000, ']') +
+          "}",
   };
   for (const std::string& text : hostile) {
     SCOPED_TRACE(text.substr(0, 60));
@@ -332,13 +365,16 @@ TEST_F(SaveManagerTest, SkippedEntriesAreNamedInOneWarningAndTheCopiesRotate) {
     EXPECT_EQ(changes_, (Changes{"a=1", "b=20", "c=3"}));
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& warning = log.Lines().front().text;
-    for (const char* name : {"\"ga\"", "\"gc\"", "/keys/3"}) EXPECT_NE(warning.find(name), std::string::npos) << warning;
+    for (const char* name : {"\"ga\"", "\"gc\"", "/keys/3"})
+      EXPECT_NE(warning.find(name), std::string::npos) << warning;
     EXPECT_EQ(warning.find("\"gb\""), std::string::npos) << warning;
-    EXPECT_NE(warning.find((dir_ / "gamedata.json.broken").string() + ";"), std::string::npos) << warning;
+    EXPECT_NE(warning.find((dir_ / "gamedata.json.broken").string() + ";"), std::string::npos)
+        << warning;
   }
   // Five copies at most, the newest first: the starts 6, 5, 4, 3 and 2 (by their trailing spaces).
   for (int age = 0; age < 5; ++age) {
-    const fs::path copy = dir_ / ("gamedata.json.broken" + (age ? "." + std::to_string(age) : std::string()));
+    const fs::path copy =
+        dir_ / ("gamedata.json.broken" + (age ? "." + std::to_string(age) : std::string()));
     EXPECT_EQ(Slurp(copy), file + std::string(static_cast<size_t>(6 - age), ' ')) << copy;
   }
   EXPECT_FALSE(fs::exists(dir_ / "gamedata.json.broken.5"));
@@ -481,8 +517,9 @@ TEST_F(SaveManagerTest, SaveThenSetPreferenceKeepsMoneyAndPurchaseTogether) {
   money->SetRuntimeValue(150);
   {
     engine::ScopedWriteFault kill([](const fs::path& p) {
-      return p.filename() == "prefs.json" ? engine::WriteFault{engine::WriteFault::Stop::AfterBytes, 0}
-                                          : engine::WriteFault{};
+      return p.filename() == "prefs.json"
+                 ? engine::WriteFault{engine::WriteFault::Stop::AfterBytes, 0}
+                 : engine::WriteFault{};
     });
     SaveManager::SaveThenSetPreference(*world_, "Index", 1);
   }

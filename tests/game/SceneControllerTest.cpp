@@ -60,7 +60,8 @@ class SceneFlowTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     WriteProject(dir_ / "assets", WithInitManager());
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
+    world_ =
+        std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
     engine::RegisterEngineTypes(world_->Registry());
     RegisterGameTypes(world_->Registry());
     std::string error;
@@ -100,7 +101,8 @@ class SceneFlowTest : public ::testing::Test {
   }
   [[nodiscard]] std::vector<std::string> OpenScenes() {
     std::vector<std::string> names;
-    for (size_t i = 0; i < Scenes().SceneCount(); ++i) names.push_back(Scenes().GetSceneAt(i)->Name());
+    for (size_t i = 0; i < Scenes().SceneCount(); ++i)
+      names.push_back(Scenes().GetSceneAt(i)->Name());
     return names;
   }
   void Seconds(double s) {
@@ -175,7 +177,8 @@ TEST_F(SceneFlowTest, ARequestDuringALoadIsDroppedAndTheNextLoadReplacesTheLevel
   ASSERT_GE(Until([&] { return !sc_->loadingInProgress; }), 0);
   EXPECT_EQ(OpenScenes(), (std::vector<std::string>{"Init", "Level 2"}));
   EXPECT_EQ(Active(), "Level 2");
-  EXPECT_EQ(events_, (Events{"info Level 1 out", "unloaded", "started", "loaded", "info Level 2 in"}));
+  EXPECT_EQ(events_,
+            (Events{"info Level 1 out", "unloaded", "started", "loaded", "info Level 2 in"}));
 }
 
 TEST_F(SceneFlowTest, AnOpenTestSceneRedirectsEveryLevelLoadToTest) {
@@ -271,7 +274,8 @@ TEST_F(BootTest, StartUpLoadsTheInterfaceThenTheStoredLevelAndRemovesItsObject) 
   EXPECT_EQ(OpenScenes(), (std::vector<std::string>{"Init", "UI", "Level 2"}));
   EXPECT_EQ(Active(), "Level 2");
   ASSERT_NE(init->FindRoot("Managers"), nullptr) << "the start-up scene stays for the whole run";
-  EXPECT_FALSE(LevelManager::Instance(*world_)->IsLevelStarted()) << "the first touch starts the level";
+  EXPECT_FALSE(LevelManager::Instance(*world_)->IsLevelStarted())
+      << "the first touch starts the level";
 }
 
 }  // namespace

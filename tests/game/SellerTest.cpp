@@ -62,11 +62,13 @@ class SellerTest : public ::testing::Test {
     pods = MakeItemPool("Pod", kPodValue);
     labels = &world.Assets().Add<Tillwork::Pools::TextPoolerSO>("Labels");
     labels->_maxSize = 10;
-    labels->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("ValueLabel", engine::Json::parse(R"(
+    labels->_behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate("ValueLabel", engine::Json::parse(R"(
       {"name": "ValueLabel", "components": [{"type": "Label", "fontSize": 0.5}]})")));
     markers = &world.Assets().Add<Tillwork::Pools::ScoreMovablePoolerSO>("Markers");
     markers->_maxSize = 10;
-    markers->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("Marker", engine::Json::parse(R"(
+    markers->_behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate("Marker", engine::Json::parse(R"(
       {"name": "Marker", "components": [{"type": "UIRect", "sizeDelta": [30, 30]}, {"type": "ScoreMovable"}]})")));
     visualizer = &world.Assets().Add<ScoreMonitorVisualizer>("MoneyMarkers");
     visualizer->_scoreMovablePool = markers;
@@ -127,22 +129,30 @@ class SellerTest : public ::testing::Test {
     data.SellValue = value;
     auto* pool = &world.Assets().Add<PickablePoolerSO>(name + "Pool");
     pool->_maxSize = 20;
-    pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(
-        R"({"name": ")" + name + R"(", "components": [{"type": "Pickable", "_pickableData": ")" + name + R"(Data"}]})")));
+    pool->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
+        name, engine::Json::parse(R"({"name": ")" + name +
+                                  R"(", "components": [{"type": "Pickable", "_pickableData": ")" +
+                                  name + R"(Data"}]})")));
     return pool;
   }
 
   // A standing carrier with room for 10, holding `items` of `pool`.
-  InventoryManager* MakeCarrier(const std::string& name, bool player, PickablePoolerSO* pool, int items) {
+  InventoryManager* MakeCarrier(const std::string& name, bool player, PickablePoolerSO* pool,
+                                int items) {
     const std::string json = R"({"name": ")" + name + R"(", "components": [
         {"type": "BoxCollider"},
-        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" + std::string(player ? "PLAYER" : "EMPLOYEE") + R"("},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack", "isMainPlayer": )" +
-                             (player ? "true" : "false") + R"(,
+        {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" +
+                             std::string(player ? "PLAYER" : "EMPLOYEE") + R"("},
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+                             name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+                             name + R"(/Stack", "isMainPlayer": )" + (player ? "true" : "false") +
+                             R"(,
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 10, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
-    auto* m = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate(name, engine::Json::parse(json))))
+    auto* m = world
+                  .Instantiate(engine::TemplateRef(
+                      &world.Assets().AddTemplate(name, engine::Json::parse(json))))
                   ->GetComponent<InventoryManager>();
     Give(m, pool, items);
     return m;
@@ -150,7 +160,9 @@ class SellerTest : public ::testing::Test {
   void Give(InventoryManager* m, PickablePoolerSO* pool, int items) {
     for (int k = 0; k < items; ++k) m->AddPickable(pool->TakeFromPool());
   }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s / kTick)); i < n; ++i) world.Step(kTick);
@@ -176,12 +188,14 @@ TEST_F(SellerTest, ACarrierLosesOneItemPerIntervalAndTheRoutineEndsAfterItsLastI
     bool textSeller;
     float rate;  // items per second
   };
-  for (const Case& c : {Case{"text, 2 per second", true, 2.f}, Case{"image, 5 per second", false, 5.f}}) {
+  for (const Case& c :
+       {Case{"text, 2 per second", true, 2.f}, Case{"image, 5 per second", false, 5.f}}) {
     SCOPED_TRACE(c.name);
     PickableSellerBase* seller = c.textSeller ? static_cast<PickableSellerBase*>(text) : image;
     seller->_sellRate = c.rate;
     seller->Awake();  // the wait is made on creation
-    InventoryManager* carrier = MakeCarrier(std::string("Carrier") + c.name, true, c.textSeller ? bars : pods, 3);
+    InventoryManager* carrier =
+        MakeCarrier(std::string("Carrier") + c.name, true, c.textSeller ? bars : pods, 3);
     const float interval = 1.f / c.rate;
     seller->OnTriggerEnter(ColliderOf(carrier));
     EXPECT_EQ(Held(carrier), 2) << "the first at once";
@@ -215,8 +229,10 @@ TEST_F(SellerTest, TheTextSellerCreditsAtTheLandingTheImageSellerWhenItsMarkerAr
                         Case{"image", false, kJump + 1.5f * kVisualization, kPodValue}}) {
     SCOPED_TRACE(c.name);
     money->SetRuntimeValue(0);
-    InventoryManager* carrier = MakeCarrier(std::string("Carrier") + c.name, true, c.textSeller ? bars : pods, 1);
-    (c.textSeller ? static_cast<PickableSellerBase*>(text) : image)->OnTriggerEnter(ColliderOf(carrier));
+    InventoryManager* carrier =
+        MakeCarrier(std::string("Carrier") + c.name, true, c.textSeller ? bars : pods, 1);
+    (c.textSeller ? static_cast<PickableSellerBase*>(text) : image)
+        ->OnTriggerEnter(ColliderOf(carrier));
     float t = 0.f;
     while (money->RuntimeValue() == 0 && t < 5.f) {
       world.Step(kTick);
@@ -310,7 +326,8 @@ TEST_F(SellerTest, APlayerOnlyZoneLetsPassersByKeepTheirGoodsAndBuysOnlyItsKinds
   InventoryManager* player = MakeCarrier("Player", true, bars, 2);
   Give(player, pods, 2);
   image->OnTriggerEnter(ColliderOf(player));
-  image->OnTriggerExit(ColliderOf(employee));  // a passer-by leaving does not stop the player's sale
+  image->OnTriggerExit(
+      ColliderOf(employee));  // a passer-by leaving does not stop the player's sale
   Seconds(3.f);
   EXPECT_EQ(Held(player), 2) << "the bars stay";
   EXPECT_FALSE(player->ContainsPickable(pods));

@@ -51,18 +51,23 @@ TEST_F(SettingsPanelTest, EachChangeIsKeptAndNoticedForAMoment) {
     float volume;
   };
   const Step steps[] = {
-      {"M", [](SettingsPanel&, engine::World& w) { SettingsPanel::ToggleSoundIn(w); }, "Sound off", 0, 1.f},
-      {"-", [](SettingsPanel&, engine::World& w) { SettingsPanel::ChangeVolumeIn(w, false); }, "Volume 90 %", 0, 0.9f},
-      {"button -", [](SettingsPanel& p, engine::World&) { p.VolumeDown(); }, "Volume 80 %", 0, 0.8f},
+      {"M", [](SettingsPanel&, engine::World& w) { SettingsPanel::ToggleSoundIn(w); }, "Sound off",
+       0, 1.f},
+      {"-", [](SettingsPanel&, engine::World& w) { SettingsPanel::ChangeVolumeIn(w, false); },
+       "Volume 90 %", 0, 0.9f},
+      {"button -", [](SettingsPanel& p, engine::World&) { p.VolumeDown(); }, "Volume 80 %", 0,
+       0.8f},
       {"button +", [](SettingsPanel& p, engine::World&) { p.VolumeUp(); }, "Volume 90 %", 0, 0.9f},
-      {"button switch", [](SettingsPanel& p, engine::World&) { p.ToggleSound(); }, "Sound on", 1, 0.9f},
+      {"button switch", [](SettingsPanel& p, engine::World&) { p.ToggleSound(); }, "Sound on", 1,
+       0.9f},
   };
   for (const Step& s : steps) {
     s.act(*panel_, world_);
     EXPECT_TRUE(notice_->ActiveSelf()) << s.what;
     EXPECT_EQ(panel_->_noticeText->Text(), s.notice) << s.what;
     EXPECT_EQ(world_.GetPrefs().GetInt(SoundSettings::kSoundKey, -1), s.soundStatus) << s.what;
-    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kVolumeKey, 1.f), s.volume, 1e-5f) << s.what;
+    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kVolumeKey, 1.f), s.volume, 1e-5f)
+        << s.what;
     EXPECT_EQ(engine::AudioSystem::Of(world_).IsMuted(), s.soundStatus == 0) << s.what;
     EXPECT_EQ(panel_->_soundText->Text(), SoundSettings::SoundText(world_)) << s.what;
     EXPECT_EQ(panel_->_volumeText->Text(), SoundSettings::VolumeText(world_)) << s.what;
@@ -70,7 +75,8 @@ TEST_F(SettingsPanelTest, EachChangeIsKeptAndNoticedForAMoment) {
     EXPECT_TRUE(notice_->ActiveSelf()) << s.what << ": still up after 1 s";
   }
   Frames(0.6f);
-  EXPECT_FALSE(notice_->ActiveSelf()) << "down 1.5 s after the last change, not cut short by an older one";
+  EXPECT_FALSE(notice_->ActiveSelf())
+      << "down 1.5 s after the last change, not cut short by an older one";
 }
 
 // The music's and the effects' rows: each button moves its own volume a tenth, clamped to 0..1,
@@ -80,7 +86,8 @@ TEST_F(SettingsPanelTest, TheMusicAndEffectsRowsKeepTheirOwnVolumes) {
   EXPECT_EQ(panel_->_musicText->Text(), "Music 100 %");
   EXPECT_EQ(panel_->_effectsText->Text(), "Effects 100 %");
   struct Step {
-    void (*press)(SettingsPanel&);  // a plain function: the sanitizer misreads member pointers in a table
+    void (*press)(
+        SettingsPanel&);  // a plain function: the sanitizer misreads member pointers in a table
     int times;
     const char* notice;
     float music;
@@ -99,7 +106,8 @@ TEST_F(SettingsPanelTest, TheMusicAndEffectsRowsKeepTheirOwnVolumes) {
     for (int i = 0; i < s.times; ++i) s.press(*panel_);
     EXPECT_EQ(panel_->_noticeText->Text(), s.notice);
     EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kMusicVolumeKey, 1.f), s.music, 1e-5f);
-    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kEffectsVolumeKey, 1.f), s.effects, 1e-5f);
+    EXPECT_NEAR(world_.GetPrefs().GetFloat(SoundSettings::kEffectsVolumeKey, 1.f), s.effects,
+                1e-5f);
     EXPECT_NEAR(engine::AudioSystem::Of(world_).BusVolume(AudioBus::Music), s.music, 1e-5f);
     EXPECT_NEAR(engine::AudioSystem::Of(world_).BusVolume(AudioBus::Effects), s.effects, 1e-5f);
     EXPECT_EQ(panel_->_musicText->Text(), SoundSettings::BusText(world_, AudioBus::Music));

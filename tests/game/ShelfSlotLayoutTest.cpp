@@ -69,7 +69,9 @@ class ShelfSlotLayoutTest : public ::testing::Test {
     bars = &world.Assets().Add<PickablePoolerSO>("BarPool");
     bars->_maxSize = 20;
     bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-        "Bar", Json::parse(R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
+        "Bar",
+        Json::parse(
+            R"({"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
     world.Assets().AddTemplate("Dimple", Json::parse(R"({"name": "Dimple", "position": [7, 7, 7],
         "components": [{"type": "ShelfSlot"}, {"type": "MeshRenderer", "shape": "Cylinder", "size": [0.4, 0.02, 0.4]}]})"));
   }
@@ -77,8 +79,9 @@ class ShelfSlotLayoutTest : public ::testing::Test {
   // Builds `json` as the level file builds it, and lets the first frame pass.
   MarketShelf* Load(const std::string& json) {
     engine::SceneBuilder builder(world);
-    const std::vector<Object*> roots = builder.Build(Json::array({Json::parse(json)}), "level.json", "objects",
-                                                     *world.Scenes().ActiveScene(), nullptr);
+    const std::vector<Object*> roots =
+        builder.Build(Json::array({Json::parse(json)}), "level.json", "objects",
+                      *world.Scenes().ActiveScene(), nullptr);
     world.Activate(roots);
     world.Step(kTick);
     return roots.front()->GetComponent<MarketShelf>();
@@ -86,7 +89,8 @@ class ShelfSlotLayoutTest : public ::testing::Test {
 
   // A carrier with a mover (the player) holding `count` bars, standing in no volume.
   InventoryManager* MakePlayer(int count) {
-    const engine::TemplateRef t(&world.Assets().AddTemplate("Player", Json::parse(R"({"name": "Player",
+    const engine::TemplateRef t(
+        &world.Assets().AddTemplate("Player", Json::parse(R"({"name": "Player",
         "components": [{"type": "Rigidbody", "useGravity": false, "isKinematic": true},
           {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]},
           {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": "PLAYER"},
@@ -102,7 +106,8 @@ class ShelfSlotLayoutTest : public ::testing::Test {
 
   // A customer standing where it is made (no agent: it has arrived at once).
   Customer* MakeCustomer() {
-    const engine::TemplateRef t(&world.Assets().AddTemplate("Customer", Json::parse(R"({"name": "Customer",
+    const engine::TemplateRef t(
+        &world.Assets().AddTemplate("Customer", Json::parse(R"({"name": "Customer",
         "components": [
           {"type": "InventoryManager", "_inventoryVisible": {"stackingPoint": "Customer/Stack",
              "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 10, "HeightOffset": 0.25}}},
@@ -134,7 +139,8 @@ TEST_F(ShelfSlotLayoutTest, AShelfOfSixDeclaredByCountHasSixSlotsInOrder) {
   EXPECT_EQ(shelf->MaximumCapacityOfShelf, 6);
   EXPECT_EQ(shelf->totalShelvesInMarket, 6);
   EXPECT_EQ(shelf->shelfStockUI->Text(), "0/6");
-  EXPECT_EQ(Names(shelf), (std::vector<std::string>{"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6"}));
+  EXPECT_EQ(Names(shelf),
+            (std::vector<std::string>{"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6"}));
   // Two rows of three, front row first, each row from −x to +x; the template's own position is
   // replaced by the slot's place.
   const Vec3 expected[] = {{-0.5f, 0.875f, 10.2f}, {0, 0.875f, 10.2f}, {0.5f, 0.875f, 10.2f},
@@ -144,11 +150,13 @@ TEST_F(ShelfSlotLayoutTest, AShelfOfSixDeclaredByCountHasSixSlotsInOrder) {
     const ShelfSlot* slot = shelf->ShelfSlots[i].Get();
     ExpectVec(slot->GetTransform().Position(), expected[i], 1e-5f, slot->GetObject().Name());
     EXPECT_EQ(slot->GetObject().Parent(), board);
-    EXPECT_NE(slot->GetObject().GetComponent<engine::MeshRenderer>(), nullptr) << "the template's look";
+    EXPECT_NE(slot->GetObject().GetComponent<engine::MeshRenderer>(), nullptr)
+        << "the template's look";
     EXPECT_TRUE(slot->isAvailable);
   }
   EXPECT_EQ(board->ChildCount(), 6u);
-  EXPECT_EQ(board->GetComponent<ShelfSlotLayout>(), nullptr) << "the layout is done once the slots stand";
+  EXPECT_EQ(board->GetComponent<ShelfSlotLayout>(), nullptr)
+      << "the layout is done once the slots stand";
 }
 
 // Where each slot of a grid stands, local to the board: spacing (0.5, 0.25, −0.4) around (0, 1, 0).
@@ -161,7 +169,13 @@ TEST_F(ShelfSlotLayoutTest, RowsHoldAnEqualShareAndTheLastRowWhatIsLeft) {
       {1, 1, {{0, 1, 0}}},
       {3, 1, {{-0.5f, 1, 0}, {0, 1, 0}, {0.5f, 1, 0}}},
       // Rows of three; the second holds two, from the row's start.
-      {5, 2, {{-0.5f, 0.875f, 0.2f}, {0, 0.875f, 0.2f}, {0.5f, 0.875f, 0.2f}, {-0.5f, 1.125f, -0.2f}, {0, 1.125f, -0.2f}}},
+      {5,
+       2,
+       {{-0.5f, 0.875f, 0.2f},
+        {0, 0.875f, 0.2f},
+        {0.5f, 0.875f, 0.2f},
+        {-0.5f, 1.125f, -0.2f},
+        {0, 1.125f, -0.2f}}},
       // One slot a row: a column going back and up.
       {3, 3, {{0, 0.75f, 0.4f}, {0, 1, 0}, {0, 1.25f, -0.4f}}},
   };
@@ -193,7 +207,9 @@ TEST_F(ShelfSlotLayoutTest, CarriersFillGeneratedSlotsInOrderAndCustomersTakeFro
   for (size_t i = 0; i < 6; ++i) {
     const ShelfSlot* slot = shelf->ShelfSlots[i].Get();
     EXPECT_EQ(slot->isAvailable, i >= 4) << i;
-    if (i < 4) ExpectVec(slot->Pickable->GetTransform().Position(), slot->GetTransform().Position(), 1e-4f, "in its slot");
+    if (i < 4)
+      ExpectVec(slot->Pickable->GetTransform().Position(), slot->GetTransform().Position(), 1e-4f,
+                "in its slot");
   }
   EXPECT_EQ(shelf->shelfStockUI->Text(), "4/6");
 
@@ -203,7 +219,8 @@ TEST_F(ShelfSlotLayoutTest, CarriersFillGeneratedSlotsInOrderAndCustomersTakeFro
   EXPECT_EQ(customer->totalCollectedCount, 3);
   EXPECT_EQ(customer->_marketShelf.Get(), shelf);
   EXPECT_EQ(shelf->currentCapacityOfShelf, 1);
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shelf->ShelfSlots[i]->isAvailable, i != 3) << "emptied from the first";
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(shelf->ShelfSlots[i]->isAvailable, i != 3) << "emptied from the first";
   EXPECT_EQ(shelf->shelfStockUI->Text(), "1/6");
 }
 
@@ -219,7 +236,8 @@ TEST_F(ShelfSlotLayoutTest, AShelfWrittenBackOrCopiedKeepsItsSlotsOnce) {
   MarketShelf* again = Load(written.dump());
   ASSERT_EQ(again->ShelfSlots.size(), 6u);
   EXPECT_EQ(again->GetObject().FindChild("Slots")->ChildCount(), 6u);
-  EXPECT_EQ(Names(again), (std::vector<std::string>{"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6"}));
+  EXPECT_EQ(Names(again),
+            (std::vector<std::string>{"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6"}));
   ExpectVec(again->ShelfSlots[5]->GetTransform().Position(), {0.5f, 1.125f, 9.8f}, 1e-5f, "Slot 6");
   EXPECT_NE(again->ShelfSlots[5]->GetObject().GetComponent<engine::MeshRenderer>(), nullptr);
 
@@ -229,7 +247,8 @@ TEST_F(ShelfSlotLayoutTest, AShelfWrittenBackOrCopiedKeepsItsSlotsOnce) {
   const MarketShelf* copied = copy->GetComponent<MarketShelf>();
   ASSERT_EQ(copied->ShelfSlots.size(), 6u);
   EXPECT_EQ(copy->FindChild("Slots")->ChildCount(), 6u);
-  for (const auto& s : copied->ShelfSlots) EXPECT_TRUE(s->GetObject().IsChildOf(*copy)) << "the copy's own slots";
+  for (const auto& s : copied->ShelfSlots)
+    EXPECT_TRUE(s->GetObject().IsChildOf(*copy)) << "the copy's own slots";
 }
 
 // A board switched off in the scene gets its slots too, and the layout is gone as on any board;
@@ -247,7 +266,8 @@ TEST_F(ShelfSlotLayoutTest, ABoardSwitchedOffGetsItsSlotsButTheShelfListsOnlyAct
 }
 
 TEST_F(ShelfSlotLayoutTest, ShelvesDeclaredSlotBySlotStillWork) {
-  MarketShelf* shelf = Load(R"({"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Shelf/B", "Shelf/A"]}],
+  MarketShelf* shelf = Load(
+      R"({"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Shelf/B", "Shelf/A"]}],
       "children": [{"name": "A", "components": [{"type": "ShelfSlot"}]}, {"name": "B", "components": [{"type": "ShelfSlot"}]}]})");
   EXPECT_EQ(Names(shelf), (std::vector<std::string>{"B", "A"}));
 }
@@ -260,9 +280,11 @@ struct Bad {
 
 TEST(ShelfSlotLayoutDataTest, SlotsDeclaredWronglyAreRefusedWithTheFileObjectAndField) {
   const Bad cases[] = {
-      {"no slots", R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout", "slotCount": 0}]})",
+      {"no slots",
+       R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout", "slotCount": 0}]})",
        "level.json: Store/Shelf: ShelfSlotLayout.slotCount: must be between 1 and 64, got 0"},
-      {"a count left out", R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout"}]})",
+      {"a count left out",
+       R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout"}]})",
        "level.json: Store/Shelf: ShelfSlotLayout.slotCount: must be between 1 and 64, got 0"},
       {"too many slots",
        R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout", "slotCount": 65}]})",
@@ -273,20 +295,25 @@ TEST(ShelfSlotLayoutDataTest, SlotsDeclaredWronglyAreRefusedWithTheFileObjectAnd
       {"more rows than slots",
        R"({"name": "Shelf", "components": [{"type": "MarketShelf"}, {"type": "ShelfSlotLayout", "slotCount": 2, "slotRows": 3}]})",
        "level.json: Store/Shelf: ShelfSlotLayout.slotRows: must be at most slotCount (2), got 3"},
-      {"a layout on no shelf", R"({"name": "Board", "components": [{"type": "ShelfSlotLayout", "slotCount": 2}]})",
-       "level.json: Store/Board: ShelfSlotLayout.slotCount: lays out slots for a shelf, but no shelf "
+      {"a layout on no shelf",
+       R"({"name": "Board", "components": [{"type": "ShelfSlotLayout", "slotCount": 2}]})",
+       "level.json: Store/Board: ShelfSlotLayout.slotCount: lays out slots for a shelf, but no "
+       "shelf "
        "(PickableMarketShelfBase) is on this object or above it"},
       {"slots listed and counted",
        R"({"name": "Shelf", "components": [{"type": "MarketShelf", "ShelfSlots": ["Store/Shelf/Slot"]}],
            "children": [{"name": "Slot", "components": [{"type": "ShelfSlot"}]},
                         {"name": "Board", "components": [{"type": "ShelfSlotLayout", "slotCount": 4}]}]})",
-       "level.json: Store/Shelf: MarketShelf.ShelfSlots: lists its slots and also declares them by count (a "
+       "level.json: Store/Shelf: MarketShelf.ShelfSlots: lists its slots and also declares them by "
+       "count (a "
        "ShelfSlotLayout on \"Store/Shelf/Board\"): keep one of the two"},
       {"slot objects and counted, the layout first",
        R"({"name": "Shelf", "components": [{"type": "ShelfSlotLayout", "slotCount": 4}, {"type": "MarketShelf"}],
            "children": [{"name": "Board", "children": [{"name": "Slot 1", "components": [{"type": "ShelfSlot"}]}]}]})",
-       "level.json: Store/Shelf: MarketShelf.ShelfSlots: has ShelfSlot objects (\"Store/Shelf/Board/Slot 1\") and "
-       "also declares its slots by count (a ShelfSlotLayout on \"Store/Shelf\"): keep one of the two"},
+       "level.json: Store/Shelf: MarketShelf.ShelfSlots: has ShelfSlot objects "
+       "(\"Store/Shelf/Board/Slot 1\") and "
+       "also declares its slots by count (a ShelfSlotLayout on \"Store/Shelf\"): keep one of the "
+       "two"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,7 +336,8 @@ TEST(ShelfSlotLayoutDataTest, SlotsDeclaredWronglyAreRefusedWithTheFileObjectAnd
 // The shipped pod shelf, declared by count, has the eight slots it had as eight child objects:
 // the same names, order, places and dimples.
 TEST(ShelfSlotLayoutShippedTest, ThePodShelfKeepsItsEightSlotsWhereTheyStood) {
-  const fs::path data = fs::temp_directory_path() / ("cs-shelf-layout-" + std::to_string(::getpid()));
+  const fs::path data =
+      fs::temp_directory_path() / ("cs-shelf-layout-" + std::to_string(::getpid()));
   fs::create_directories(data);
   const fs::path assets = fs::path(CS_SOURCE_DIR) / "assets";
   {
@@ -328,7 +356,8 @@ TEST(ShelfSlotLayoutShippedTest, ThePodShelfKeepsItsEightSlotsWhereTheyStood) {
     for (size_t i = 0; i < 8; ++i) {
       const Object& slot = shelf->ShelfSlots[i]->GetObject();
       EXPECT_EQ(slot.Path(), "Shelves/Pod Shelf/Slots/Slot " + std::to_string(i + 1));
-      ExpectVec(slot.GetTransform().Position(), {x[i % 4], 1.3f, i < 4 ? -19.05f : -19.55f}, 1e-5f, slot.Name());
+      ExpectVec(slot.GetTransform().Position(), {x[i % 4], 1.3f, i < 4 ? -19.05f : -19.55f}, 1e-5f,
+                slot.Name());
       const auto* dimple = slot.GetComponent<engine::MeshRenderer>();
       ASSERT_NE(dimple, nullptr) << slot.Name();
     }

@@ -25,14 +25,17 @@ namespace fs = std::filesystem;
 using cs_test::Slurp;
 using cs_test::Spill;
 
-ItemEntry E(std::string name, int price, bool bought = false) { return {std::move(name), price, bought}; }
+ItemEntry E(std::string name, int price, bool bought = false) {
+  return {std::move(name), price, bought};
+}
 
 // A game with a shipped database in its assets folder and a data folder that outlives each run.
 class ShopManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cs-shop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("cs-shop-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(ShippedFile().parent_path());
   }
@@ -42,14 +45,19 @@ class ShopManagerTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  void Ship(std::vector<ItemEntry> list) { Spill(ShippedFile(), ItemDatabaseToXml({{std::move(list)}, {}})); }
-  [[nodiscard]] fs::path ShippedFile() const { return dir_ / "assets" / ShopManager::kRelativePath; }
+  void Ship(std::vector<ItemEntry> list) {
+    Spill(ShippedFile(), ItemDatabaseToXml({{std::move(list)}, {}}));
+  }
+  [[nodiscard]] fs::path ShippedFile() const {
+    return dir_ / "assets" / ShopManager::kRelativePath;
+  }
   [[nodiscard]] fs::path PlayerFile() const { return dir_ / "data" / ShopManager::kRelativePath; }
 
   // A fresh run: the manager loads when it is made.
   ShopManager& Start() {
     world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
+    world_ =
+        std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
     return *ShopManager::Instance(*world_);
   }
   void Quit() { world_->Quit(); }
@@ -111,40 +119,60 @@ TEST(ItemDatabaseMergeTest, ShippedAndPlayersCopies) {
     L expected;
   };
   const Case cases[] = {
-      {"bought flags and changed prices come from the player", {E("A", 5), E("B", 2)},
-       {{{E("A", 9, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}}, {E("A", 9, true), E("B", 2)}},
-      {"a price the designer changed reaches a player who kept it", {E("A", 6)},
-       {{{E("A", 5, true)}}, L{E("A", 5)}}, {E("A", 6, true)}},
-      {"an entry the player removed stays removed", {E("A", 5), E("B", 2)},
-       {{{E("B", 2)}}, L{E("A", 5), E("B", 2)}}, {E("B", 2)}},
-      {"an entry the designer added appears", {E("A", 5), E("C", 4), E("B", 2)},
-       {{{E("A", 5, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}}, {E("A", 5, true), E("C", 4), E("B", 2)}},
-      {"an entry the designer removed goes", {E("B", 2)},
-       {{{E("A", 5, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}}, {E("B", 2)}},
-      {"the player's own entries are kept, after the shipped ones", {E("A", 5)},
-       {{{E("X", 1), E("A", 5), E("A", 8, true)}}, L{E("A", 5)}}, {E("A", 5), E("X", 1), E("A", 8, true)}},
-      {"one name twice pairs by order", {E("A", 1), E("A", 2)},
-       {{{E("A", 1), E("A", 2, true)}}, L{E("A", 1), E("A", 2)}}, {E("A", 1), E("A", 2, true)}},
-      {"a second shipped entry of a name seen once appears", {E("A", 1), E("A", 2)},
-       {{{E("A", 1, true)}}, L{E("A", 1)}}, {E("A", 1, true), E("A", 2)}},
-      {"a copy without the shipped list: no entry lost, none doubled", {E("A", 5), E("B", 2)},
-       {{{E("A", 7, true), E("X", 1)}}, std::nullopt}, {E("A", 7, true), E("B", 2), E("X", 1)}},
+      {"bought flags and changed prices come from the player",
+       {E("A", 5), E("B", 2)},
+       {{{E("A", 9, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}},
+       {E("A", 9, true), E("B", 2)}},
+      {"a price the designer changed reaches a player who kept it",
+       {E("A", 6)},
+       {{{E("A", 5, true)}}, L{E("A", 5)}},
+       {E("A", 6, true)}},
+      {"an entry the player removed stays removed",
+       {E("A", 5), E("B", 2)},
+       {{{E("B", 2)}}, L{E("A", 5), E("B", 2)}},
+       {E("B", 2)}},
+      {"an entry the designer added appears",
+       {E("A", 5), E("C", 4), E("B", 2)},
+       {{{E("A", 5, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}},
+       {E("A", 5, true), E("C", 4), E("B", 2)}},
+      {"an entry the designer removed goes",
+       {E("B", 2)},
+       {{{E("A", 5, true), E("B", 2)}}, L{E("A", 5), E("B", 2)}},
+       {E("B", 2)}},
+      {"the player's own entries are kept, after the shipped ones",
+       {E("A", 5)},
+       {{{E("X", 1), E("A", 5), E("A", 8, true)}}, L{E("A", 5)}},
+       {E("A", 5), E("X", 1), E("A", 8, true)}},
+      {"one name twice pairs by order",
+       {E("A", 1), E("A", 2)},
+       {{{E("A", 1), E("A", 2, true)}}, L{E("A", 1), E("A", 2)}},
+       {E("A", 1), E("A", 2, true)}},
+      {"a second shipped entry of a name seen once appears",
+       {E("A", 1), E("A", 2)},
+       {{{E("A", 1, true)}}, L{E("A", 1)}},
+       {E("A", 1, true), E("A", 2)}},
+      {"a copy without the shipped list: no entry lost, none doubled",
+       {E("A", 5), E("B", 2)},
+       {{{E("A", 7, true), E("X", 1)}}, std::nullopt},
+       {E("A", 7, true), E("B", 2), E("X", 1)}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MergeItemDatabases({c.shipped}, c.player).list, c.expected) << c.what;
 }
 
 TEST_F(ShopManagerTest, AFileTheGameWroteIsByteIdenticalAfterLoadingAndSaving) {
-  Ship({E("Red Hat", 3), E("", 0), E("  ", 1), E("a&b<c>\"d'", -4), E("Şapka", 2147483647), E(" line\r\nend\x01 ", 2)});
+  Ship({E("Red Hat", 3), E("", 0), E("  ", 1), E("a&b<c>\"d'", -4), E("Şapka", 2147483647),
+        E(" line\r\nend\x01 ", 2)});
   ShopManager& shop = Start();
   shop.BuyItem("Şapka");  // saves
   const std::string written = Slurp(PlayerFile());
-  EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ItemDatabase "
-                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n  <ShopItems>\n    <ItemEntry>\n"
-                          "      <itemName>Red Hat</itemName>\n      <price>3</price>\n"
-                          "      <hasBought>false</hasBought>\n    </ItemEntry>\n",
-                          0),
+  EXPECT_EQ(written.rfind(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ItemDatabase "
+                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n  <ShopItems>\n    <ItemEntry>\n"
+                "      <itemName>Red Hat</itemName>\n      <price>3</price>\n"
+                "      <hasBought>false</hasBought>\n    </ItemEntry>\n",
+                0),
             0u)
       << written;
   Quit();
@@ -175,7 +203,8 @@ TEST_F(ShopManagerTest, APurchaseNeedsTheCoinsAndHappensOnce) {
     bool bought;
     int coinsAfter;
   };
-  const Case cases[] = {{4, false, false, 4}, {5, false, true, 0}, {12, false, true, 7}, {12, true, false, 12}};
+  const Case cases[] = {
+      {4, false, false, 4}, {5, false, true, 0}, {12, false, true, 7}, {12, true, false, 12}};
   for (const Case& c : cases) {
     Ship({E("Hat", 5, c.boughtBefore)});
     fs::remove_all(dir_ / "data");

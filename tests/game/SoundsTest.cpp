@@ -1,5 +1,6 @@
 // The store's sound board on its shared source: the unlock clip waits for silence, pick-ups never
-// wait, StopSound stops everything (fading it out in the mix), spending plays nothing; and the shipped clips.
+// wait, StopSound stops everything (fading it out in the mix), spending plays nothing; and the
+// shipped clips.
 #include "game/store/Sounds.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ class SoundsTest : public ::testing::Test {
  protected:
   SoundsTest() {
     SetUpGameWorld(world);
-    backend = &static_cast<engine::SilentAudioBackend&>(world.GetSystem<engine::AudioSystem>()->Backend());
+    backend = &static_cast<engine::SilentAudioBackend&>(
+        world.GetSystem<engine::AudioSystem>()->Backend());
     pickUp = &Clip("PickUp", 0.25f);
     unlock = &Clip("Unlock", 1.f);
     spend = &Clip("Spend", 0.25f);
@@ -127,7 +129,8 @@ TEST_F(SoundsTest, StopSoundCutsAPickUpStillSoundingAndTurnsLoopingOff) {
 struct MixTap : engine::AudioMixSink {
   std::vector<float> left;
   void Write(const int16_t* samples, size_t frames) override {
-    for (size_t i = 0; i < frames; ++i) left.push_back(static_cast<float>(samples[2 * i]) / 32767.f);
+    for (size_t i = 0; i < frames; ++i)
+      left.push_back(static_cast<float>(samples[2 * i]) / 32767.f);
   }
 };
 

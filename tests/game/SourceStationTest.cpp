@@ -36,9 +36,9 @@ using Tillwork::PickableSourceSpawnerType;
 using Tillwork::Pickables::Pickable;
 using Tillwork::Pools::PickablePoolerSO;
 
-constexpr float kTick = 0.25f;      // seconds; a frame length that sums exactly
-constexpr float kPickTime = 0.5f;   // seconds between two items handed out
-constexpr float kInterval = 3.f;    // seconds between two spawned items, before upgrades
+constexpr float kTick = 0.25f;     // seconds; a frame length that sums exactly
+constexpr float kPickTime = 0.5f;  // seconds between two items handed out
+constexpr float kInterval = 3.f;   // seconds between two spawned items, before upgrades
 
 // A level with a pool of bars, a spawner at (4, 0, 0) whose pile of 1 × 1 × 4 layers of 0.5
 // rises from a pivot at (6, 0, 0), and its hand-out zone. Stations are told of carriers directly.
@@ -51,7 +51,8 @@ class SourceStationTest : public ::testing::Test {
     data.IsVisible = true;
     bars = &world.Assets().Add<PickablePoolerSO>("BarPool");
     bars->_maxSize = 20;
-    bars->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate("Bar", engine::Json::parse(R"(
+    bars->_behaviour =
+        engine::TemplateRef(&world.Assets().AddTemplate("Bar", engine::Json::parse(R"(
       {"name": "Bar", "components": [{"type": "Pickable", "_pickableData": "BarData"}]})")));
     spawner = MakeSpawner(PickableSourceSpawnerType::Unlimited, 4);
     Object* zoneObject = world.CreateObject("OutputZone");
@@ -81,15 +82,18 @@ class SourceStationTest : public ::testing::Test {
 
   // A carrier with a collider, a mover of `type` and a pile of 1 × 1 × `room`.
   InventoryManager* MakeCarrier(const std::string& name, ArcadeIdleMoverType type, int room) {
-    const std::string json = R"({"name": ")" + name + R"(", "position": [0, 0, -4],
+    const std::string json =
+        R"({"name": ")" + name + R"(", "position": [0, 0, -4],
       "components": [
         {"type": "BoxCollider"},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" +
-                             std::string(type == ArcadeIdleMoverType::PLAYER ? "PLAYER" : "EMPLOYEE") + R"("},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        std::string(type == ArcadeIdleMoverType::PLAYER ? "PLAYER" : "EMPLOYEE") + R"("},
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+        name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+        name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
-                             std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
+        std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
     const engine::TemplateRef t(&world.Assets().AddTemplate(name, engine::Json::parse(json)));
     return world.Instantiate(t)->GetComponent<InventoryManager>();
@@ -107,7 +111,9 @@ class SourceStationTest : public ::testing::Test {
     }
     return t;
   }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
   static void Walk(InventoryManager* m, bool walking) {
     m->_arcadeIdleMover->_currentInputVector = walking ? Vec3(5, 0, 0) : Vec3(0);
@@ -258,7 +264,7 @@ TEST_F(SourceStationTest, AICollectGivesAtMostOneItemAndPopsOnlyForACarrierThatC
     const char* name;
     ArcadeIdleMoverType type;
     int room;
-    int preload;   // items the carrier already holds
+    int preload;  // items the carrier already holds
     bool walking;
     int received;
   };

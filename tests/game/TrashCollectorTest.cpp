@@ -58,7 +58,8 @@ class TrashCollectorTest : public ::testing::Test {
          "_inventoryVisible": {"stackingPoint": "Player/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 12, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}, {"name": "Money", "position": [0, 1, 0]}]})";
-    Object* c = world.Instantiate(engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(json))));
+    Object* c = world.Instantiate(
+        engine::TemplateRef(&world.Assets().AddTemplate("Carrier", engine::Json::parse(json))));
     c->GetTransform().SetPosition(kAway);
     carrier = c->GetComponent<InventoryManager>();
     world.Step(kStep);
@@ -86,7 +87,8 @@ class TrashCollectorTest : public ::testing::Test {
     return n;
   }
   [[nodiscard]] int Thrown(PickablePoolerSO* pool) const {
-    return static_cast<int>(std::count_if(bin->_unmodifiedItems.begin(), bin->_unmodifiedItems.end(),
+    return static_cast<int>(std::count_if(bin->_unmodifiedItems.begin(),
+                                          bin->_unmodifiedItems.end(),
                                           [pool](const auto& r) { return r->Pool() == pool; }));
   }
 
@@ -106,9 +108,7 @@ TEST_F(TrashCollectorTest, EachPhysicsStepTakesOneItemOfEveryAcceptedKind) {
   Give(bars, 2);
   Seconds(1.f);
   StepIn();
-  const struct {
-    int pods, bars;
-  } after[] = {{2, 1}, {1, 0}, {0, 0}, {0, 0}};
+  const struct { int pods, bars; } after[] = {{2, 1}, {1, 0}, {0, 0}, {0, 0}};
   for (size_t step = 0; step < std::size(after); ++step) {
     SCOPED_TRACE(step + 1);
     Steps(1);

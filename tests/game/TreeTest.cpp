@@ -33,8 +33,8 @@ using Tillwork::ArcadeIdleMoverType;
 using Tillwork::InventoryManager;
 using Tillwork::Pickables::Pickable;
 
-constexpr float kTick = 0.25f;    // seconds; a frame length that sums exactly
-constexpr float kGrowth = 5.f;    // seconds of growth per pod in these tests
+constexpr float kTick = 0.25f;      // seconds; a frame length that sums exactly
+constexpr float kGrowth = 5.f;      // seconds of growth per pod in these tests
 constexpr float kPickTime = 0.25f;  // the shipped tree's pick time, seconds
 
 // The shipped assets, one cocoa tree at (2, 0, 6) with a growth time of 5 s, and carriers made
@@ -48,7 +48,8 @@ class TreeTest : public ::testing::Test {
     // Placed before it wakes, as in a scene: the markers read their world positions on creation.
     Object* grove = world.CreateObject("Grove");
     grove->GetTransform().SetPosition({2, 0, 6});
-    Object* o = world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
+    Object* o =
+        world.Instantiate(engine::TemplateRef(world.Assets().FindTemplate("CocoaTree")), grove);
     tree = o->GetComponent<PickableTreeSpawner>();
     tree->_oreExtractionSec = kGrowth;
     zone = tree->_pickableTreeCollector.Get();
@@ -57,16 +58,19 @@ class TreeTest : public ::testing::Test {
   // A carrier with a collider, a mover of `type` and a pile of 1 × 1 × `room`, far from the tree.
   InventoryManager* MakeCarrier(const std::string& name, ArcadeIdleMoverType type, int room,
                                 const Vec3& at = {-8, 0, -8}) {
-    const std::string json = R"({"name": ")" + name + R"(", "layer": 1,
+    const std::string json =
+        R"({"name": ")" + name + R"(", "layer": 1,
       "components": [
         {"type": "Rigidbody", "useGravity": false, "isKinematic": true},
         {"type": "BoxCollider", "size": [0.6, 1.6, 0.6]},
         {"type": "ArcadeIdleMover", "ArcadeIdleMoverType": ")" +
-                             std::string(type == ArcadeIdleMoverType::PLAYER ? "PLAYER" : "EMPLOYEE") + R"("},
-        {"type": "InventoryManager", "_arcadeIdleMover": ")" + name + R"(",
-         "_inventoryVisible": {"stackingPoint": ")" + name + R"(/Stack",
+        std::string(type == ArcadeIdleMoverType::PLAYER ? "PLAYER" : "EMPLOYEE") + R"("},
+        {"type": "InventoryManager", "_arcadeIdleMover": ")" +
+        name + R"(",
+         "_inventoryVisible": {"stackingPoint": ")" +
+        name + R"(/Stack",
            "_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": )" +
-                             std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
+        std::to_string(room) + R"(, "HeightOffset": 0.25}}}],
       "children": [{"name": "Stack", "position": [0, 1, -0.5]}]})";
     const engine::TemplateRef t(&world.Assets().AddTemplate(name, engine::Json::parse(json)));
     Object* o = world.Instantiate(t);
@@ -83,7 +87,9 @@ class TreeTest : public ::testing::Test {
     return m;
   }
   [[nodiscard]] bool ZoneOpen() const { return zone->GetObject().ActiveSelf(); }
-  static engine::Collider& ColliderOf(InventoryManager* m) { return *m->GetObject().GetComponent<engine::Collider>(); }
+  static engine::Collider& ColliderOf(InventoryManager* m) {
+    return *m->GetObject().GetComponent<engine::Collider>();
+  }
   static int Held(InventoryManager* m) { return m->_inventoryVisible.pickableIndex; }
   // The pods hanging on the tree, oldest first.
   [[nodiscard]] std::vector<Pickable*> Pods() const {

@@ -89,7 +89,8 @@ TEST_F(UIPanelBaseTest, AMissingGroupOrLayoutElementIsLoggedEachTime) {
     bool group, layout;
     const char* expectLine;
   };
-  const Case cases[] = {{false, true, "canvas group is null"}, {true, false, "layout element is null"}};
+  const Case cases[] = {{false, true, "canvas group is null"},
+                        {true, false, "layout element is null"}};
   for (const Case& c : cases) {
     BlockInputPanel* panel = Panel<BlockInputPanel>("Blocker", c.group, c.layout);
     engine::LogCapture log;
@@ -105,15 +106,17 @@ TEST_F(UIPanelBaseTest, AMissingGroupOrLayoutElementIsLoggedEachTime) {
 TEST_F(UIPanelBaseTest, TheRegistryGivesTheFirstEntryWithExactlyThatIdentifier) {
   BlockInputPanel* first = Panel<BlockInputPanel>("First");
   BlockInputPanel* second = Panel<BlockInputPanel>("Second");
-  UISceneCanvasManager* registry = world_.CreateObject("Registry")->AddComponent<UISceneCanvasManager>();
+  UISceneCanvasManager* registry =
+      world_.CreateObject("Registry")->AddComponent<UISceneCanvasManager>();
   registry->panels = {{"Level", first}, {"Level", second}, {"Main", second}, {"", first}};
   struct Case {
     const char* id;
     UIPanelBase* expect;
   };
-  const Case cases[] = {{"Level", first}, {"Main", second}, {"main", nullptr},
-                        {"Level ", nullptr}, {"", first}, {"Tutorial", nullptr}};
-  for (const Case& c : cases) EXPECT_EQ(registry->GetPanelByID(c.id), c.expect) << '"' << c.id << '"';
+  const Case cases[] = {{"Level", first},    {"Main", second}, {"main", nullptr},
+                        {"Level ", nullptr}, {"", first},      {"Tutorial", nullptr}};
+  for (const Case& c : cases)
+    EXPECT_EQ(registry->GetPanelByID(c.id), c.expect) << '"' << c.id << '"';
   registry->panels.clear();
   EXPECT_EQ(registry->GetPanelByID("Level"), nullptr);
 }

@@ -54,17 +54,23 @@ engine::Json LevelObjects() {
                         {"_requiredResource", 10},
                         {"UnlockerTutorialDescription", "Open area " + n},
                         {"_onUnlocked",
-                         {{{"target", "Areas/Area " + n}, {"type", "Object"}, {"call", "SetActive"}, {"arg", true}}}}}}}});
+                         {{{"target", "Areas/Area " + n},
+                           {"type", "Object"},
+                           {"call", "SetActive"},
+                           {"arg", true}}}}}}}});
     chain.push_back("Zones/Zone " + n);
   }
-  zones.push_back({{"name", "Stray"}, {"components", {{{"type", "Unlocker"}, {"_requiredResource", 10}}}}});
+  zones.push_back(
+      {{"name", "Stray"}, {"components", {{{"type", "Unlocker"}, {"_requiredResource", 10}}}}});
   return engine::Json::array({
       {{"name", "Areas"}, {"children", areas}},
       {{"name", "Zones"}, {"children", zones}},
       {{"name", "Player"},
        {"components", {{{"type", "Rigidbody"}, {"useGravity", false}}}},
-       {"children", {{{"name", "Arrow"}, {"components", {{{"type", "Arrow"}, {"rotationSpeed", 4.0}}}}}}}},
-      {{"name", "Camera"}, {"components", {{{"type", "FollowCamera"}, {"followTarget", "Player"}}}}},
+       {"children",
+        {{{"name", "Arrow"}, {"components", {{{"type", "Arrow"}, {"rotationSpeed", 4.0}}}}}}}},
+      {{"name", "Camera"},
+       {"components", {{{"type", "FollowCamera"}, {"followTarget", "Player"}}}}},
       {{"name", "Canvas"},
        {"children",
         {{{"name", "Joystick"}},
@@ -72,7 +78,10 @@ engine::Json LevelObjects() {
          {{"name", "PickUpCocoa"}, {"active", false}}}}},
       {{"name", "TutorialCamera"},
        {"components",
-        {{{"type", "TutorialCamera"}, {"cvc", "Camera"}, {"JoyStickDetector", "Canvas/Joystick"}, {"basePlayer", "Player"}}}}},
+        {{{"type", "TutorialCamera"},
+          {"cvc", "Camera"},
+          {"JoyStickDetector", "Canvas/Joystick"},
+          {"basePlayer", "Player"}}}}},
       {{"name", "UnlockerManager"},
        {"components",
         {{{"type", "UnlockerManager"},
@@ -81,7 +90,10 @@ engine::Json LevelObjects() {
           {"unlockDescriptionText", "Canvas/Guide"},
           {"TutorialCamera", "TutorialCamera"}}}}},
       {{"name", "CacaoTutorial"},
-       {"components", {{{"type", "CacaoTutorial"}, {"UnlockerManager", "UnlockerManager"}, {"pickupcacaotext", "Canvas/PickUpCocoa"}}}}},
+       {"components",
+        {{{"type", "CacaoTutorial"},
+          {"UnlockerManager", "UnlockerManager"},
+          {"pickupcacaotext", "Canvas/PickUpCocoa"}}}}},
   });
 }
 
@@ -100,7 +112,8 @@ class UnlockerManagerTest : public ::testing::Test {
     manager = scene->Find("UnlockerManager")->GetComponent<UnlockerManager>();
     for (int i = 0; i < kZones; ++i)
       zones.push_back(scene->Find("Zones/Zone " + std::to_string(i))->GetComponent<Unlocker>());
-    for (int i = 0; i < kZones; ++i) areas.push_back(scene->Find("Areas/Area " + std::to_string(i)));
+    for (int i = 0; i < kZones; ++i)
+      areas.push_back(scene->Find("Areas/Area " + std::to_string(i)));
     arrow = scene->Find("Player/Arrow")->GetComponent<Arrow>();
     guide = scene->Find("Canvas/Guide")->GetComponent<engine::Label>();
     camera = scene->Find("Camera")->GetComponent<engine::FollowCamera>();
@@ -256,7 +269,8 @@ TEST_F(UnlockerManagerTest, TheCocoaHintShowsForThreeSecondsWhileFewerThanFourZo
     int stored;
     bool shown;
   };
-  for (const HintCase c : {HintCase{-1, true}, HintCase{3, true}, HintCase{4, false}, HintCase{5, false}}) {
+  for (const HintCase c :
+       {HintCase{-1, true}, HintCase{3, true}, HintCase{4, false}, HintCase{5, false}}) {
     SCOPED_TRACE("stored index " + std::to_string(c.stored));
     engine::World w;
     SetUpGameWorld(w);
@@ -304,7 +318,8 @@ class UnlockKillTest : public ::testing::Test {
     engine::Json objects = LevelObjects();
     const engine::Json saveManager = {
         {"name", "SaveManager"},
-        {"components", {{{"type", "SaveManager"}, {"_saveables", engine::Json::array({"Money"})}}}}};
+        {"components",
+         {{{"type", "SaveManager"}, {"_saveables", engine::Json::array({"Money"})}}}}};
     objects.push_back(saveManager);  // last: the chain must not depend on the order of starts
     engine::Scene& s = world_->Scenes().CreateScene("Level");
     world_->Scenes().SetActiveScene(s.Handle());
@@ -349,8 +364,10 @@ TEST_F(UnlockKillTest, AKillAroundAnUnlockKeepsMoneyAndChainTogether) {
   };
   const Kill kills[] = {
       {"in the save file's write", "gamedata.json", engine::WriteFault::Stop::AfterBytes, false},
-      {"before the save file's rename", "gamedata.json", engine::WriteFault::Stop::BeforeRename, false},
-      {"between the save file and the preference", "prefs.json", engine::WriteFault::Stop::AfterBytes, true},
+      {"before the save file's rename", "gamedata.json", engine::WriteFault::Stop::BeforeRename,
+       false},
+      {"between the save file and the preference", "prefs.json",
+       engine::WriteFault::Stop::AfterBytes, true},
       {"in the preference's rename", "prefs.json", engine::WriteFault::Stop::BeforeRename, true},
   };
   for (const Kill& k : kills) {
@@ -370,8 +387,10 @@ TEST_F(UnlockKillTest, AKillAroundAnUnlockKeepsMoneyAndChainTogether) {
       ASSERT_TRUE(killed);
     }
     Run();  // the killed run never quit
-    if (k.after) ExpectAfter();
-    else ExpectBefore();
+    if (k.after)
+      ExpectAfter();
+    else
+      ExpectBefore();
   }
   // Not killed: after, and it stays so.
   std::filesystem::remove_all(dir_);

@@ -55,7 +55,9 @@ struct Carrier {
   engine::Collider* collider = nullptr;
   ArcadeIdleMover* mover = nullptr;
   ResourceSpender* spender = nullptr;
-  void Walk(bool walking) const { mover->_currentInputVector = walking ? engine::Vec3(5, 0, 0) : engine::Vec3(0); }
+  void Walk(bool walking) const {
+    mover->_currentInputVector = walking ? engine::Vec3(5, 0, 0) : engine::Vec3(0);
+  }
 };
 
 // A level with the money variable, a coin pool, a player at the origin and a zone of price 100
@@ -69,7 +71,8 @@ class UnlockerTest : public ::testing::Test {
     coins = &world.Assets().Add<PickableResourcePoolerSO>("CoinPool");
     coins->_maxSize = 50;
     coins->_behaviour = engine::TemplateRef(&world.Assets().AddTemplate(
-        "Coin", engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
+        "Coin",
+        engine::Json::parse(R"({"name": "Coin", "components": [{"type": "PickableResource"}]})")));
     player = MakeCarrier("Player", ArcadeIdleMoverType::PLAYER, true);
     zone = MakeZone();
     zone->_onUnlocked.Add([this] { ++unlocks; });
@@ -153,23 +156,54 @@ struct PaymentCase {
 TEST_F(UnlockerTest, PaymentCases) {
   const std::vector<PaymentCase> cases = {
       {"enough money pays the price over the spending time",
-       250, {{Op::Enter}, {Op::Wait, 2.2f}}, 150, 100, 1},
+       250,
+       {{Op::Enter}, {Op::Wait, 2.2f}},
+       150,
+       100,
+       1},
       {"exactly the price pays it all", 100, {{Op::Enter}, {Op::Wait, 2.2f}}, 0, 100, 1},
       {"one short pays nothing, even after waiting", 99, {{Op::Enter}, {Op::Wait, 3.f}}, 99, 0, 0},
       {"topped up while inside, it still waits for a new entry",
-       99, {{Op::Enter}, {Op::Wait, 0.5f}, {Op::SetMoney, 100}, {Op::Wait, 3.f}}, 100, 0, 0},
+       99,
+       {{Op::Enter}, {Op::Wait, 0.5f}, {Op::SetMoney, 100}, {Op::Wait, 3.f}},
+       100,
+       0,
+       0},
       {"topped up, then leaving and entering again pays",
-       99, {{Op::Enter}, {Op::SetMoney, 100}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Enter}, {Op::Wait, 2.2f}},
-       0, 100, 1},
+       99,
+       {{Op::Enter},
+        {Op::SetMoney, 100},
+        {Op::Wait, 1.f},
+        {Op::Leave},
+        {Op::Enter},
+        {Op::Wait, 2.2f}},
+       0,
+       100,
+       1},
       {"walking through pays nothing",
-       250, {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Halt}, {Op::Wait, 3.f}}, 250, 0, 0},
-      {"stopping inside pays", 250, {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Halt}, {Op::Wait, 2.2f}},
-       150, 100, 1},
+       250,
+       {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Halt}, {Op::Wait, 3.f}},
+       250,
+       0,
+       0},
+      {"stopping inside pays",
+       250,
+       {{Op::Walk}, {Op::Enter}, {Op::Wait, 1.f}, {Op::Halt}, {Op::Wait, 2.2f}},
+       150,
+       100,
+       1},
       {"leaving half way and coming back pays the rest once",
-       250, {{Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Wait, 1.f}, {Op::Enter}, {Op::Wait, 2.2f}},
-       150, 100, 1},
+       250,
+       {{Op::Enter}, {Op::Wait, 1.f}, {Op::Leave}, {Op::Wait, 1.f}, {Op::Enter}, {Op::Wait, 2.2f}},
+       150,
+       100,
+       1},
       {"after the unlock, entering again starts nothing",
-       300, {{Op::Enter}, {Op::Wait, 2.2f}, {Op::Leave}, {Op::Enter}, {Op::Wait, 3.f}}, 200, 100, 1},
+       300,
+       {{Op::Enter}, {Op::Wait, 2.2f}, {Op::Leave}, {Op::Enter}, {Op::Wait, 3.f}},
+       200,
+       100,
+       1},
   };
   for (const PaymentCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,12 +217,24 @@ TEST_F(UnlockerTest, PaymentCases) {
     money->SetRuntimeValue(c.money);
     for (const Step& s : c.steps) {
       switch (s.op) {
-        case Op::Enter: Enter(player); break;
-        case Op::Leave: Leave(player); break;
-        case Op::Walk: player.Walk(true); break;
-        case Op::Halt: player.Walk(false); break;
-        case Op::Wait: Seconds(s.arg); break;
-        case Op::SetMoney: money->SetRuntimeValue(static_cast<int>(s.arg)); break;
+        case Op::Enter:
+          Enter(player);
+          break;
+        case Op::Leave:
+          Leave(player);
+          break;
+        case Op::Walk:
+          player.Walk(true);
+          break;
+        case Op::Halt:
+          player.Walk(false);
+          break;
+        case Op::Wait:
+          Seconds(s.arg);
+          break;
+        case Op::SetMoney:
+          money->SetRuntimeValue(static_cast<int>(s.arg));
+          break;
       }
     }
     EXPECT_EQ(money->RuntimeValue(), c.moneyAfter);
@@ -317,10 +363,10 @@ TEST_F(UnlockerTest, AnOldWatchRoutineEndsOnceAnExitClearedTheCarrier) {
   employee.Walk(true);
   money->SetRuntimeValue(250);
   player.Walk(true);
-  Enter(player);     // its routine polls: the player walks
-  Enter(employee);   // replaces the stored carrier; the player's routine polls on
+  Enter(player);    // its routine polls: the player walks
+  Enter(employee);  // replaces the stored carrier; the player's routine polls on
   Seconds(0.3f);
-  Leave(employee);   // clears the carrier, stops the employee's routine only
+  Leave(employee);  // clears the carrier, stops the employee's routine only
   player.Walk(false);
   Seconds(3.f);
   EXPECT_EQ(Paid(), 0) << "nobody counts as inside until the next entry";
@@ -419,7 +465,8 @@ TEST_F(UnlockerTest, ACoinFliesFromThePlayerToTheTarget) {
   EXPECT_GT(coin.GetTransform().Position().y, 0.5f) << "half way up its hop of power 1";
   Seconds(0.2f);
   EXPECT_FALSE(coin.ActiveSelf()) << "back in its pool";
-  EXPECT_LT(glm::distance(coin.GetTransform().Position(), engine::Vec3(3, 0, 4)), 1e-4f) << "landed on the target";
+  EXPECT_LT(glm::distance(coin.GetTransform().Position(), engine::Vec3(3, 0, 4)), 1e-4f)
+      << "landed on the target";
   EXPECT_EQ(coins->pooledObjectQueue.Count(), 1u);
 }
 
@@ -441,7 +488,9 @@ TEST_F(UnlockerTest, RandomEntriesAndExitsNeverPayMoreOrLessThanThePrice) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    auto chance = [&rng](double p) {
+      return std::uniform_real_distribution<double>(0, 1)(rng) < p;
+    };
     world.Destroy(&zone->GetObject());
     world.Step(kFrame);
     zone = MakeZone();
@@ -476,7 +525,8 @@ TEST_F(UnlockerTest, RandomEntriesAndExitsNeverPayMoreOrLessThanThePrice) {
       ASSERT_EQ(unlocks == 1, Paid() == kPrice);
       // The remainder, or for a moment what a payer stopping short of the price is missing.
       const int shortfall = zone->ShownShortfall();
-      ASSERT_EQ(label->Text(), shortfall > 0 ? "-" + std::to_string(shortfall) : std::to_string(kPrice - Paid()));
+      ASSERT_EQ(label->Text(),
+                shortfall > 0 ? "-" + std::to_string(shortfall) : std::to_string(kPrice - Paid()));
     }
     while (inside-- > 0) Leave(player);
     player.Walk(false);
@@ -502,10 +552,10 @@ TEST_F(UnlockerTest, APayerShortOfThePriceSeesThePriceShakeAndWhatIsMissingFromT
   struct ShortCase {
     const char* name;
     int money;
-    int paidBefore;     // paid on an earlier entry with enough money
-    bool payer;         // the carrier has a spender
-    bool stops;         // it stands still inside (else it walks through)
-    int shortfall;      // expected missing amount shown, 0 for no answer
+    int paidBefore;  // paid on an earlier entry with enough money
+    bool payer;      // the carrier has a spender
+    bool stops;      // it stands still inside (else it walks through)
+    int shortfall;   // expected missing amount shown, 0 for no answer
   };
   const std::vector<ShortCase> cases = {
       {"none at all", 0, 0, true, true, 100},
@@ -558,7 +608,8 @@ TEST_F(UnlockerTest, APayerShortOfThePriceSeesThePriceShakeAndWhatIsMissingFromT
       EXPECT_EQ(money->RuntimeValue(), c.money) << "the answer paid";
     }
     // Back to its own colour, or to the look of a price out of reach while the money is short.
-    EXPECT_EQ(label->color, c.money < kPrice ? zone->_cannotPayColor : engine::Vec4(1.f, 1.f, 1.f, 1.f));
+    EXPECT_EQ(label->color,
+              c.money < kPrice ? zone->_cannotPayColor : engine::Vec4(1.f, 1.f, 1.f, 1.f));
     EXPECT_FLOAT_EQ(label->GetTransform().LocalPosition().x, labelX);
     Leave(carrier);
     carrier.Walk(false);
@@ -657,9 +708,12 @@ TEST_F(UnlockerTest, AZoneOpenedInPlayBurstsOnceWithItsChime) {
   board->AddComponent<engine::AudioSource>()->playOnAwake = false;
   board->AddComponent<Sounds>()->unlockSound = &chime;
   auto* pool = world.CreateObject("Pool")->AddComponent<PoolingSystem>();
-  pool->SourceObjects.push_back({"UnlockBurst", engine::TemplateRef(&world.Assets().AddTemplate("Burst", engine::Json::parse(R"(
+  pool->SourceObjects.push_back(
+      {"UnlockBurst",
+       engine::TemplateRef(&world.Assets().AddTemplate("Burst", engine::Json::parse(R"(
     {"name": "Burst", "components": [{"type": "ConfettiBurst", "_seconds": 0.5}],
-     "children": [{"name": "Piece 1"}, {"name": "Piece 2"}]})"))), 1});
+     "children": [{"name": "Piece 1"}, {"name": "Piece 2"}]})"))),
+       1});
   world.Step(kFrame);
   auto bursting = [&world = world] {
     std::vector<ConfettiBurst*> found;
@@ -668,7 +722,8 @@ TEST_F(UnlockerTest, AZoneOpenedInPlayBurstsOnceWithItsChime) {
   };
 
   // The progression's replay at start: the event alone.
-  zone->_onUnlocked.Add([&] { Sounds::Instance(world)->PlayUnlockSound(); });  // as the level's zones do
+  zone->_onUnlocked.Add(
+      [&] { Sounds::Instance(world)->PlayUnlockSound(); });  // as the level's zones do
   zone->_onUnlocked.Invoke();
   world.Step(kFrame);
   EXPECT_TRUE(bursting().empty());

@@ -52,12 +52,12 @@
 
 namespace {
 
+using engine::PointerEvent;
+using engine::Vec2;
 using Tillwork::InventoryManager;
 using Tillwork::DataAssets::MovementDataSO;
 using Tillwork::DataAssets::SaveableRuntimeIntVariable;
 using Tillwork::Pickables::PickableData;
-using engine::PointerEvent;
-using engine::Vec2;
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 constexpr float kSpeed = 5.f;         // the movement data's loaded speeds
@@ -82,7 +82,8 @@ TEST(UpgradePriceTest, LevelTimesBaseTimesFactorInSinglePrecisionTruncated) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (size_t i = 0; i < c.prices.size(); ++i)
-      EXPECT_EQ(UpgradePrice(static_cast<int>(i) + 1, c.base, c.factor), c.prices[i]) << "from level " << i + 1;
+      EXPECT_EQ(UpgradePrice(static_cast<int>(i) + 1, c.base, c.factor), c.prices[i])
+          << "from level " << i + 1;
   }
 }
 
@@ -115,7 +116,8 @@ class UpgradeTest : public ::testing::Test {
     product = &world->Assets().Add<PickableData>("BarData");
     product->SellValue = kSellValue;
     // A worker with an agent of speed 4 and a stack of 3, for the staff levels to act on.
-    employeeTemplate = &world->Assets().AddTemplate("Staff", engine::Json::parse(R"({"name": "Staff", "components": [
+    employeeTemplate = &world->Assets().AddTemplate(
+        "Staff", engine::Json::parse(R"({"name": "Staff", "components": [
         {"type": "CapsuleCollider"},
         {"type": "NavMeshAgent", "speed": 4},
         {"type": "InventoryManager", "_inventoryVisible": {"_rowColumnHeight": {"RowCount": 1, "ColumnCount": 1, "HeightCount": 3}}},
@@ -201,7 +203,9 @@ class UpgradeTest : public ::testing::Test {
     world->FindObjectsOfType<engine::CapsuleCollider>(found);
     return found.size() - 1;  // the player has one
   }
-  [[nodiscard]] int Height() const { return player->_inventoryVisible._rowColumnHeight.HeightCount; }
+  [[nodiscard]] int Height() const {
+    return player->_inventoryVisible._rowColumnHeight.HeightCount;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(kFrame);
   }
@@ -260,7 +264,8 @@ TEST_F(UpgradeTest, APurchaseRingsTheTillAndARefusalDoesNot) {
     int presses;  // of the speed upgrade, from level 1
     int rings;
   };
-  const Case cases[] = {{"too little money", 225, 1, 0}, {"one bought", 226, 1, 1},
+  const Case cases[] = {{"too little money", 225, 1, 0},
+                        {"one bought", 226, 1, 1},
                         {"past the top level", 100000, 6, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,7 +277,9 @@ TEST_F(UpgradeTest, APurchaseRingsTheTillAndARefusalDoesNot) {
     playerStation->purchaseSound = &till;
     money->SetRuntimeValue(c.money);
     for (int i = 0; i < c.presses; ++i) playerStation->UpgradeOne();
-    const auto& voices = static_cast<engine::SilentAudioBackend&>(world->GetSystem<engine::AudioSystem>()->Backend()).Voices();
+    const auto& voices =
+        static_cast<engine::SilentAudioBackend&>(world->GetSystem<engine::AudioSystem>()->Backend())
+            .Voices();
     EXPECT_EQ(static_cast<int>(voices.size()), c.rings);
   }
 }
@@ -288,7 +295,8 @@ TEST_F(UpgradeTest, ThreeSpeedPurchasesThenTheTopLevelShowsMax) {
   EXPECT_EQ(money->RuntimeValue(), 10000 - 225 - 450 - 675);
   playerStation->UpgradeOne();
   EXPECT_EQ(playerStation->upgradeOneLevel, 5);
-  EXPECT_EQ(playerPanel.prices[0]->Text(), "MAX") << "no price is shown for a purchase that cannot be made";
+  EXPECT_EQ(playerPanel.prices[0]->Text(), "MAX")
+      << "no price is shown for a purchase that cannot be made";
   const int left = money->RuntimeValue();
   playerStation->UpgradeOne();
   EXPECT_EQ(playerStation->upgradeOneLevel, 5);
@@ -297,11 +305,13 @@ TEST_F(UpgradeTest, ThreeSpeedPurchasesThenTheTopLevelShowsMax) {
 }
 
 TEST_F(UpgradeTest, AButtonThatCannotBuyLooksFaded) {
-  auto alpha = [](const Panel& p, int i) { return p.buttons[i]->GetObject().GetComponent<engine::CanvasGroup>()->alpha; };
+  auto alpha = [](const Panel& p, int i) {
+    return p.buttons[i]->GetObject().GetComponent<engine::CanvasGroup>()->alpha;
+  };
   money->SetRuntimeValue(300);
-  EXPECT_FLOAT_EQ(alpha(playerPanel, 0), 1.f);                        // 225 < 300
+  EXPECT_FLOAT_EQ(alpha(playerPanel, 0), 1.f);                       // 225 < 300
   EXPECT_FLOAT_EQ(alpha(playerPanel, 1), UpgradeBase::kFadedAlpha);  // 360
-  EXPECT_FLOAT_EQ(alpha(staffPanel, 1), 1.f);                         // 288
+  EXPECT_FLOAT_EQ(alpha(staffPanel, 1), 1.f);                        // 288
   money->SetRuntimeValue(225);
   EXPECT_FLOAT_EQ(alpha(playerPanel, 0), UpgradeBase::kFadedAlpha) << "equal is not enough";
   storedLevels = {{"PlayerupgradeOneLevel", 5}};
@@ -312,8 +322,11 @@ TEST_F(UpgradeTest, AButtonThatCannotBuyLooksFaded) {
 }
 
 TEST_F(UpgradeTest, StoredLevelsTakeEffectFromTheLoadedValuesAndApplyingAgainChangesNothing) {
-  storedLevels = {{"PlayerupgradeOneLevel", 3}, {"PlayerupgradeTwoLevel", 2}, {"PlayerupgradeThreeLevel", 4},
-                  {"HRupgradeOneLevel", 2}, {"HRupgradeTwoLevel", 0}};
+  storedLevels = {{"PlayerupgradeOneLevel", 3},
+                  {"PlayerupgradeTwoLevel", 2},
+                  {"PlayerupgradeThreeLevel", 4},
+                  {"HRupgradeOneLevel", 2},
+                  {"HRupgradeTwoLevel", 0}};
   Build();
   auto expectEffects = [&](const char* when) {
     SCOPED_TRACE(when);
@@ -388,7 +401,8 @@ TEST_F(UpgradeTest, EveryEmployeeTakesTheStaffLevelsWhenHiredBoughtOrRestarted) 
     ASSERT_EQ(staff.size(), 2u) << when;
     for (Employee* e : staff) {
       EXPECT_FLOAT_EQ(e->agent.Get()->speed, 5.f) << when;
-      EXPECT_EQ(e->_inventoryManager.Get()->_inventoryVisible._rowColumnHeight.HeightCount, 4) << when;
+      EXPECT_EQ(e->_inventoryManager.Get()->_inventoryVisible._rowColumnHeight.HeightCount, 4)
+          << when;
     }
   };
   expectStaff("after the purchases");
@@ -456,9 +470,10 @@ TEST_F(UpgradeTest, APointerScriptPressOnAButtonBuysAndNeverSteers) {
   money->SetRuntimeValue(300);
 
   // Down on the button, a drag of 80 px while held, up back on it: a click, and no steering.
-  const std::string script = "0.1 down " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" +
-                             "0.2 move " + std::to_string(at.x + 10.f) + " " + std::to_string(at.y + 20.f) + "\n" +
-                             "0.3 up " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  const std::string script = "0.1 down " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                             "\n" + "0.2 move " + std::to_string(at.x + 10.f) + " " +
+                             std::to_string(at.y + 20.f) + "\n" + "0.3 up " + std::to_string(at.x) +
+                             " " + std::to_string(at.y) + "\n";
   std::vector<PointerEvent> events;
   std::string error;
   ASSERT_TRUE(engine::ParsePointerScript(script, "press.txt", events, &error)) << error;
@@ -519,8 +534,10 @@ TEST_F(UpgradeKillTest, AKillAroundAPurchaseKeepsMoneyAndLevelTogether) {
   };
   const Kill kills[] = {
       {"in the save file's write", "gamedata.json", engine::WriteFault::Stop::AfterBytes, false},
-      {"before the save file's rename", "gamedata.json", engine::WriteFault::Stop::BeforeRename, false},
-      {"between the save file and the preferences", "prefs.json", engine::WriteFault::Stop::AfterBytes, true},
+      {"before the save file's rename", "gamedata.json", engine::WriteFault::Stop::BeforeRename,
+       false},
+      {"between the save file and the preferences", "prefs.json",
+       engine::WriteFault::Stop::AfterBytes, true},
       {"in a preference's rename", "prefs.json", engine::WriteFault::Stop::BeforeRename, true},
   };
   for (const Kill& k : kills) {

@@ -31,7 +31,8 @@ TEST(UtilitiesTest, CornersComeWithXSlowestAndZFastest) {
     SCOPED_TRACE(includePosition);
     const auto corners = Utilities::GetCorners(box, includePosition);
     for (size_t i = 0; i < signs.size(); ++i)
-      ExpectVec(corners[i], (includePosition ? box.center : Vec3(0.f)) + signs[i] * box.extents, 1e-6f);
+      ExpectVec(corners[i], (includePosition ? box.center : Vec3(0.f)) + signs[i] * box.extents,
+                1e-6f);
   }
 }
 
@@ -47,13 +48,23 @@ TEST(UtilitiesTest, BoxesGoBetweenAnObjectsSpaceAndTheWorld) {
   // TransformBounds: a local box, measured from the object's position once turned and scaled.
   const std::vector<Case> out = {
       {"unmoved", Vec3(0.f), 0.f, 1.f, {{1, 2, 3}, {1, 1, 1}}, {{1, 2, 3}, {1, 1, 1}}},
-      {"scaled, away from the origin", {5, 0, 0}, 0.f, 2.f, {{1, 0, 0}, {1, 2, 3}}, {{2, 0, 0}, {2, 4, 6}}},
+      {"scaled, away from the origin",
+       {5, 0, 0},
+       0.f,
+       2.f,
+       {{1, 0, 0}, {1, 2, 3}},
+       {{2, 0, 0}, {2, 4, 6}}},
       {"a quarter turn", {10, 0, -4}, 90.f, 1.f, {{1, 0, 0}, {1, 2, 3}}, {{0, 0, -1}, {3, 2, 1}}},
   };
   // InverseTransformBounds: a world box seen from the object.
   const std::vector<Case> back = {
       {"moved", {10, 0, 0}, 0.f, 1.f, {{12, 0, 0}, {1, 2, 3}}, {{2, 0, 0}, {1, 2, 3}}},
-      {"moved and scaled", {10, 0, 0}, 0.f, 2.f, {{12, 0, 0}, {1, 2, 3}}, {{1, 0, 0}, {0.5f, 1, 1.5f}}},
+      {"moved and scaled",
+       {10, 0, 0},
+       0.f,
+       2.f,
+       {{12, 0, 0}, {1, 2, 3}},
+       {{1, 0, 0}, {0.5f, 1, 1.5f}}},
       {"a quarter turn", {10, 0, 0}, 90.f, 1.f, {{10, 0, -1}, {3, 2, 1}}, {{1, 0, 0}, {1, 2, 3}}},
   };
   engine::World world;
@@ -64,7 +75,8 @@ TEST(UtilitiesTest, BoxesGoBetweenAnObjectsSpaceAndTheWorld) {
       o->GetTransform().SetPosition(c.position);
       o->GetTransform().SetRotation(engine::Quat(glm::radians(Vec3(0, c.turnY, 0))));
       o->GetTransform().SetLocalScale(Vec3(c.scale));
-      const Bounds b = inverse ? Utilities::InverseTransformBounds(*o, c.box) : Utilities::TransformBounds(*o, c.box);
+      const Bounds b = inverse ? Utilities::InverseTransformBounds(*o, c.box)
+                               : Utilities::TransformBounds(*o, c.box);
       ExpectVec(b.center, c.expected.center, 1e-4f, "centre");
       ExpectVec(b.extents, c.expected.extents, 1e-4f, "half sizes");
     }
@@ -72,7 +84,8 @@ TEST(UtilitiesTest, BoxesGoBetweenAnObjectsSpaceAndTheWorld) {
 
 TEST(UtilitiesTest, KeyByValueFindsTheFirstKeyInOrderOrNone) {
   const std::map<std::string, int> prices = {{"b", 5}, {"a", 5}, {"c", 7}};
-  EXPECT_EQ(Utilities::KeyByValue(prices, 5), "a") << "two keys share the value: the first in order";
+  EXPECT_EQ(Utilities::KeyByValue(prices, 5), "a")
+      << "two keys share the value: the first in order";
   EXPECT_EQ(Utilities::KeyByValue(prices, 7), "c");
   EXPECT_EQ(Utilities::KeyByValue(prices, 9), "") << "none: the key type's default";
   const std::map<int, std::string> names = {{3, "x"}};

@@ -9,8 +9,9 @@ using engine::PointerEvent;
 TEST(PointerScript, ReadsEventsCommentsAndBlankLines) {
   std::vector<PointerEvent> events;
   std::string error;
-  ASSERT_TRUE(engine::ParsePointerScript("# a drag\n0.5 down 270 300\n\n0.6 move 370 300 # right\n1 up 370 300",
-                                         "drag.txt", events, &error))
+  ASSERT_TRUE(engine::ParsePointerScript(
+      "# a drag\n0.5 down 270 300\n\n0.6 move 370 300 # right\n1 up 370 300", "drag.txt", events,
+      &error))
       << error;
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].kind, PointerEvent::Kind::Down);
@@ -55,12 +56,15 @@ TEST(PointerScript, EchoedTextEscapesControlBytesAndIsCut) {
       {"0 down 1\r\n", "0 down 1\\x0d"},
       {"0 " + std::string(200, 'k') + " 1 2\n", std::string(80, 'k') + "..."},
       // An escape is never split: 19 plain characters and 16 escapes make 83, so the last one goes.
-      {"0 " + std::string(19, 'k') + std::string(16, '\x02') + " 1 2\n",
-       std::string(19, 'k') + [] {
-         std::string e;
-         for (int i = 0; i < 15; ++i) e += "\\x02";
-         return e;
-       }() + "..."},
+      {"0 " + std::string(19, 'k') + std::string(16, '\x02') + " 1 2\n", std::string(19, 'k') +
+                                                                             [] {
+                                                                               std::string e;
+                                                                               for (int i = 0;
+                                                                                    i < 15; ++i)
+                                                                                 e += "\\x02";
+                                                                               return e;
+                                                                             }() +
+                                                                             "..."},
   };
   for (const Case& c : cases) {
     std::vector<PointerEvent> events;

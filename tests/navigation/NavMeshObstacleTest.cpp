@@ -25,7 +25,9 @@ using engine::NavMeshAgent;
 using engine::NavMeshObstacle;
 using engine::Vec3;
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z)); }
+float Flat(const Vec3& a, const Vec3& b) {
+  return glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+}
 
 class NavMeshObstacleTest : public NavFixture {
  protected:

@@ -44,8 +44,8 @@ TEST_F(BodyTest, CollisionEnterOnceWithContactsSeenFromEachSide) {
   EXPECT_EQ(c.rigidbody, nullptr);
   ASSERT_GE(c.contactCount, 1);
   EXPECT_NEAR(c.contacts[0].normal.y, 1.f, 1e-3f);  // from the floor towards the crate
-  EXPECT_NEAR(c.contacts[0].point.y, 0.f, 0.15f);  // it fell more than 0.1 in that step
-  EXPECT_GT(c.relativeVelocity.y, 5.f);  // the floor rises towards the falling crate
+  EXPECT_NEAR(c.contacts[0].point.y, 0.f, 0.15f);   // it fell more than 0.1 in that step
+  EXPECT_GT(c.relativeVelocity.y, 5.f);             // the floor rises towards the falling crate
   const engine::Collision& f = Rec(floor).lastCollision;
   EXPECT_EQ(f.collider, crate->GetComponent<engine::Collider>());
   EXPECT_EQ(f.rigidbody, rb);
@@ -172,7 +172,7 @@ TEST_F(BodyTest, ContinuousDetectionStopsAFastSmallBodyAtAThinWall) {
 
 TEST_F(BodyTest, BodyWithoutColliderStillFalls) {
   crate->GetComponent<engine::Collider>()->SetEnabled(false);  // as a carried item's collider
-  Steps(50);  // one second: about 4.9 world units down
+  Steps(50);                                            // one second: about 4.9 world units down
   EXPECT_LT(crate->GetTransform().Position().y, -1.f);  // nothing holds it up any more
 }
 

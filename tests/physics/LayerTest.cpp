@@ -13,8 +13,9 @@ using engine::Vec3;
 TEST(LayerTableTest, ReadsNamesAndIgnoredPairs) {
   LayerTable t;
   std::string error;
-  ASSERT_TRUE(t.Parse(R"({"layers": ["Default", "Player", "", "Item"], "ignore": [["Player", "Item"]]})",
-                      "physics.json", &error))
+  ASSERT_TRUE(
+      t.Parse(R"({"layers": ["Default", "Player", "", "Item"], "ignore": [["Player", "Item"]]})",
+              "physics.json", &error))
       << error;
   EXPECT_EQ(t.IndexOf("Item"), 3);
   EXPECT_EQ(t.IndexOf("Nothing"), -1);
@@ -31,9 +32,11 @@ TEST(LayerTableTest, TheShippedFileLoads) {
   engine::World world;
   auto& physics = world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   std::string error;
-  ASSERT_TRUE(physics.LoadSettings(std::string(CS_SOURCE_DIR) + "/assets/physics.json", &error)) << error;
+  ASSERT_TRUE(physics.LoadSettings(std::string(CS_SOURCE_DIR) + "/assets/physics.json", &error))
+      << error;
   int i = 0;
-  for (const char* name : {"Default", "Player", "Customer", "Employee", "Item", "Zone", "Wall", "Floor"})
+  for (const char* name :
+       {"Default", "Player", "Customer", "Employee", "Item", "Zone", "Wall", "Floor"})
     EXPECT_EQ(physics.LayerIndex(name), i++) << name;
 }
 
@@ -44,16 +47,24 @@ struct BadFile {
 
 TEST(LayerTableTest, FaultsNameTheFileAndThePlace) {
   const BadFile cases[] = {
-      {R"([])", "physics.json: /: the physics settings are {\"layers\": [...], \"ignore\": [[A, B], ...]}, got an array"},
+      {R"([])",
+       "physics.json: /: the physics settings are {\"layers\": [...], \"ignore\": [[A, B], ...]}, "
+       "got an array"},
       {R"({"ignore": []})", "physics.json: /: the settings need a \"layers\" list"},
-      {R"({"layers": "Default"})", "physics.json: /layers: expected an array of layer names, got a text"},
+      {R"({"layers": "Default"})",
+       "physics.json: /layers: expected an array of layer names, got a text"},
       {R"({"layers": ["A", 3]})", "physics.json: /layers/1: expected a layer name, got an integer"},
       {R"({"layers": ["A", "B", "A"]})", "physics.json: /layers/2: a second layer named \"A\""},
-      {R"({"layers": ["A"], "ignore": {}})", "physics.json: /ignore: expected an array of [layer, layer] pairs, got an object"},
-      {R"({"layers": ["A"], "ignore": [["A"]]})", "physics.json: /ignore/0: expected a pair of layer names, got an array of 1"},
-      {R"({"layers": ["A"], "ignore": [["A", "B"]]})", "physics.json: /ignore/0/1: no layer named \"B\""},
-      {R"({"layers": ["A"], "ignore": [[1, "A"]]})", "physics.json: /ignore/0/0: expected a layer name, got an integer"},
-      {R"({"layers": ["A"], "collide": []})", "physics.json: /collide: unknown member (layers, ignore)"},
+      {R"({"layers": ["A"], "ignore": {}})",
+       "physics.json: /ignore: expected an array of [layer, layer] pairs, got an object"},
+      {R"({"layers": ["A"], "ignore": [["A"]]})",
+       "physics.json: /ignore/0: expected a pair of layer names, got an array of 1"},
+      {R"({"layers": ["A"], "ignore": [["A", "B"]]})",
+       "physics.json: /ignore/0/1: no layer named \"B\""},
+      {R"({"layers": ["A"], "ignore": [[1, "A"]]})",
+       "physics.json: /ignore/0/0: expected a layer name, got an integer"},
+      {R"({"layers": ["A"], "collide": []})",
+       "physics.json: /collide: unknown member (layers, ignore)"},
   };
   for (const BadFile& c : cases) {
     LayerTable t;
@@ -90,7 +101,9 @@ class IgnoredLayers : public PhysicsTest {};
 
 TEST_F(IgnoredLayers, AnIgnoredPairNeitherTriggersNorCollides) {
   enginetest::TempAssets dir;
-  dir.Write("physics.json", R"({"layers": ["Default", "Player", "Item", "Zone"], "ignore": [["Player", "Item"], ["Item", "Zone"]]})");
+  dir.Write(
+      "physics.json",
+      R"({"layers": ["Default", "Player", "Item", "Zone"], "ignore": [["Player", "Item"], ["Item", "Zone"]]})");
   std::string error;
   ASSERT_TRUE(physics.LoadSettings(dir.Dir() / "physics.json", &error)) << error;
   const int player = physics.LayerIndex("Player"), item = physics.LayerIndex("Item"),

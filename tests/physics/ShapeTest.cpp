@@ -115,7 +115,8 @@ TEST(PhysicsDataTest, ScenesBuildCollidersAndBodies) {
   EXPECT_TRUE(agent->IsKinematic());
   EXPECT_FLOAT_EQ(agent->Mass(), 60.f);
   EXPECT_TRUE(agent->FreezeRotationY());
-  EXPECT_EQ(agent->GetCollisionDetectionMode(), engine::CollisionDetectionMode::ContinuousSpeculative);
+  EXPECT_EQ(agent->GetCollisionDetectionMode(),
+            engine::CollisionDetectionMode::ContinuousSpeculative);
   auto* capsule = agent->GetObject().GetComponent<engine::CapsuleCollider>();
   EXPECT_FLOAT_EQ(capsule->Height(), 1.8f);
   EXPECT_EQ(capsule->Center(), Vec3(0, 0.9f, 0));

@@ -62,8 +62,8 @@ SDL_Event Plain(Uint32 type) {
 }
 
 std::string Describe(const WindowAction& a) {
-  const char* names[] = {"down", "move", "up", "keys", "quit", "pause", "resume", "resized",
-                         "overlay", "fullscreen", "mute", "volume-", "volume+"};
+  const char* names[] = {"down",    "move",    "up",         "keys", "quit",    "pause",  "resume",
+                         "resized", "overlay", "fullscreen", "mute", "volume-", "volume+"};
   std::string s = names[static_cast<int>(a.kind)];
   if (a.kind == K::PointerDown || a.kind == K::PointerMove || a.kind == K::PointerUp)
     s += " " + std::to_string(static_cast<int>(a.position.x)) + "," +
@@ -98,7 +98,8 @@ TEST(EventTranslatorTest, Table) {
         MouseButton(SDL_MOUSEBUTTONUP, 270, 960)},
        {"down 20,1920", "move 40,960", "up 540,0"}},
       {"mouse motion without a press is no pointer",
-       {MouseMotion(5, 5), MouseButton(SDL_MOUSEBUTTONUP, 5, 5)}, {}},
+       {MouseMotion(5, 5), MouseButton(SDL_MOUSEBUTTONUP, 5, 5)},
+       {}},
       {"right button is ignored", {MouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT)}, {}},
       {"finger normalised to pixels, mouse events mirrored from it dropped",
        {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.25f),
@@ -113,7 +114,8 @@ TEST(EventTranslatorTest, Table) {
         Finger(SDL_FINGERUP, 1, 0.f, 1.f), Finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f)},
        {"down 0,0", "up 0,0", "down 540,960"}},
       {"fingers made from the mouse are dropped",
-       {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)}, {}},
+       {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+       {}},
       {"a finger cannot take over a mouse drag",
        {MouseButton(SDL_MOUSEBUTTONDOWN, 0, 0), Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),
         Finger(SDL_FINGERUP, 1, 0.5f, 0.5f), MouseButton(SDL_MOUSEBUTTONUP, 0, 0)},
@@ -121,14 +123,16 @@ TEST(EventTranslatorTest, Table) {
       {"arrows and WASD steer; only changes are reported, repeats are not",
        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT),
         KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT, 1),
-        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a),
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w),
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a),
         KeyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT, SDLK_RIGHT),
         KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s), KeyEvent(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w),
         KeyEvent(SDL_KEYUP, SDL_SCANCODE_S, SDLK_s), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
        {"keys 1,0", "keys 1,1", "keys 0,1", "keys -1,1", "keys -1,0", "keys -1,-1", "keys -1,0",
         "keys 0,0"}},
       {"commands on the press only, not on repeats",
-       {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F3, SDLK_F3), KeyEvent(SDL_KEYUP, SDL_SCANCODE_F3, SDLK_F3),
+       {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F3, SDLK_F3),
+        KeyEvent(SDL_KEYUP, SDL_SCANCODE_F3, SDLK_F3),
         KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11),
         KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, 1),
         KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m),
@@ -150,7 +154,8 @@ TEST(EventTranslatorTest, Table) {
         KeyEvent(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
        {"down 20,1900", "keys 0,1", "up 20,1900", "keys 0,0", "pause", "resume"}},
       {"phone background and foreground",
-       {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND)}, {"pause", "resume"}},
+       {Plain(SDL_APP_WILLENTERBACKGROUND), Plain(SDL_APP_DIDENTERFOREGROUND)},
+       {"pause", "resume"}},
       {"size changes are reported", {WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}, {"resized"}},
   };
   for (const Case& c : cases) {

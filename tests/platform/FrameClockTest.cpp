@@ -20,7 +20,9 @@ TEST(FrameClockTest, WholeFramesCarryTheRestAndStallsAreDropped) {
       {"one frame per 60 Hz refresh, even a hair short", {f, f - 1e-6, f + 1e-6, f}, {1, 1, 1, 1}},
       {"a fast display steps every other look", {f / 2, f / 2, f / 2, f / 2}, {0, 1, 0, 1}},
       {"the remainder carries", {1.5 * f, 1.5 * f, 0.0}, {1, 2, 0}},
-      {"a stall catches up a few frames and drops the rest", {100 * f, f}, {FrameClock::kMaxCatchUp, 1}},
+      {"a stall catches up a few frames and drops the rest",
+       {100 * f, f},
+       {FrameClock::kMaxCatchUp, 1}},
       {"a clock going back is no time", {-1.0, f}, {0, 1}},
   };
   for (const Case& c : cases) {

@@ -95,7 +95,8 @@ TEST(SdlMixerAudioBackendFallbackTest, NoDeviceMeansSilentWithALogLine) {
   auto backend = SdlMixerAudioBackend::OpenOrSilent();
   EXPECT_NE(dynamic_cast<engine::SilentAudioBackend*>(backend.get()), nullptr);
   bool said = false;
-  for (const auto& line : log.Lines()) said = said || line.text.find("silently") != std::string::npos;
+  for (const auto& line : log.Lines())
+    said = said || line.text.find("silently") != std::string::npos;
   EXPECT_TRUE(said);
 }
 

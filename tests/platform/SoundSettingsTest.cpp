@@ -86,8 +86,8 @@ TEST(SoundSettingsTest, TheSwitchComesFromSoundStatusOrOnceFromTheOldMute) {
     bool expectOn;
   };
   const Case cases[] = {
-      {"nothing kept", -1, -1, true},        {"old mute on", -1, 1, false},
-      {"old mute off", -1, 0, true},         {"switch off wins", 0, 0, false},
+      {"nothing kept", -1, -1, true}, {"old mute on", -1, 1, false},
+      {"old mute off", -1, 0, true},  {"switch off wins", 0, 0, false},
       {"switch on wins", 1, 1, true},
   };
   for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST_F(PlatformWindowTest, ClosingLeavesTheGlLibraryAndDriverLoaded) {
   window_.reset();
   const std::vector<std::string> closed = engine::ModulePin::Loaded();
   for (const std::string& path : whileOpen)
-    EXPECT_NE(std::find(closed.begin(), closed.end(), path), closed.end()) << path << " was unloaded";
+    EXPECT_NE(std::find(closed.begin(), closed.end(), path), closed.end())
+        << path << " was unloaded";
 }
 
 TEST_F(PlatformWindowTest, AnEsContextOnRequest) {

@@ -71,7 +71,8 @@ TEST(CharacterRigTest, PosesLimbsFromTheAnimatorAroundTheirRestPoses) {
   controller.parameters = {{"WalkSpeed", engine::AnimatorParameterType::Float, 0.f, 0, false},
                            {"Die", engine::AnimatorParameterType::Trigger, 0.f, 0, false}};
   controller.states = {{"Idle", 1.f, true, 1.f, {}}, {"Die", 1.5f, false, 1.f, {}}};
-  controller.transitions = {{"", "Die", {{"Die", engine::AnimatorConditionMode::If, 0.f}}, false, 0.f}};
+  controller.transitions = {
+      {"", "Die", {{"Die", engine::AnimatorConditionMode::If, 0.f}}, false, 0.f}};
   controller.defaultState = "Idle";
   controller.Build();
   engine::Object* root = world.CreateObject("Model");

@@ -32,10 +32,12 @@ TEST(FontAtlasTest, MeasuresScaleWithSizeAndLines) {
   const Vec2 two = font->Measure(FontFace::Bold, "AB\nA", 32.f);
   EXPECT_NEAR(two.x, one.x, 1e-4f) << "the widest line";
   EXPECT_NEAR(two.y, 2.f * one.y, 1e-4f);
-  EXPECT_GT(font->Measure(FontFace::Bold, "1000", 32.f).x, font->Measure(FontFace::Regular, "1000", 32.f).x)
+  EXPECT_GT(font->Measure(FontFace::Bold, "1000", 32.f).x,
+            font->Measure(FontFace::Regular, "1000", 32.f).x)
       << "bold digits are wider";
   EXPECT_EQ(font->Measure(FontFace::Bold, "", 32.f).x, 0.f);
-  EXPECT_NEAR(font->LineHeight(FontFace::Regular, 32.f), 32.f, 1.f) << "the pixel size is a line's height";
+  EXPECT_NEAR(font->LineHeight(FontFace::Regular, 32.f), 32.f, 1.f)
+      << "the pixel size is a line's height";
 }
 
 TEST(FontAtlasTest, LayoutPlacesEachLineByTheAnchor) {
@@ -45,8 +47,10 @@ TEST(FontAtlasTest, LayoutPlacesEachLineByTheAnchor) {
     TextAnchor anchor;
     float x;  // where the text's bounds should sit: 0 left edge, 0.5 centre, 1 right edge
     float y;  // 0 top, 0.5 middle, 1 bottom
-  } cases[] = {{TextAnchor::UpperLeft, 0, 0},     {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-               {TextAnchor::LowerRight, 1, 1},    {TextAnchor::UpperCenter, 0.5f, 0},
+  } cases[] = {{TextAnchor::UpperLeft, 0, 0},
+               {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+               {TextAnchor::LowerRight, 1, 1},
+               {TextAnchor::UpperCenter, 0.5f, 0},
                {TextAnchor::MiddleLeft, 0, 0.5f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.anchor));
@@ -71,7 +75,8 @@ TEST(FontAtlasTest, LayoutPlacesEachLineByTheAnchor) {
 TEST(FontAtlasTest, LinesStackDownwardAndCenterOnTheirOwn) {
   RENDER_NEED_FONT(font);
   std::vector<GlyphQuad> quads;
-  font->Layout(FontFace::Regular, "WWWW\nI", 30.f, Rect{{0, 0}, {200, 200}}, TextAnchor::MiddleCenter, quads);
+  font->Layout(FontFace::Regular, "WWWW\nI", 30.f, Rect{{0, 0}, {200, 200}},
+               TextAnchor::MiddleCenter, quads);
   ASSERT_EQ(quads.size(), 5u);
   const GlyphQuad& i = quads.back();
   EXPECT_NEAR((i.min.x + i.max.x) * 0.5f, 100.f, 2.f);
@@ -88,8 +93,8 @@ TEST(FontAtlasTest, Utf8AndUnknownCharacters) {
   EXPECT_EQ(count("caf\xC3\xA9").size(), 4u) << "é is one glyph";
   EXPECT_EQ(count("a b").size(), 2u) << "spaces advance without a quad";
   // Outside the atlas and broken sequences show as '?'.
-  const auto q = count("\xE2\x82\xAC");   // €
-  const auto broken = count("\xC3");      // a lead byte with nothing after it
+  const auto q = count("\xE2\x82\xAC");  // €
+  const auto broken = count("\xC3");     // a lead byte with nothing after it
   const auto question = count("?");
   ASSERT_EQ(q.size(), 1u);
   ASSERT_EQ(broken.size(), 1u);

@@ -43,7 +43,8 @@ class GlRenderTest : public ::testing::TestWithParam<engine::OffscreenContext::A
  protected:
   void SetUp() override {
     std::string error;
-    if (!context.Create(kWidth, kHeight, GetParam(), error)) GTEST_SKIP() << "no GL context: " << error;
+    if (!context.Create(kWidth, kHeight, GetParam(), error))
+      GTEST_SKIP() << "no GL context: " << error;
     if (!renderer.Init(error)) GTEST_SKIP() << "the renderer cannot start here: " << error;
     engine::RegisterEngineTypes(world.Registry());
     engine::Screen::Install(world).SetSize({kWidth, kHeight});
@@ -56,7 +57,8 @@ class GlRenderTest : public ::testing::TestWithParam<engine::OffscreenContext::A
     Mesh("Floor", engine::MeshShape::Plane, {0, 0, 0}, {40, 1, 40}, {0.55f, 0.75f, 0.45f, 1});
   }
 
-  engine::MeshRenderer* Mesh(const char* name, engine::MeshShape shape, Vec3 at, Vec3 size, Vec4 color) {
+  engine::MeshRenderer* Mesh(const char* name, engine::MeshShape shape, Vec3 at, Vec3 size,
+                             Vec4 color) {
     engine::Object* o = world.CreateObject(name);
     o->GetTransform().SetPosition(at);
     auto* m = o->AddComponent<engine::MeshRenderer>();
@@ -121,8 +123,8 @@ TEST_P(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
 
 TEST_P(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
   for (int i = 0; i < 60; ++i)
-    Mesh("Item", static_cast<engine::MeshShape>(i % 5), {float(i % 10) - 5.f, 0.5f, float(i / 10) - 3.f},
-         Vec3(0.6f), {0.5f, 0.3f, 0.2f, 1});
+    Mesh("Item", static_cast<engine::MeshShape>(i % 5),
+         {float(i % 10) - 5.f, 0.5f, float(i / 10) - 3.f}, Vec3(0.6f), {0.5f, 0.3f, 0.2f, 1});
   Draw();
   EXPECT_EQ(renderer.Stats().meshesDrawn, 61);
   // Five shapes and the floor's plane, twice (shadow and colour): a dozen at most.
@@ -185,7 +187,8 @@ TEST_P(GlRenderTest, RigsArePosedFromTheirAnimatorsBeforeDrawing) {
   auto* animator = figure->AddComponent<engine::Animator>();
   animator->controller = &controller;
   auto* rig = figure->AddComponent<engine::CharacterRig>();
-  engine::MeshRenderer* leg = Mesh("Leg", engine::MeshShape::Capsule, {0, 0.8f, 0}, {0.2f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.6f, 1});
+  engine::MeshRenderer* leg = Mesh("Leg", engine::MeshShape::Capsule, {0, 0.8f, 0},
+                                   {0.2f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.6f, 1});
   leg->GetObject().SetParent(figure);
   leg->center = {0, -0.4f, 0};  // hangs from its hip
   rig->leftLeg = &leg->GetObject();
@@ -193,15 +196,18 @@ TEST_P(GlRenderTest, RigsArePosedFromTheirAnimatorsBeforeDrawing) {
   const engine::Quat rest = leg->GetTransform().LocalRotation();
   animator->SetFloat("WalkSpeed", 4.f);
   for (int i = 0; i < 5; ++i) Draw();
-  EXPECT_LT(std::abs(glm::dot(rest, leg->GetTransform().LocalRotation())), 0.999f) << "the leg has swung";
+  EXPECT_LT(std::abs(glm::dot(rest, leg->GetTransform().LocalRotation())), 0.999f)
+      << "the leg has swung";
 }
 
 TEST_P(GlRenderTest, SeeThroughShapesBlendFarToNearWithoutMoreDrawCalls) {
   // Two boxes on one line of sight: a red one at the back, a blue one between it and the camera.
   const Vec3 back(0, 1, 0);
   const Vec3 front = back + 3.f * glm::normalize(camera->GetTransform().Position() - back);
-  engine::MeshRenderer* red = Mesh("Back", engine::MeshShape::Box, back, Vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
-  engine::MeshRenderer* blue = Mesh("Front", engine::MeshShape::Box, front, Vec3(1.5f), {0.1f, 0.1f, 0.9f, 1});
+  engine::MeshRenderer* red =
+      Mesh("Back", engine::MeshShape::Box, back, Vec3(1.5f), {0.9f, 0.1f, 0.1f, 1});
+  engine::MeshRenderer* blue =
+      Mesh("Front", engine::MeshShape::Box, front, Vec3(1.5f), {0.1f, 0.1f, 0.9f, 1});
   red->castShadows = blue->castShadows = false;
   Draw();
   const Pixel opaque = At(back);
@@ -230,7 +236,8 @@ TEST_P(GlRenderTest, TheFrameBecomesAPngFile) {
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
   std::filesystem::remove(file);
-  EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels, error)) << "size mismatch";
+  EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels, error))
+      << "size mismatch";
 }
 
 // The same pictures from GL 3.3 core and from GL ES 3.0, where phones will draw them.
@@ -238,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderTest,
                          ::testing::Values(engine::OffscreenContext::Api::Desktop,
                                            engine::OffscreenContext::Api::Gles),
                          [](const auto& info) {
-                           return info.param == engine::OffscreenContext::Api::Gles ? "GlEs30" : "Gl33";
+                           return info.param == engine::OffscreenContext::Api::Gles ? "GlEs30"
+                                                                                    : "Gl33";
                          });
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(RenderTypesTest, AFigureWithShapesARigAndALightLoadsFromData) {
   ASSERT_NE(rig, nullptr);
   EXPECT_EQ(rig->leftLeg.Get(), o->FindChild("Leg"));
   EXPECT_FLOAT_EQ(o->GetComponent<engine::DirectionalLight>()->shadowDistance, 30.f);
-  EXPECT_EQ(o->FindChild("Leg")->GetComponent<engine::MeshRenderer>()->shape, engine::MeshShape::Cone);
+  EXPECT_EQ(o->FindChild("Leg")->GetComponent<engine::MeshRenderer>()->shape,
+            engine::MeshShape::Cone);
 }
 
 TEST(RenderTypesTest, AnUnknownShapeIsADataError) {

@@ -86,7 +86,8 @@ TEST(UiBatchTest, FilledImagesCutTheirQuadOrPassTheRadialShare) {
   EXPECT_TRUE(batch.Vertices().empty()) << "nothing of an empty bar";
   image.type = engine::ImageType::Simple;
   batch.AddImage(image, r, 1.f);
-  EXPECT_NEAR(QuadBounds(batch.Vertices(), 0).size.x, 200.f, 1e-4f) << "a simple image ignores the fill";
+  EXPECT_NEAR(QuadBounds(batch.Vertices(), 0).size.x, 200.f, 1e-4f)
+      << "a simple image ignores the fill";
 }
 
 class UiBatchWorldTest : public ::testing::Test {
@@ -222,7 +223,8 @@ TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {
   batch.Build(world, View(), *font, {540, 960});
   ASSERT_EQ(batch.Vertices().size(), 12u);
   const auto ppu = [&](Vec3 at) {
-    return engine::PixelsPerWorldUnit(View(), engine::ProjectToPixels(View(), at, {540, 960}).z, 960.f);
+    return engine::PixelsPerWorldUnit(View(), engine::ProjectToPixels(View(), at, {540, 960}).z,
+                                      960.f);
   };
   const Rect far = QuadBounds(batch.Vertices(), 0), near = QuadBounds(batch.Vertices(), 1);
   EXPECT_NEAR(far.size.x, 1.f * ppu(badge->GetTransform().Position()), 0.5f);
@@ -241,17 +243,24 @@ TEST(UiBatchTest, ContrastAndTheAutomaticOutline) {
     const char* name;
     Vec4 text;
     bool darkOutline;
-  } cases[] = {{"white", {1, 1, 1, 1}, true},          {"cream", {1, 0.97f, 0.9f, 1}, true},
-               {"dark chocolate", {0.38f, 0.22f, 0.14f, 1}, false}, {"strawberry (black)", {0.87f, 0.31f, 0.35f, 1}, true},
-               {"gold", {0.96f, 0.77f, 0.3f, 1}, true},  {"mid grey", {0.46f, 0.46f, 0.46f, 1}, false}};
+  } cases[] = {{"white", {1, 1, 1, 1}, true},
+               {"cream", {1, 0.97f, 0.9f, 1}, true},
+               {"dark chocolate", {0.38f, 0.22f, 0.14f, 1}, false},
+               {"strawberry (black)", {0.87f, 0.31f, 0.35f, 1}, true},
+               {"gold", {0.96f, 0.77f, 0.3f, 1}, true},
+               {"mid grey", {0.46f, 0.46f, 0.46f, 1}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Vec4 outline = engine::AutoOutline(c.text);
     EXPECT_GE(engine::ContrastRatio(c.text, outline), 4.5f);
-    EXPECT_EQ(engine::RelativeLuminance(outline) < engine::RelativeLuminance(c.text), c.darkOutline);
+    EXPECT_EQ(engine::RelativeLuminance(outline) < engine::RelativeLuminance(c.text),
+              c.darkOutline);
   }
   for (float grey = 0.f; grey <= 1.f; grey += 1.f / 64.f)
-    EXPECT_GE(engine::ContrastRatio(Vec4(Vec3(grey), 1.f), engine::AutoOutline(Vec4(Vec3(grey), 1.f))), 4.5f) << grey;
+    EXPECT_GE(
+        engine::ContrastRatio(Vec4(Vec3(grey), 1.f), engine::AutoOutline(Vec4(Vec3(grey), 1.f))),
+        4.5f)
+        << grey;
 }
 
 // Labels are laid out before drawing: none covers another, each lies inside the screen, and one
@@ -275,15 +284,18 @@ TEST_F(UiBatchWorldTest, LabelsKeepClearOfEachOtherAndInsideTheScreen) {
     return l;
   };
   const engine::Label* price = worldLabel("Price", {0, 0, 0}, "40");
-  const engine::Label* hint = worldLabel("Hint", {0.1f, 0, 0.1f}, "Pick up cocoa pods");  // on the price
+  const engine::Label* hint =
+      worldLabel("Hint", {0.1f, 0, 0.1f}, "Pick up cocoa pods");  // on the price
   // Placed 10 pixels from the right edge, its text crosses it; another's place is off the screen.
   const engine::Label* edge = worldLabel("Edge", camera->ScreenToWorldPoint({530, 600, 12}), "0/8");
-  const engine::Label* away = worldLabel("Away", camera->ScreenToWorldPoint({600, 600, 12}), "0/12");
+  const engine::Label* away =
+      worldLabel("Away", camera->ScreenToWorldPoint({600, 600, 12}), "0/12");
   const engine::Label* under = uiLabel("Under", {270, 700}, "Money");
   const engine::Label* over = uiLabel("Over", {280, 705}, "Sound off");  // drawn over "Money"
   std::vector<const engine::Label*> crowd;
-  static const char* kNames[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12",
-                                 "c13", "c14", "c15", "c16", "c17", "c18", "c19"};
+  static const char* kNames[] = {"c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",
+                                 "c7",  "c8",  "c9",  "c10", "c11", "c12", "c13",
+                                 "c14", "c15", "c16", "c17", "c18", "c19"};
   for (const char* n : kNames) crowd.push_back(worldLabel(n, {-3.f, 0, 3}, "crowded"));
   world.Step(0.02f);
 
@@ -300,7 +312,8 @@ TEST_F(UiBatchWorldTest, LabelsKeepClearOfEachOtherAndInsideTheScreen) {
     EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.Max().x <= 540 && a.Max().y <= 960) << i;
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       const Rect& b = boxes[j].rect;
-      EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y)
+      EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y &&
+                   b.min.y < a.Max().y)
           << i << " and " << j;
     }
     EXPECT_GE(engine::ContrastRatio(boxes[i].color, boxes[i].outline), 4.5f) << i;
@@ -350,13 +363,14 @@ TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
   batch.Build(world, View(), *font, {540, 960});
   ASSERT_EQ(batch.Images(), 2);
   const Rect a = QuadBounds(batch.Vertices(), 0), b = QuadBounds(batch.Vertices(), 1);
-  EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y);
+  EXPECT_FALSE(a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y &&
+               b.min.y < a.Max().y);
   ASSERT_EQ(batch.LabelBoxes().size(), 2u);
   for (const auto& box : batch.LabelBoxes()) {
-    const bool inA = box.rect.min.x >= a.min.x && box.rect.Max().x <= a.Max().x && box.rect.min.y >= a.min.y &&
-                     box.rect.Max().y <= a.Max().y;
-    const bool inB = box.rect.min.x >= b.min.x && box.rect.Max().x <= b.Max().x && box.rect.min.y >= b.min.y &&
-                     box.rect.Max().y <= b.Max().y;
+    const bool inA = box.rect.min.x >= a.min.x && box.rect.Max().x <= a.Max().x &&
+                     box.rect.min.y >= a.min.y && box.rect.Max().y <= a.Max().y;
+    const bool inB = box.rect.min.x >= b.min.x && box.rect.Max().x <= b.Max().x &&
+                     box.rect.min.y >= b.min.y && box.rect.Max().y <= b.Max().y;
     EXPECT_TRUE(inA || inB) << "the count stays on its bubble";
   }
 }

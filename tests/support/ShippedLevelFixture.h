@@ -26,7 +26,8 @@ class ShippedLevelFixture : public ::testing::Test {
   explicit ShippedLevelFixture(std::string folder) : folder_(std::move(folder)) {}
 
   void SetUp() override {
-    dataDir_ = std::filesystem::temp_directory_path() / (folder_ + "-" + std::to_string(::getpid()));
+    dataDir_ =
+        std::filesystem::temp_directory_path() / (folder_ + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
     BuildWorld();
@@ -46,8 +47,10 @@ class ShippedLevelFixture : public ::testing::Test {
 
   void Load() {
     std::string error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error)) << error;
-    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i) world_->Step(kFrame);
+    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
+        << error;
+    for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i)
+      world_->Step(kFrame);
     Seconds(0.5f);
     ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
   }
@@ -65,7 +68,8 @@ class ShippedLevelFixture : public ::testing::Test {
     world_->AddSystem(std::make_unique<engine::Input>(*world_));
     SetUpGameWorld(*world_);
     std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error)) << error;
+    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error))
+        << error;
     ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
   }
 

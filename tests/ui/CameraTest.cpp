@@ -114,7 +114,8 @@ TEST_F(CameraTest, FollowCameraSwitchesTargetsRigidOrSmooth) {
   const Vec3 heading = camera->WorldToScreenPoint(first - follow->offset);
   EXPECT_NEAR(heading.x, 270, 1e-2f);
   EXPECT_NEAR(heading.y, 480, 1e-2f);
-  EXPECT_LT(camera->WorldToScreenPoint(a->GetTransform().Position()).x, 270 - 1.f) << "a is still off centre, left";
+  EXPECT_LT(camera->WorldToScreenPoint(a->GetTransform().Position()).x, 270 - 1.f)
+      << "a is still off centre, left";
   for (int i = 0; i < 180; ++i) world.Step(1.f / 60);
   ExpectNear(cameraObject->GetTransform().Position(), {0, 14, -10}, 0.01f);
   looksAt(a);

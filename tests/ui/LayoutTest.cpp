@@ -77,7 +77,8 @@ TEST_F(LayoutTest, HorizontalGroupAlignsItsContentAsABlock) {
 TEST_F(LayoutTest, NestedGroupOffersItsContentAndCanvasKeepsLayoutCurrent) {
   group.childForceExpandHeight = false;
   engine::UIRect& header = Child("Header", {-1, 50});
-  engine::UIRect& row = Element("Row", &panel.GetObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  engine::UIRect& row =
+      Element("Row", &panel.GetObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
   auto* rowGroup = row.GetObject().AddComponent<LayoutGroup>();
   rowGroup->direction = engine::LayoutDirection::Horizontal;
   rowGroup->paddingTop = rowGroup->paddingBottom = 5;

@@ -17,26 +17,59 @@ struct PlaceCase {
 
 TEST_F(UiFixture, AnchorsAndPivotPlaceTheRectangle) {
   const std::vector<PlaceCase> cases = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {220, 455}, {100, 50}},
-      {"top-right corner, pivot on the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50},
-       {430, 890}, {100, 50}},
-      {"bottom-left, pivot centred", {0, 0}, {0, 0}, {0.5f, 0.5f}, {60, 40}, {100, 50}, {10, 15},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {220, 455},
        {100, 50}},
-      {"stretched with a 20 px margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20},
+      {"top-right corner, pivot on the corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -20},
+       {100, 50},
+       {430, 890},
+       {100, 50}},
+      {"bottom-left, pivot centred",
+       {0, 0},
+       {0, 0},
+       {0.5f, 0.5f},
+       {60, 40},
+       {100, 50},
+       {10, 15},
+       {100, 50}},
+      {"stretched with a 20 px margin",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-40, -40},
+       {20, 20},
        {500, 920}},
-      {"top bar: stretched across, pinned to the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80},
-       {0, 880}, {540, 80}},
+      {"top bar: stretched across, pinned to the top",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, 0},
+       {0, 80},
+       {0, 880},
+       {540, 80}},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::UIRect& r = Element(c.name, nullptr, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
+    engine::UIRect& r =
+        Element(c.name, nullptr, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
     ExpectRect(r.ScreenRect(), c.screenMin, c.screenSize);
   }
 }
 
 TEST_F(UiFixture, ChildIsPlacedAgainstItsParentRectangle) {
   engine::UIRect& panel = Element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 200}, {200, 100});
-  engine::UIRect& badge = Element("Badge", &panel.GetObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+  engine::UIRect& badge =
+      Element("Badge", &panel.GetObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {20, 20});
   ExpectRect(badge.ScreenRect(), {290, 290}, {20, 20});
   // Scaling the parent shrinks the child on screen too, about the parent's pivot.
   panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1.f});
@@ -44,7 +77,8 @@ TEST_F(UiFixture, ChildIsPlacedAgainstItsParentRectangle) {
 }
 
 TEST_F(UiFixture, OtherScreensKeepTheAnchoring) {
-  engine::UIRect& corner = Element("Corner", nullptr, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100});
+  engine::UIRect& corner =
+      Element("Corner", nullptr, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100});
   engine::Screen& screen = engine::Screen::Install(world);
 
   screen.SetSize({1080, 1920});  // twice the reference: everything doubles
@@ -58,7 +92,8 @@ TEST_F(UiFixture, OtherScreensKeepTheAnchoring) {
 }
 
 TEST_F(UiFixture, TheTransformHoldsThePlace) {
-  engine::UIRect& knob = Element("Knob", nullptr, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-100, 100}, {40, 40});
+  engine::UIRect& knob =
+      Element("Knob", nullptr, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-100, 100}, {40, 40});
   EXPECT_EQ(knob.ScreenPosition(), Vec2(440, 100));
 
   knob.SetScreenPosition({300, 400});

@@ -30,12 +30,17 @@ void Codec<AnimationEventArg>::Read(const Json& v, AnimationEventArg& out, ReadC
 
 Json Codec<AnimationEventArg>::Write(const AnimationEventArg& in, WriteContext&) {
   switch (in.kind) {
-    case CallArg::Kind::Bool: return in.b;
-    case CallArg::Kind::Int: return in.i;
-    case CallArg::Kind::Float: return in.f;
-    case CallArg::Kind::String: return in.s;
+    case CallArg::Kind::Bool:
+      return in.b;
+    case CallArg::Kind::Int:
+      return in.i;
+    case CallArg::Kind::Float:
+      return in.f;
+    case CallArg::Kind::String:
+      return in.s;
     case CallArg::Kind::None:
-    case CallArg::Kind::Object: break;
+    case CallArg::Kind::Object:
+      break;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@ void Codec<AnimationTrack>::Read(const Json& v, AnimationTrack& out, ReadContext
     ReadContext::At key(ctx, k);
     ReadContext::At time(ctx, "time");
     const float t = out.keys[k].time;
-    if (t < 0.f) ctx.Fail("a key's time is seconds from the state's start, got " + std::to_string(t));
+    if (t < 0.f)
+      ctx.Fail("a key's time is seconds from the state's start, got " + std::to_string(t));
     if (k > 0 && t < out.keys[k - 1].time)
       ctx.Fail("keys go in time order: " + std::to_string(t) + " s comes after " +
                std::to_string(out.keys[k - 1].time) + " s");

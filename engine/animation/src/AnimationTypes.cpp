@@ -45,14 +45,16 @@ void RegisterAnimationTypes(TypeRegistry& r) {
                                 {{"Float", AnimatorParameterType::Float},
                                  {"Int", AnimatorParameterType::Int},
                                  {"Bool", AnimatorParameterType::Bool},
-                                 {"Trigger", AnimatorParameterType::Trigger}}, "The kind of an animator parameter.");
+                                 {"Trigger", AnimatorParameterType::Trigger}},
+                                "The kind of an animator parameter.");
   r.Enum<AnimatorConditionMode>("AnimatorConditionMode",
                                 {{"If", AnimatorConditionMode::If},
                                  {"IfNot", AnimatorConditionMode::IfNot},
                                  {"Greater", AnimatorConditionMode::Greater},
                                  {"Less", AnimatorConditionMode::Less},
                                  {"Equals", AnimatorConditionMode::Equals},
-                                 {"NotEqual", AnimatorConditionMode::NotEqual}}, "How a transition's condition compares its parameter.");
+                                 {"NotEqual", AnimatorConditionMode::NotEqual}},
+                                "How a transition's condition compares its parameter.");
 
   r.Struct<AnimatorParameter>("AnimatorParameter")
       .Doc("One parameter of an animator controller, which code and transitions read and set.")
@@ -67,7 +69,9 @@ void RegisterAnimationTypes(TypeRegistry& r) {
       .Field("defaultBool", &AnimatorParameter::defaultBool)
       .Doc("Starting value of a Bool parameter.");
   r.Struct<AnimationEvent>("AnimationEvent")
-      .Doc("A call made when a state's time passes a moment (a machine's production moment, a footstep).")
+      .Doc(
+          "A call made when a state's time passes a moment (a machine's production moment, a "
+          "footstep).")
       .Field("time", &AnimationEvent::time)
       .Unit("s")
       .Doc("Time into the state at which the call is made.")
@@ -78,7 +82,8 @@ void RegisterAnimationTypes(TypeRegistry& r) {
   r.Enum<AnimationProperty>("AnimationProperty",
                             {{"localPosition", AnimationProperty::LocalPosition},
                              {"localRotation", AnimationProperty::LocalRotation},
-                             {"localScale", AnimationProperty::LocalScale}}, "The property of an object a track animates.");
+                             {"localScale", AnimationProperty::LocalScale}},
+                            "The property of an object a track animates.");
   r.Struct<AnimationKey>("AnimationKey")
       .Doc("One key of a track: a value at a time.")
       .Field("time", &AnimationKey::time)
@@ -93,7 +98,9 @@ void RegisterAnimationTypes(TypeRegistry& r) {
       .Field("property", &AnimationTrack::property)
       .Doc("Which property of it the keys set.")
       .Field("keys", &AnimationTrack::keys)
-      .Doc("The keys, in time order; linear between keys, held before the first and after the last.");
+      .Doc(
+          "The keys, in time order; linear between keys, held before the first and after the "
+          "last.");
   r.Struct<AnimatorState>("AnimatorState")
       .Doc("One state of an animator controller: a clip length, looping, speed, events and tracks.")
       .Field("name", &AnimatorState::name)
@@ -118,7 +125,9 @@ void RegisterAnimationTypes(TypeRegistry& r) {
       .Field("threshold", &AnimatorCondition::threshold)
       .Doc("The number a Greater, Less, Equals or NotEqual test compares with.");
   r.Struct<AnimatorTransition>("AnimatorTransition")
-      .Doc("A change from one state to another when all its conditions hold (and, if asked, after the exit time).")
+      .Doc(
+          "A change from one state to another when all its conditions hold (and, if asked, after "
+          "the exit time).")
       .Field("from", &AnimatorTransition::from)
       .Doc("The state it leaves; empty: from any state.")
       .Field("to", &AnimatorTransition::to)
@@ -133,7 +142,9 @@ void RegisterAnimationTypes(TypeRegistry& r) {
       .Doc("From any state: whether it may restart the state it is in.");
 
   r.Asset<AnimatorController>("AnimatorController")
-      .Doc("The states, parameters and transitions an animator plays; shared by every animator that names it.")
+      .Doc(
+          "The states, parameters and transitions an animator plays; shared by every animator that "
+          "names it.")
       .Field("parameters", &AnimatorController::parameters)
       .Doc("The parameters code and conditions use.")
       .Field("states", &AnimatorController::states)

@@ -101,20 +101,29 @@ bool Animator::BindCall(const AnimationEvent& event, BoundCall& out, std::string
   using K = CallArg::Kind;
   const bool fits = [&] {
     switch (op->arg) {
-      case K::None: return a.kind == K::None;
-      case K::Bool: out.arg.b = a.b; return a.kind == K::Bool;
-      case K::Int: out.arg.i = a.i; return a.kind == K::Int;
+      case K::None:
+        return a.kind == K::None;
+      case K::Bool:
+        out.arg.b = a.b;
+        return a.kind == K::Bool;
+      case K::Int:
+        out.arg.i = a.i;
+        return a.kind == K::Int;
       case K::Float:
         out.arg.f = a.kind == K::Int ? static_cast<float>(a.i) : a.f;
         return a.kind == K::Float || a.kind == K::Int;
-      case K::String: out.arg.s = a.s; return a.kind == K::String;
-      case K::Object: return false;
+      case K::String:
+        out.arg.s = a.s;
+        return a.kind == K::String;
+      case K::Object:
+        return false;
     }
     return false;
   }();
   if (!fits) {
-    static const char* kTakes[] = {"no argument", "true or false", "an integer", "a number",
-                                   "a text", "an object, which animation events cannot give"};
+    static const char* kTakes[] = {"no argument", "true or false",
+                                   "an integer",  "a number",
+                                   "a text",      "an object, which animation events cannot give"};
     *fault = opName + " takes " + kTakes[static_cast<int>(op->arg)];
     return false;
   }
@@ -152,7 +161,8 @@ void Animator::Invoke(const BoundCall& call) const {
   if (!c) return;  // the component is gone
   void* instance = call.type->fromComponent(c);
   if (!instance) return;
-  for (const TypeInfo* t = call.type; t && t != call.owner; t = t->base) instance = t->toBase(instance);
+  for (const TypeInfo* t = call.type; t && t != call.owner; t = t->base)
+    instance = t->toBase(instance);
   call.operation->invoke(instance, call.arg);
 }
 
@@ -337,9 +347,12 @@ void Animator::ApplyTracks() {
   if (targetsSerial_ != stateSerial_) FindTargets();
   const AnimatorState& st = controller->states[s];
   double t = stateTime_;
-  if (st.length <= 0.f) t = 0.0;
-  else if (st.loop) t = std::fmod(t, static_cast<double>(st.length));
-  else t = std::min(t, static_cast<double>(st.length));
+  if (st.length <= 0.f)
+    t = 0.0;
+  else if (st.loop)
+    t = std::fmod(t, static_cast<double>(st.length));
+  else
+    t = std::min(t, static_cast<double>(st.length));
   for (uint32_t k = begin; k < end; ++k)
     if (Object* target = targets_[k - begin].Get())
       controller->Sample(k, static_cast<float>(t), target->GetTransform());
@@ -349,8 +362,7 @@ void Animator::Advance(float seconds) {
   Bind();
   if (state_ < 0) return;
   const AnimatorState& st = controller->states[static_cast<size_t>(state_)];
-  const double dt =
-      static_cast<double>(seconds) * std::max(0.f, speed) * std::max(0.f, st.speed);
+  const double dt = static_cast<double>(seconds) * std::max(0.f, speed) * std::max(0.f, st.speed);
   if (dt > 0.0) {
     const double from = stateTime_;
     const bool includeFrom = fresh_;
@@ -405,17 +417,29 @@ bool Animator::Passes(const AnimatorController::Transition& t) const {
   for (uint32_t i = 0; i < t.conditionCount; ++i) {
     const AnimatorController::Condition& c = controller->conditions_[t.firstCondition + i];
     const Value& v = values_[static_cast<size_t>(c.parameter)];
-    const bool isFloat =
-        controller->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
+    const bool isFloat = controller->parameters[static_cast<size_t>(c.parameter)].type ==
+                         AnimatorParameterType::Float;
     const float x = isFloat ? v.f : static_cast<float>(v.i);
     bool holds = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: holds = v.b; break;
-      case AnimatorConditionMode::IfNot: holds = !v.b; break;
-      case AnimatorConditionMode::Greater: holds = x > c.threshold; break;
-      case AnimatorConditionMode::Less: holds = x < c.threshold; break;
-      case AnimatorConditionMode::Equals: holds = v.i == std::lround(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: holds = v.i != std::lround(c.threshold); break;
+      case AnimatorConditionMode::If:
+        holds = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        holds = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        holds = x > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        holds = x < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        holds = v.i == std::lround(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        holds = v.i != std::lround(c.threshold);
+        break;
     }
     if (!holds) return false;
   }

@@ -14,26 +14,33 @@ uint32_t g_nextVersion = 0;  // main thread only: every build gets a version no 
 
 const char* ModeName(AnimatorConditionMode m) {
   switch (m) {
-    case AnimatorConditionMode::If: return "If";
-    case AnimatorConditionMode::IfNot: return "IfNot";
-    case AnimatorConditionMode::Greater: return "Greater";
-    case AnimatorConditionMode::Less: return "Less";
-    case AnimatorConditionMode::Equals: return "Equals";
-    case AnimatorConditionMode::NotEqual: return "NotEqual";
+    case AnimatorConditionMode::If:
+      return "If";
+    case AnimatorConditionMode::IfNot:
+      return "IfNot";
+    case AnimatorConditionMode::Greater:
+      return "Greater";
+    case AnimatorConditionMode::Less:
+      return "Less";
+    case AnimatorConditionMode::Equals:
+      return "Equals";
+    case AnimatorConditionMode::NotEqual:
+      return "NotEqual";
   }
   return "?";
 }
-
 
 // Which comparisons make sense for which kind of value.
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
   using M = AnimatorConditionMode;
   switch (t) {
-    case AnimatorParameterType::Float: return m == M::Greater || m == M::Less;
+    case AnimatorParameterType::Float:
+      return m == M::Greater || m == M::Less;
     case AnimatorParameterType::Int:
       return m == M::Greater || m == M::Less || m == M::Equals || m == M::NotEqual;
     case AnimatorParameterType::Bool:
-    case AnimatorParameterType::Trigger: return m == M::If || m == M::IfNot;
+    case AnimatorParameterType::Trigger:
+      return m == M::If || m == M::IfNot;
   }
   return false;
 }
@@ -64,7 +71,8 @@ void AnimatorController::Build() {
                    "\"; the first one is used");
   for (size_t i = 0; i < states.size(); ++i)
     if (StateIndex(states[i].name) != static_cast<int>(i))
-      Log::Warning(who + ": a second state named \"" + states[i].name + "\"; the first one is used");
+      Log::Warning(who + ": a second state named \"" + states[i].name +
+                   "\"; the first one is used");
 
   // Events, state by state in time order (equal times keep their data order).
   eventOrder_.clear();
@@ -110,8 +118,8 @@ void AnimatorController::Build() {
   for (size_t k = 0; k < transitions.size(); ++k) {
     const AnimatorTransition& t = transitions[k];
     const std::string where = who + ": transition " + std::to_string(k) + " (" +
-                              (t.from.empty() ? std::string("any state") : t.from) + " -> " +
-                              t.to + ")";
+                              (t.from.empty() ? std::string("any state") : t.from) + " -> " + t.to +
+                              ")";
     const int from = t.from.empty() ? -1 : StateIndex(t.from);
     const int to = StateIndex(t.to);
     if (!t.from.empty() && from < 0) {
@@ -134,8 +142,9 @@ void AnimatorController::Build() {
       }
       const AnimatorParameterType type = parameters[static_cast<size_t>(p)].type;
       if (!ModeFits(c.mode, type)) {
-        Log::Error(where + ": " + ModeName(c.mode) + " does not apply to the " + ParameterTypeName(type) +
-                   " parameter \"" + c.parameter + "\"; the transition is left out");
+        Log::Error(where + ": " + ModeName(c.mode) + " does not apply to the " +
+                   ParameterTypeName(type) + " parameter \"" + c.parameter +
+                   "\"; the transition is left out");
         ok = false;
         break;
       }
@@ -152,15 +161,18 @@ void AnimatorController::Build() {
                            t.canTransitionToSelf,
                            static_cast<uint32_t>(firstCondition),
                            static_cast<uint32_t>(conditions_.size() - firstCondition)};
-    if (from < 0) anyTransitions_.push_back(built);
-    else fromStates.push_back(built);
+    if (from < 0)
+      anyTransitions_.push_back(built);
+    else
+      fromStates.push_back(built);
   }
   std::stable_sort(fromStates.begin(), fromStates.end(),
                    [](const Transition& a, const Transition& b) { return a.from < b.from; });
   stateTransitions_ = std::move(fromStates);
   stateTransitionBegin_.assign(states.size() + 1, static_cast<uint32_t>(stateTransitions_.size()));
   for (size_t i = stateTransitions_.size(); i-- > 0;)
-    stateTransitionBegin_[static_cast<size_t>(stateTransitions_[i].from)] = static_cast<uint32_t>(i);
+    stateTransitionBegin_[static_cast<size_t>(stateTransitions_[i].from)] =
+        static_cast<uint32_t>(i);
   // States without transitions start where the next state's range starts.
   for (size_t s = states.size(); s-- > 0;)
     if (stateTransitionBegin_[s] > stateTransitionBegin_[s + 1])
@@ -183,11 +195,13 @@ void AnimatorController::BuildTracks(const std::string& who) {
     stateTrackBegin_[s] = static_cast<uint32_t>(tracks_.size());
     for (size_t k = 0; k < st.tracks.size(); ++k) {
       const AnimationTrack& tr = st.tracks[k];
-      const std::string where =
-          who + ": state \"" + st.name + "\", track " + std::to_string(k) + " (\"" + tr.path + "\")";
+      const std::string where = who + ": state \"" + st.name + "\", track " + std::to_string(k) +
+                                " (\"" + tr.path + "\")";
       std::string fault;
-      if (tr.path.empty()) fault = "no path to the object it moves";
-      else if (tr.keys.empty()) fault = "no keys";
+      if (tr.path.empty())
+        fault = "no path to the object it moves";
+      else if (tr.keys.empty())
+        fault = "no keys";
       for (size_t i = 0; fault.empty() && i < tr.keys.size(); ++i) {
         const float t = tr.keys[i].time;
         const Vec3& v = tr.keys[i].value;

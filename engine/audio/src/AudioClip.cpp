@@ -13,11 +13,11 @@ namespace engine {
 
 namespace {
 
-constexpr float kMaxSeconds = 30.f;       // longer struck sounds are not sounds this game makes
+constexpr float kMaxSeconds = 30.f;        // longer struck sounds are not sounds this game makes
 constexpr float kMaxMusicSeconds = 300.f;  // a music loop
 constexpr float kMaxPitchVariation = 0.1f;
-constexpr float kRest = -96.f;             // a melody note below this is a rest
-constexpr int kMinRate = 8000;       // samples per second
+constexpr float kRest = -96.f;  // a melody note below this is a rest
+constexpr int kMinRate = 8000;  // samples per second
 constexpr int kMaxRate = 192000;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -60,9 +60,9 @@ void SynthPop(std::vector<float>& out, double rate, double frequency, double dur
 }
 
 void SynthChime(std::vector<float>& out, double rate, double frequency, double duration) {
-  AddPartials(out, rate, frequency, duration,
-              {{1.0, 1.0, 0.5}, {2.0, 0.5, 0.33}, {3.0, 0.28, 0.22}, {4.2, 0.15, 0.14},
-               {5.4, 0.08, 0.1}});
+  AddPartials(
+      out, rate, frequency, duration,
+      {{1.0, 1.0, 0.5}, {2.0, 0.5, 0.33}, {3.0, 0.28, 0.22}, {4.2, 0.15, 0.14}, {5.4, 0.08, 0.1}});
 }
 
 // Small metal plates ring at inharmonic ratios; the strike itself is a click of noise that dies
@@ -70,13 +70,17 @@ void SynthChime(std::vector<float>& out, double rate, double frequency, double d
 // every run.
 void SynthClink(std::vector<float>& out, double rate, double frequency, double duration) {
   AddPartials(out, rate, frequency, duration,
-              {{1.0, 1.0, 0.35}, {1.58, 0.8, 0.28}, {2.45, 0.6, 0.2}, {3.71, 0.45, 0.14},
+              {{1.0, 1.0, 0.35},
+               {1.58, 0.8, 0.28},
+               {2.45, 0.6, 0.2},
+               {3.71, 0.45, 0.14},
                {5.12, 0.3, 0.1}});
   uint32_t state = 0x9e3779b9u;
   const size_t tick = std::min(out.size(), static_cast<size_t>(0.004 * rate));
   for (size_t i = 0; i < tick; ++i) {
     state = state * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+    const double noise =
+        static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
     const double t = static_cast<double>(i) / rate;
     out[i] += static_cast<float>(0.6 * noise * std::exp(-t / 0.001));
   }
@@ -93,7 +97,8 @@ void SynthThud(std::vector<float>& out, double rate, double frequency, double du
     const double t = static_cast<double>(i) / rate;
     const double f = frequency * (1.0 + std::exp(-t / (0.2 * duration)));
     state = state * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+    const double noise =
+        static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
     low = a * low + (1.0 - a) * noise;
     out[i] += static_cast<float>(std::exp(-t / (0.25 * duration)) * std::sin(phase) +
                                  1.5 * low * std::exp(-t / (0.08 * duration)));
@@ -120,7 +125,8 @@ void AddLoopNote(std::vector<float>& out, double rate, size_t start, double freq
     if (t > length - fade) env *= std::max(0.0, (length - t) / fade);
     double v = 0.0;
     for (const Partial& p : partials)
-      if (frequency * p.ratio < rate * 0.5) v += p.level * std::sin(kTwoPi * frequency * p.ratio * t);
+      if (frequency * p.ratio < rate * 0.5)
+        v += p.level * std::sin(kTwoPi * frequency * p.ratio * t);
     out[(start + i) % out.size()] += static_cast<float>(env * v);
   }
 }
@@ -176,7 +182,9 @@ void AudioClip::Synthesize() {
   const bool music = synth == AudioSynth::Music;
   const float longest = music ? kMaxMusicSeconds : kMaxSeconds;
   auto finite = [](const std::vector<float>& v) {
-    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x) && x <= 96.f && (x >= -96.f || x < kRest); });
+    return std::all_of(v.begin(), v.end(), [](float x) {
+      return std::isfinite(x) && x <= 96.f && (x >= -96.f || x < kRest);
+    });
   };
   if (sampleRate < kMinRate || sampleRate > kMaxRate) {
     fault = "sampleRate " + std::to_string(sampleRate) + " is outside " + std::to_string(kMinRate) +
@@ -185,7 +193,8 @@ void AudioClip::Synthesize() {
     fault = "duration " + std::to_string(duration) + " s is outside 0.." +
             std::to_string(static_cast<int>(longest)) + " s";
   } else if (!(frequency > 0.f) || frequency >= 0.5f * static_cast<float>(sampleRate)) {
-    fault = "frequency " + std::to_string(frequency) + " Hz is not between 0 and half the sample rate";
+    fault =
+        "frequency " + std::to_string(frequency) + " Hz is not between 0 and half the sample rate";
   } else if (!(volume >= 0.f && volume <= 1.f)) {
     fault = "volume " + std::to_string(volume) + " is outside 0..1";
   } else if (!finite(notes) || !finite(bass)) {
@@ -241,10 +250,17 @@ void AudioClip::SynthesizeAt(float pitch) {
   }
   double attack = 0.002;  // seconds
   switch (synth) {
-    case AudioSynth::Pop: attack = 0.004; break;
-    case AudioSynth::Clink: attack = 0.0005; break;
-    case AudioSynth::Thud: attack = 0.003; break;
-    default: break;
+    case AudioSynth::Pop:
+      attack = 0.004;
+      break;
+    case AudioSynth::Clink:
+      attack = 0.0005;
+      break;
+    case AudioSynth::Thud:
+      attack = 0.003;
+      break;
+    default:
+      break;
   }
   // Each note from its start to the end of the clip; no notes: one at the fundamental.
   const size_t runs = notes.empty() ? 1 : notes.size();
@@ -257,12 +273,23 @@ void AudioClip::SynthesizeAt(float pitch) {
     const double left = static_cast<double>(note.size()) / rate;
     if (f >= rate * 0.5) continue;
     switch (synth) {
-      case AudioSynth::Pop: SynthPop(note, rate, f, left); break;
-      case AudioSynth::Chime: SynthChime(note, rate, f, left); break;
-      case AudioSynth::Clink: SynthClink(note, rate, f, left); break;
-      case AudioSynth::Thud: SynthThud(note, rate, f, left); break;
-      case AudioSynth::Buzz: SynthBuzz(note, rate, f, left); break;
-      case AudioSynth::Music: break;
+      case AudioSynth::Pop:
+        SynthPop(note, rate, f, left);
+        break;
+      case AudioSynth::Chime:
+        SynthChime(note, rate, f, left);
+        break;
+      case AudioSynth::Clink:
+        SynthClink(note, rate, f, left);
+        break;
+      case AudioSynth::Thud:
+        SynthThud(note, rate, f, left);
+        break;
+      case AudioSynth::Buzz:
+        SynthBuzz(note, rate, f, left);
+        break;
+      case AudioSynth::Music:
+        break;
     }
     for (size_t i = 0; i < note.size(); ++i) samples_[at + i] += note[i];
   }

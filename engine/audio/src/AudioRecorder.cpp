@@ -62,7 +62,8 @@ bool AudioRecorder::Open(const std::filesystem::path& file, std::string* error) 
   }
   file_ = std::fopen(file.c_str(), "wb");
   if (!file_) {
-    if (error) *error = "cannot write the audio recording " + file.string() + ": " + std::strerror(errno);
+    if (error)
+      *error = "cannot write the audio recording " + file.string() + ": " + std::strerror(errno);
     return false;
   }
   path_ = file;
@@ -81,7 +82,8 @@ void AudioRecorder::Write(const int16_t* samples, size_t frames) {
   const size_t count = frames * kChannels;
   if (std::fwrite(samples, sizeof(int16_t), count, file_) != count) {
     failed_ = true;
-    Log::Error("the audio recording " + path_.string() + " could not be written on: " + std::strerror(errno));
+    Log::Error("the audio recording " + path_.string() +
+               " could not be written on: " + std::strerror(errno));
     return;
   }
   frames_ += frames;

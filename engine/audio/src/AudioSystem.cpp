@@ -141,8 +141,10 @@ void AudioSystem::Advance(AudioSource& s, double seconds) {
     const double length = LengthOf(*m.clip);
     m.position += seconds;
     if (m.position >= length) {
-      if (s.loop) m.position = std::fmod(m.position, length);
-      else End(m);
+      if (s.loop)
+        m.position = std::fmod(m.position, length);
+      else
+        End(m);
     }
   }
   auto& shots = s.oneShots_;
@@ -242,8 +244,7 @@ void AudioSystem::Render() {
   }
   tails_.resize(kept);
   limiter_.Process(mix_.data(), frames, AudioMixSink::kChannels, gains_.data());
-  for (size_t i = 0; i < count; ++i)
-    pcm_[i] = static_cast<int16_t>(std::lround(mix_[i] * 32767.f));
+  for (size_t i = 0; i < count; ++i) pcm_[i] = static_cast<int16_t>(std::lround(mix_[i] * 32767.f));
   for (AudioMixSink* sink : sinks_) sink->Write(pcm_.data(), frames);
   rendered_ = target;
 }

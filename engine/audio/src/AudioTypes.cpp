@@ -11,20 +11,24 @@ namespace engine {
 //   {"type": "AudioClip", "name": "PickUp", "synth": "pop", "frequency": 660,
 //    "duration": 0.12, "volume": 0.6, "sampleRate": 44100}
 //
-// "synth" is "pop", "chime", "clink", "thud", "buzz" or "music"; "frequency" in hertz, "duration" in seconds, "volume"
-// the peak level 0..1; "sampleRate" (samples per second) may be left out.
+// "synth" is "pop", "chime", "clink", "thud", "buzz" or "music"; "frequency" in hertz, "duration"
+// in seconds, "volume" the peak level 0..1; "sampleRate" (samples per second) may be left out.
 //
 // A source on an object: {"type": "AudioSource", "clip": "PickUp", "volume": 1, "loop": false,
 // "playOnAwake": false}; events may call its "Play" and "Stop".
 void RegisterAudioTypes(TypeRegistry& r) {
-  r.Enum<AudioSynth>("AudioSynth", {{"pop", AudioSynth::Pop},
-                                    {"chime", AudioSynth::Chime},
-                                    {"clink", AudioSynth::Clink},
-                                    {"thud", AudioSynth::Thud},
-                                    {"buzz", AudioSynth::Buzz},
-                                    {"music", AudioSynth::Music}}, "The synthesised sounds a clip can be.");
+  r.Enum<AudioSynth>("AudioSynth",
+                     {{"pop", AudioSynth::Pop},
+                      {"chime", AudioSynth::Chime},
+                      {"clink", AudioSynth::Clink},
+                      {"thud", AudioSynth::Thud},
+                      {"buzz", AudioSynth::Buzz},
+                      {"music", AudioSynth::Music}},
+                     "The synthesised sounds a clip can be.");
   r.Asset<AudioClip>("AudioClip")
-      .Doc("A sound made by the program itself (no sound files): a synthesised pop, chime, clink, thud or buzz, or a music loop.")
+      .Doc(
+          "A sound made by the program itself (no sound files): a synthesised pop, chime, clink, "
+          "thud or buzz, or a music loop.")
       .Field("synth", &AudioClip::synth)
       .Doc("Which sound is made.")
       .Field("frequency", &AudioClip::frequency)
@@ -39,7 +43,9 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Unit("1/s")
       .Doc("Samples per second of the made sound.")
       .Field("notes", &AudioClip::notes)
-      .Doc("Semitones above the pitch: a run of notes (music: the melody, one a beat; below -96 a rest).")
+      .Doc(
+          "Semitones above the pitch: a run of notes (music: the melody, one a beat; below -96 a "
+          "rest).")
       .Field("noteStep", &AudioClip::noteStep)
       .Unit("s")
       .Doc("Seconds between notes (0: all at once); music: the beat.")
@@ -60,7 +66,9 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Doc("Whether it plays as soon as the object comes up.")
       .Field("bus", &AudioSource::bus)
-      .Doc("Whether the effects volume or the music volume sets how loud it is, besides the master volume.")
+      .Doc(
+          "Whether the effects volume or the music volume sets how loud it is, besides the master "
+          "volume.")
       .Operation("Play", &AudioSource::Play)
       .Doc("Plays the clip.")
       .Operation("Stop", &AudioSource::Stop)

@@ -43,14 +43,18 @@ void SoundSettings::ChangeBusVolume(World& world, AudioBus bus, float delta) {
   AudioSystem& audio = AudioSystem::Of(world);
   const float v = std::round((audio.BusVolume(bus) + delta) / kVolumeStep) * kVolumeStep;
   audio.SetBusVolume(bus, std::clamp(v, 0.f, 1.f));
-  world.GetPrefs().SetFloat(bus == AudioBus::Music ? kMusicVolumeKey : kEffectsVolumeKey, audio.BusVolume(bus));
+  world.GetPrefs().SetFloat(bus == AudioBus::Music ? kMusicVolumeKey : kEffectsVolumeKey,
+                            audio.BusVolume(bus));
 }
 
-std::string SoundSettings::SoundText(World& world) { return IsSoundOn(world) ? "Sound on" : "Sound off"; }
+std::string SoundSettings::SoundText(World& world) {
+  return IsSoundOn(world) ? "Sound on" : "Sound off";
+}
 
 std::string SoundSettings::BusText(World& world, AudioBus bus) {
   const int percent = static_cast<int>(std::lround(AudioSystem::Of(world).BusVolume(bus) * 100.f));
-  return std::string(bus == AudioBus::Music ? "Music " : "Effects ") + std::to_string(percent) + " %";
+  return std::string(bus == AudioBus::Music ? "Music " : "Effects ") + std::to_string(percent) +
+         " %";
 }
 
 std::string SoundSettings::VolumeText(World& world) {

@@ -24,8 +24,8 @@ struct ReadContext {
   const TypeRegistry& registry;
   AssetDatabase* assets = nullptr;
   std::string file;
-  std::vector<std::string> place;                    // segments; all digits: a list index
-  std::function<Object*(const Json& ref)> resolve;   // object references; null: none allowed
+  std::vector<std::string> place;                   // segments; all digits: a list index
+  std::function<Object*(const Json& ref)> resolve;  // object references; null: none allowed
   std::string object;       // the named thing being read; empty: `place` is a JSON pointer
   bool checkLimits = true;  // the declared limits of fields hold (off when copying live objects)
 

@@ -119,8 +119,10 @@ class Action {
       next->push_back(l);
     }
     if (!removed) return;
-    if (next->empty()) list_.reset();
-    else list_ = std::move(next);
+    if (next->empty())
+      list_.reset();
+    else
+      list_ = std::move(next);
   }
 
   std::shared_ptr<const std::vector<Listener>> list_;

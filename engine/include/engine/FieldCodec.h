@@ -183,8 +183,10 @@ struct Codec<Ref<T>> {
   static Json Write(const Ref<T>& in, WriteContext& ctx) {
     T* t = in.Get();
     if (!t) return nullptr;
-    if constexpr (std::is_same_v<T, Object>) return ctx.ObjectRef(t);
-    else return codec::ComponentRef(ctx, t);
+    if constexpr (std::is_same_v<T, Object>)
+      return ctx.ObjectRef(t);
+    else
+      return codec::ComponentRef(ctx, t);
   }
 };
 
@@ -197,8 +199,9 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
       return;
     }
     if (!v.is_string()) ctx.Fail("expected an asset name, got " + JsonTypeName(v));
-    out = static_cast<T*>(codec::FindAsset(ctx, v.get<std::string>(), typeid(T).name(),
-                                           [](DataAsset* a) { return dynamic_cast<T*>(a) != nullptr; }));
+    out = static_cast<T*>(
+        codec::FindAsset(ctx, v.get<std::string>(), typeid(T).name(),
+                         [](DataAsset* a) { return dynamic_cast<T*>(a) != nullptr; }));
   }
   static Json Write(const T* in, WriteContext&) {
     if (!in) return nullptr;

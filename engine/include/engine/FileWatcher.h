@@ -16,7 +16,8 @@ namespace engine {
 // steps).
 class FileWatcher {
  public:
-  explicit FileWatcher(std::filesystem::path root, double pollSeconds = 0.25, double settleSeconds = 0.15);
+  explicit FileWatcher(std::filesystem::path root, double pollSeconds = 0.25,
+                       double settleSeconds = 0.15);
 
   // True once per settled change. The first call takes the folder as it is (no change).
   [[nodiscard]] bool Poll(double now);

@@ -34,7 +34,8 @@ struct StagedProject {
 // Reads `assetsDir` as LoadProject does and checks it as thoroughly (every asset, template and
 // scene of the build), leaving the world as it was whatever happens. Null with `error` on a
 // fault. The world's loaded scenes go on using the world's assets meanwhile.
-[[nodiscard]] std::unique_ptr<StagedProject> StageProject(World& world, const std::filesystem::path& assetsDir,
+[[nodiscard]] std::unique_ptr<StagedProject> StageProject(World& world,
+                                                          const std::filesystem::path& assetsDir,
                                                           std::string* error);
 
 // Puts a staged folder in the world's place. Everything the loaded scenes refer to goes, so

@@ -55,8 +55,10 @@ template <class T>
 Ref<T> Ref<T>::FromId(HandleId id) {
   if constexpr (std::is_base_of_v<Component, T>) {
     auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
-    if constexpr (std::is_same_v<T, Component>) return Ref(c);
-    else return Ref(dynamic_cast<T*>(c));
+    if constexpr (std::is_same_v<T, Component>)
+      return Ref(c);
+    else
+      return Ref(dynamic_cast<T*>(c));
   } else {
     static_assert(std::is_same_v<T, Object>, "a Ref names an Object or a Component");
     return Ref(static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object)));

@@ -60,7 +60,8 @@ class SceneManager {
   [[nodiscard]] bool ValidateBuild(std::string* error);
   // Reads and checks every scene of another build the same way, against the world's assets as
   // they are, without touching this one; `parsed` receives the files read, by build index.
-  [[nodiscard]] bool CheckBuild(const std::vector<BuildEntry>& build, const std::filesystem::path& assetsDir,
+  [[nodiscard]] bool CheckBuild(const std::vector<BuildEntry>& build,
+                                const std::filesystem::path& assetsDir,
                                 std::vector<std::unique_ptr<Json>>& parsed, std::string* error);
   // Drops the loads and unloads requested and not yet done (their operations end as failed).
   void CancelPending();

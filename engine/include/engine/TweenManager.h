@@ -72,8 +72,8 @@ class TweenManager {
                       float elasticity = 1.f);
   Tween PunchScale(Object& object, const Vec3& punch, float duration, int vibrato = 10,
                    float elasticity = 1.f);
-  Tween PunchRotation(Object& object, const Vec3& punchDegrees, float duration,
-                      int vibrato = 10, float elasticity = 1.f);
+  Tween PunchRotation(Object& object, const Vec3& punchDegrees, float duration, int vibrato = 10,
+                      float elasticity = 1.f);
 
   Sequence CreateSequence();
 
@@ -110,8 +110,8 @@ class TweenManager {
   Tween Create(TweenKind kind, Object* target, float duration);
   Tween CreateVector(TweenKind kind, Object& object, const Vec3& target, float duration,
                      uint8_t axisMask);
-  Tween CreatePunch(TweenKind kind, Object& object, const Vec3& punch, float duration,
-                    int vibrato, float elasticity);
+  Tween CreatePunch(TweenKind kind, Object& object, const Vec3& punch, float duration, int vibrato,
+                    float elasticity);
   Tween CreateJump(TweenKind kind, Object& object, const Vec3& target, float power, int numJumps,
                    float duration);
   // Puts a root tween (or a new callback point) on a sequence's timeline at `start` seconds.

@@ -148,14 +148,14 @@ class TypeBuilder {
     // A component entry's "type" and "enabled" belong to the entry itself.
     ENGINE_ASSERT(info_.kind != TypeKind::Component || (name != "type" && name != "enabled"),
                   "a component field cannot be named \"type\" or \"enabled\"");
-    info_.fields.push_back(FieldInfo{
-        std::move(name),
-        [member](void* instance, const Json& v, ReadContext& ctx) {
-          Codec<M>::Read(v, static_cast<T*>(instance)->*member, ctx);
-        },
-        [member](const void* instance, WriteContext& ctx) -> Json {
-          return Codec<M>::Write(static_cast<const T*>(instance)->*member, ctx);
-        }});
+    info_.fields.push_back(FieldInfo{std::move(name),
+                                     [member](void* instance, const Json& v, ReadContext& ctx) {
+                                       Codec<M>::Read(v, static_cast<T*>(instance)->*member, ctx);
+                                     },
+                                     [member](const void* instance, WriteContext& ctx) -> Json {
+                                       return Codec<M>::Write(
+                                           static_cast<const T*>(instance)->*member, ctx);
+                                     }});
     FieldInfo& f = info_.fields.back();
     f.typeName = [](const TypeRegistry& r) { return detail::FieldTypeName<M>::Get(r); };
     last_ = Last::Field;
@@ -191,17 +191,17 @@ class TypeBuilder {
     static_assert(std::is_invocable_v<S, T&, const M&>, "the setter takes the getter's value");
     ENGINE_ASSERT(info_.kind != TypeKind::Component || (name != "type" && name != "enabled"),
                   "a component field cannot be named \"type\" or \"enabled\"");
-    info_.fields.push_back(FieldInfo{
-        std::move(name),
-        [get, set](void* instance, const Json& v, ReadContext& ctx) {
-          T& self = *static_cast<T*>(instance);
-          M value = std::invoke(get, std::as_const(self));
-          Codec<M>::Read(v, value, ctx);
-          std::invoke(set, self, std::as_const(value));
-        },
-        [get](const void* instance, WriteContext& ctx) -> Json {
-          return Codec<M>::Write(std::invoke(get, *static_cast<const T*>(instance)), ctx);
-        }});
+    info_.fields.push_back(FieldInfo{std::move(name),
+                                     [get, set](void* instance, const Json& v, ReadContext& ctx) {
+                                       T& self = *static_cast<T*>(instance);
+                                       M value = std::invoke(get, std::as_const(self));
+                                       Codec<M>::Read(v, value, ctx);
+                                       std::invoke(set, self, std::as_const(value));
+                                     },
+                                     [get](const void* instance, WriteContext& ctx) -> Json {
+                                       return Codec<M>::Write(
+                                           std::invoke(get, *static_cast<const T*>(instance)), ctx);
+                                     }});
     FieldInfo& f = info_.fields.back();
     f.typeName = [](const TypeRegistry& r) { return detail::FieldTypeName<M>::Get(r); };
     last_ = Last::Field;
@@ -273,12 +273,19 @@ class TypeBuilder {
   // declared yet; `Unit` the unit of the field declared last ("s", "units", "units/s", "1/s",
   // "px", "degrees"...).
   //   r.Component<Arrow>("Arrow").Doc("Points the player to the next zone.")
-  //       .Field("rotationSpeed", &Arrow::rotationSpeed).Unit("degrees/s").Doc("How fast it turns.");
+  //       .Field("rotationSpeed", &Arrow::rotationSpeed).Unit("degrees/s").Doc("How fast it
+  //       turns.");
   TypeBuilder& Doc(std::string line) {
     switch (last_) {
-      case Last::Type: info_.doc = std::move(line); break;
-      case Last::Field: info_.fields.back().doc = std::move(line); break;
-      case Last::Operation: info_.operations.back().doc = std::move(line); break;
+      case Last::Type:
+        info_.doc = std::move(line);
+        break;
+      case Last::Field:
+        info_.fields.back().doc = std::move(line);
+        break;
+      case Last::Operation:
+        info_.operations.back().doc = std::move(line);
+        break;
     }
     return *this;
   }
@@ -292,7 +299,8 @@ class TypeBuilder {
   template <class B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T>);
-    registry_.SetBase(info_, typeid(B), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
+    registry_.SetBase(info_, typeid(B),
+                      [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
     return *this;
   }
 

@@ -33,8 +33,8 @@ struct FieldInfo {
   // What the limits look at: a number's value (arithmetic fields), a list's length or whether a
   // reference is set (lists and references); null where the field has no such thing.
   std::function<double(const void* instance)> number;
-  std::function<double(double)> narrow;      // a limit as the field's own type holds it
-  std::function<std::string(double)> show;   // a value as the field's own type prints it
+  std::function<double(double)> narrow;     // a limit as the field's own type holds it
+  std::function<std::string(double)> show;  // a value as the field's own type prints it
   std::function<size_t(const void* instance)> count;
   bool list = false;  // `count` is a list's length, not whether a reference is set
   std::vector<FieldLimit> limits;
@@ -73,7 +73,7 @@ struct TypeInfo {
   // The declared base, linked by type when both are declared, in either order; null until then.
   const TypeInfo* base = nullptr;
   std::type_index baseType = typeid(void);  // the declared base's type; void: none
-  std::function<void*(void*)> toBase;  // this type's pointer -> the base's pointer
+  std::function<void*(void*)> toBase;       // this type's pointer -> the base's pointer
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<TypeCheck> checks;
@@ -84,7 +84,7 @@ struct TypeInfo {
   std::function<void*(Component*)> fromComponent;      // components: null when not this type
   std::function<std::unique_ptr<DataAsset>()> create;  // assets
   std::function<void*(DataAsset*)> fromAsset;          // assets
-  std::string doc;  // one line for a designer; empty when none
+  std::string doc;                                     // one line for a designer; empty when none
   // A freshly made instance, as the code initialises it (the type's own pointer), for the field
   // reference's defaults; null where the type cannot be made without a scene.
   std::function<std::shared_ptr<void>()> makeDefault;
@@ -142,8 +142,7 @@ class TypeRegistry {
   // set here and fields left at the code's value alike (unless ctx.checkLimits is off).
   void ReadFields(const TypeInfo& type, void* instance, const Json& members, ReadContext& ctx,
                   std::initializer_list<std::string_view> skip = {}) const;
-  void WriteFields(const TypeInfo& type, const void* instance, Json& out,
-                   WriteContext& ctx) const;
+  void WriteFields(const TypeInfo& type, const void* instance, Json& out, WriteContext& ctx) const;
   // Fails on the first field of `instance` (base fields first) that breaks a declared limit.
   void CheckLimits(const TypeInfo& type, const void* instance, ReadContext& ctx) const;
   // Fails on the first linked rule of `instance` (base rules first) that does not hold.

@@ -9,7 +9,7 @@ class Object;
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  virtual void OnFrameBegin() {}                 // before Start and the physics steps
+  virtual void OnFrameBegin() {}                  // before Start and the physics steps
   virtual void OnFixedStep(float /*seconds*/) {}  // after FixedUpdate, each physics step
   virtual void OnFrameEnd() {}                    // after LateUpdate and destruction
 };

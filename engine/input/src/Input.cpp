@@ -11,8 +11,9 @@ Input::Input(World& world) : world_(world) { queue_.reserve(256); }
 
 void Input::Queue(const PointerEvent& e) {
   // Keep the queue in time order; equal times keep their order of arrival.
-  auto it = std::upper_bound(queue_.begin() + static_cast<std::ptrdiff_t>(next_), queue_.end(), e,
-                             [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+  auto it = std::upper_bound(
+      queue_.begin() + static_cast<std::ptrdiff_t>(next_), queue_.end(), e,
+      [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
   queue_.insert(it, e);
 }
 
@@ -35,7 +36,8 @@ void Input::Apply(const PointerEvent& e) {
       if (held_) up_ = true;
       held_ = false;
       break;
-    case PointerEvent::Kind::Move: break;
+    case PointerEvent::Kind::Move:
+      break;
   }
 }
 

@@ -70,11 +70,16 @@ bool ParsePointerScript(std::string_view text, const std::string& fileName,
       return fail("the time \"" + Echo(timeText) + "\" is not a number of seconds");
     if (!number(xText, x) || !number(yText, y))
       return fail("the position \"" + Echo(xText + " " + yText) + "\" is not two numbers");
-    if (kindText == "down") e.kind = PointerEvent::Kind::Down;
-    else if (kindText == "move") e.kind = PointerEvent::Kind::Move;
-    else if (kindText == "up") e.kind = PointerEvent::Kind::Up;
-    else return fail("unknown event \"" + Echo(kindText) + "\" (down, move or up)");
-    if (e.time < last) return fail("the time goes back (" + Echo(timeText) + " after " + std::to_string(last) + ")");
+    if (kindText == "down")
+      e.kind = PointerEvent::Kind::Down;
+    else if (kindText == "move")
+      e.kind = PointerEvent::Kind::Move;
+    else if (kindText == "up")
+      e.kind = PointerEvent::Kind::Up;
+    else
+      return fail("unknown event \"" + Echo(kindText) + "\" (down, move or up)");
+    if (e.time < last)
+      return fail("the time goes back (" + Echo(timeText) + " after " + std::to_string(last) + ")");
     last = e.time;
     e.position = {static_cast<float>(x), static_cast<float>(y)};
     events.push_back(e);

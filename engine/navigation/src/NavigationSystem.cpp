@@ -538,7 +538,8 @@ void NavigationSystem::AddObstacle(NavMeshObstacle& o) {
 }
 
 void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) {
-  if (o.slot_ < 0 || o.slot_ >= static_cast<int>(obstacles_.size()) || obstacles_[o.slot_] != &o) return;
+  if (o.slot_ < 0 || o.slot_ >= static_cast<int>(obstacles_.size()) || obstacles_[o.slot_] != &o)
+    return;
   Impl& m = *impl_;
   if (m.crowd && o.crowdIndex_ >= 0) {
     m.crowd->removeAgent(o.crowdIndex_);

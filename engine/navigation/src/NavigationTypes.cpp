@@ -9,7 +9,9 @@ namespace engine {
 
 void RegisterNavigationTypes(TypeRegistry& registry) {
   registry.Component<NavMeshAgent>("NavMeshAgent")
-      .Doc("Walks this object along the navigation mesh to a destination, steering around other agents.")
+      .Doc(
+          "Walks this object along the navigation mesh to a destination, steering around other "
+          "agents.")
       .Field("speed", &NavMeshAgent::speed)
       .Unit("units/s")
       .Doc("Top walking speed.")
@@ -37,7 +39,8 @@ void RegisterNavigationTypes(TypeRegistry& registry) {
       .Operation("ResetPath", &NavMeshAgent::ResetPath)
       .Doc("Forgets the destination.");
   registry.Component<NavMeshObstacle>("NavMeshObstacle")
-      .Doc("A body moved by other code (the player) that agents steer around and are kept clear of.")
+      .Doc(
+          "A body moved by other code (the player) that agents steer around and are kept clear of.")
       .Field("radius", &NavMeshObstacle::radius)
       .Unit("units")
       .Doc("Size of the space agents keep clear of.")
@@ -45,7 +48,9 @@ void RegisterNavigationTypes(TypeRegistry& registry) {
       .Unit("units")
       .Doc("Height of that space.");
   registry.Component<NavMeshStatic>("NavMeshStatic")
-      .Doc("Makes this object's colliders part of the navigation mesh: floor to walk on, or an obstacle.")
+      .Doc(
+          "Makes this object's colliders part of the navigation mesh: floor to walk on, or an "
+          "obstacle.")
       .Field("walkable", &NavMeshStatic::walkable)
       .Doc("True: floor to walk on; false: an obstacle the mesh leaves out.")
       .Field("includeChildren", &NavMeshStatic::includeChildren)

@@ -20,8 +20,8 @@ void Corners(const BoxCollider& box, Vec3 (&out)[8]) {
   const glm::mat4 m = box.GetTransform().LocalToWorld();
   const Vec3 h = box.Size() * 0.5f;
   for (int i = 0; i < 8; ++i) {
-    const Vec3 local = box.Center() + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y,
-                                           (i & 4) ? h.z : -h.z);
+    const Vec3 local =
+        box.Center() + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
     out[i] = Vec3(m * Vec4(local, 1.f));
   }
 }

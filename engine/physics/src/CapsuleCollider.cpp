@@ -27,11 +27,13 @@ float CapsuleCollider::WorldHeight() const {
   return std::max(h, 2.f * WorldRadius());
 }
 
-void CapsuleCollider::AppendWorldGeometry(std::vector<float>& xyz, std::vector<int>& triangles) const {
+void CapsuleCollider::AppendWorldGeometry(std::vector<float>& xyz,
+                                          std::vector<int>& triangles) const {
   const Quat q = GetTransform().Rotation();
   const float r = WorldRadius();
-  physics_detail::AppendRoundShape(xyz, triangles, WorldCenter(), q * Vec3(0, 1, 0), q * Vec3(1, 0, 0),
-                                   q * Vec3(0, 0, 1), r, WorldHeight() * 0.5f - r);
+  physics_detail::AppendRoundShape(xyz, triangles, WorldCenter(), q * Vec3(0, 1, 0),
+                                   q * Vec3(1, 0, 0), q * Vec3(0, 0, 1), r,
+                                   WorldHeight() * 0.5f - r);
 }
 
 Bounds CapsuleCollider::WorldBounds() const {

@@ -32,8 +32,9 @@ void CharacterWalker::FixedUpdate() {
   const Vec3 feet{bounds.center.x, bounds.Min().y, bounds.center.z};
   RaycastHit hit;
   const uint32_t everything = ~uint32_t{0} & ~(1u << static_cast<uint32_t>(GetObject().Layer()));
-  grounded_ = PhysicsWorld::Of(GetWorld()).Raycast(feet + Vec3(0, 0.05f, 0), Vec3(0, -1, 0),
-                                                   0.05f + groundCheckDistance, everything, &hit);
+  grounded_ = PhysicsWorld::Of(GetWorld())
+                  .Raycast(feet + Vec3(0, 0.05f, 0), Vec3(0, -1, 0), 0.05f + groundCheckDistance,
+                           everything, &hit);
 
   Vec2 axes{input_->GetHorizontalMovementInput(), input_->GetVerticalMovementInput()};
   const float len = glm::length(axes);

@@ -76,7 +76,8 @@ bool LayerTable::Parse(std::string_view text, const std::string& fileName, std::
     {
       ReadContext::At at(ctx, "layers");
       const Json& layers = (*json)["layers"];
-      if (!layers.is_array()) ctx.Fail("expected an array of layer names, got " + JsonTypeName(layers));
+      if (!layers.is_array())
+        ctx.Fail("expected an array of layer names, got " + JsonTypeName(layers));
       if (layers.size() > static_cast<size_t>(kMaxLayers))
         ctx.Fail("at most " + std::to_string(kMaxLayers) + " layers, got " +
                  std::to_string(layers.size()));

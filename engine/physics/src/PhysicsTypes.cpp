@@ -11,11 +11,13 @@
 namespace engine {
 
 void RegisterPhysicsTypes(TypeRegistry& r) {
-  r.Enum<CollisionDetectionMode>("CollisionDetectionMode",
-                                 {{"Discrete", CollisionDetectionMode::Discrete},
-                                  {"Continuous", CollisionDetectionMode::Continuous},
-                                  {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
-                                  {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}}, "How carefully a fast body is kept from passing through others.");
+  r.Enum<CollisionDetectionMode>(
+      "CollisionDetectionMode",
+      {{"Discrete", CollisionDetectionMode::Discrete},
+       {"Continuous", CollisionDetectionMode::Continuous},
+       {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+       {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}},
+      "How carefully a fast body is kept from passing through others.");
 
   r.Component<Rigidbody>("Rigidbody")
       .Doc("Puts this object under physics: gravity, velocity, pushes and collisions.")
@@ -75,7 +77,8 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Doc("Makes the shape a trigger volume (true) or solid (false).");
   r.Component<BoxCollider>("BoxCollider")
       .Doc("A box-shaped collision shape or trigger volume.")
-      .Base<Collider>().Property("size", &BoxCollider::Size, &BoxCollider::SetSize)
+      .Base<Collider>()
+      .Property("size", &BoxCollider::Size, &BoxCollider::SetSize)
       .Unit("units")
       .Doc("Size of the box along local x, y and z.");
   r.Component<SphereCollider>("SphereCollider")
@@ -88,7 +91,9 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Operation("SetRadius", &SphereCollider::SetRadius)
       .Doc("Sets the radius.");
   r.Component<CapsuleCollider>("CapsuleCollider")
-      .Doc("A capsule-shaped collision shape along the object's local y, the usual shape of a character.")
+      .Doc(
+          "A capsule-shaped collision shape along the object's local y, the usual shape of a "
+          "character.")
       .Base<Collider>()
       .Property("radius", &CapsuleCollider::Radius, &CapsuleCollider::SetRadius)
       .Unit("units")
@@ -104,7 +109,9 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Doc("Sets the height.");
 
   r.Component<Joint>("Joint")
-      .Doc("Holds this object's rigid body to another at a shared point, with limited swing and twist (a limb to its torso).")
+      .Doc(
+          "Holds this object's rigid body to another at a shared point, with limited swing and "
+          "twist (a limb to its torso).")
       .Field("connectedBody", &Joint::connectedBody)
       .Doc("The rigid body this one is held to.")
       .Property("anchor", &Joint::Anchor, &Joint::SetAnchor)

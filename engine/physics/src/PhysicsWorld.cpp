@@ -31,9 +31,10 @@
 //   shapes for overlap (GJK without EPA, no contact points) and records the collider pairs;
 //   two sleeping objects keep last step's answer. Solid pairs are read from the dispatcher's
 //   manifolds after the step: a pair touches within kContactOffset, and keeps touching while
-//   its manifold has points, so resting contacts do not flicker. The sorted pair list of this step is merged with the last step's to make
-//   enter / stay / exit; pairs are keyed by collider slot and generation, so a collider that
-//   left the simulation (its slot freed) simply drops out without an exit.
+//   its manifold has points, so resting contacts do not flicker. The sorted pair list of this step
+//   is merged with the last step's to make enter / stay / exit; pairs are keyed by collider slot
+//   and generation, so a collider that left the simulation (its slot freed) simply drops out
+//   without an exit.
 // - Notifications are collected first and dispatched after Bullet is done; every call re-checks
 //   that the receiver is still in the simulation and the other collider still exists.
 // - Static objects sleep in Bullet (we update their bounding boxes when they move), so pairs
@@ -137,8 +138,9 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCo
     const BodyRec& b = *bodies[static_cast<size_t>(p->slot)];
     const int32_t slot = b.children[i];
     return {slot, colliders[static_cast<size_t>(slot)]->shape,
-            b.usesCompound ? o->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i))
-                           : o->getWorldTransform()};
+            b.usesCompound
+                ? o->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i))
+                : o->getWorldTransform()};
   };
   const bool asleep = !o0->isActive() && !o1->isActive();
   const size_t n0 = count(o0), n1 = count(o1);
@@ -321,7 +323,8 @@ bool PhysicsWorld::Impl::UpdateShapeDims(ColliderRec& r) {
   Vec3 d(0.f);
   switch (r.collider->Shape()) {
     case ColliderShape::Box:
-      d = glm::max(static_cast<const BoxCollider*>(r.collider)->WorldHalfExtents(), Vec3(kMinDimension));
+      d = glm::max(static_cast<const BoxCollider*>(r.collider)->WorldHalfExtents(),
+                   Vec3(kMinDimension));
       break;
     case ColliderShape::Sphere:
       d.x = std::max(static_cast<const SphereCollider*>(r.collider)->WorldRadius(), kMinDimension);
@@ -340,8 +343,12 @@ bool PhysicsWorld::Impl::UpdateShapeDims(ColliderRec& r) {
       r.box->setLocalScaling(ToBt(d));
       r.box->setMargin(std::min(kBoxMargin, 0.5f * MinComponent(d)));
       break;
-    case ColliderShape::Sphere: r.sphere->setUnscaledRadius(d.x); break;
-    case ColliderShape::Capsule: r.capsule->setLocalScaling(btVector3(d.x, d.y, d.x)); break;
+    case ColliderShape::Sphere:
+      r.sphere->setUnscaledRadius(d.x);
+      break;
+    case ColliderShape::Capsule:
+      r.capsule->setLocalScaling(btVector3(d.x, d.y, d.x));
+      break;
   }
   return true;
 }
@@ -471,7 +478,8 @@ bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
     if (!dimsChanged && !offsetChanged) return false;
     r.offset = offset;
     if (b.usesCompound) {
-      b.compound->updateChildTransform(r.child, btTransform(btQuaternion::getIdentity(), ToBt(offset)), true);
+      b.compound->updateChildTransform(
+          r.child, btTransform(btQuaternion::getIdentity(), ToBt(offset)), true);
     } else if (offsetChanged) {
       b.shapeOffset = offset;
       const btTransform t = BodyTransform(b, b.position, b.rotation);
@@ -573,7 +581,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
                         : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
   body.setGravity(gravity ? ToBt(owner.gravity_) : btVector3(0, 0, 0));
   body.setDamping(std::clamp(rb.Drag(), 0.f, 1.f), std::clamp(rb.AngularDrag(), 0.f, 1.f));
-  body.setAngularFactor(btVector3(rb.FreezeRotationX() ? 0.f : 1.f, rb.FreezeRotationY() ? 0.f : 1.f,
+  body.setAngularFactor(btVector3(rb.FreezeRotationX() ? 0.f : 1.f,
+                                  rb.FreezeRotationY() ? 0.f : 1.f,
                                   rb.FreezeRotationZ() ? 0.f : 1.f));
   body.setSleepingThresholds(kSleepLinear, kSleepAngular);
   if (rb.GetCollisionDetectionMode() != CollisionDetectionMode::Discrete && !rb.IsKinematic() &&
@@ -857,7 +866,8 @@ void PhysicsWorld::Impl::SyncJoints() {
 void PhysicsWorld::Impl::ReAddOwn(ColliderRec& r) {
   if (!r.inWorld) return;
   dynamics->removeCollisionObject(r.object.get());
-  dynamics->addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  dynamics->addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter,
+                               btBroadphaseProxy::AllFilter);
   SetOwnActivation(r);
 }
 
@@ -905,7 +915,8 @@ void PhysicsWorld::Impl::PushTransforms() {
                               (r.fresh || r.object->getActivationState() != ISLAND_SLEEPING);
     if (!awakeTrigger && r.seen != 0 && o.GetTransform().WorldStamp() <= r.seen) continue;
     ++synced;
-    if (SyncCollider(static_cast<int32_t>(i))) bodies[static_cast<size_t>(r.body)]->massDirty = true;
+    if (SyncCollider(static_cast<int32_t>(i)))
+      bodies[static_cast<size_t>(r.body)]->massDirty = true;
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRec& b = *bodies[i];
@@ -1027,7 +1038,8 @@ void PhysicsWorld::Impl::CollectTouches() {
     t.manifold = m;
     t.minDistance = pt.getDistance();
     if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
-    if (t.minDistance > kContactOffset && !std::binary_search(previous.begin(), previous.end(), t.key))
+    if (t.minDistance > kContactOffset &&
+        !std::binary_search(previous.begin(), previous.end(), t.key))
       continue;
     touches.push_back(t);
   }
@@ -1118,8 +1130,10 @@ void PhysicsWorld::Impl::Dispatch() {
     const PairKey& k = e.key;
     switch (e.kind) {
       case Event::kTriggerEnter:
-        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
-        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(k.a, k.genA, e.refA, e.refB,
+                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(k.b, k.genB, e.refB, e.refA,
+                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
         break;
       case Event::kTriggerStay:
         Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
@@ -1132,13 +1146,14 @@ void PhysicsWorld::Impl::Dispatch() {
       case Event::kCollisionEnter:
         for (int side = 0; side < 2; ++side) {
           const bool toA = side == 0;
-          Deliver(toA ? k.a : k.b, toA ? k.genA : k.genB, toA ? e.refA : e.refB, toA ? e.refB : e.refA,
-                  [&e, toA](Component& c, Collider& other) {
+          Deliver(toA ? k.a : k.b, toA ? k.genA : k.genB, toA ? e.refA : e.refB,
+                  toA ? e.refB : e.refA, [&e, toA](Component& c, Collider& other) {
                     Collision col;
                     col.collider = &other;
                     col.thisCollider = (toA ? e.refA : e.refB).Get();
                     col.rigidbody = other.AttachedRigidbody();
-                    col.relativeVelocity = toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                    col.relativeVelocity =
+                        toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
                     col.contactCount = e.contactCount;
                     for (int p = 0; p < e.contactCount; ++p) {
                       col.contacts[p] = e.contacts[p];

@@ -36,7 +36,7 @@ inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 struct Proxy {
   enum Kind : uint8_t { kCollider, kBody };
   Kind kind = kCollider;
-  int32_t slot = -1;       // collider or body slot
+  int32_t slot = -1;  // collider or body slot
   int layer = 0;
   bool trigger = false;
   bool dynamic = false;    // a simulated (non-kinematic) body
@@ -56,15 +56,15 @@ struct ColliderRec {
   std::unique_ptr<btSphereShape> sphere;
   std::unique_ptr<btCapsuleShape> capsule;
   btConvexInternalShape* shape = nullptr;
-  int32_t body = -1;  // body slot when part of that body's shape
-  int child = -1;     // index among the body's children
+  int32_t body = -1;   // body slot when part of that body's shape
+  int child = -1;      // index among the body's children
   bool fresh = false;  // a static trigger not yet tested against sleeping bodies
   uint64_t seen = 0;   // the transform clock when last brought up to date (0: never)
   // Last state given to the simulation.
   Vec3 position{0.f};
   Quat rotation{1.f, 0.f, 0.f, 0.f};
-  Vec3 dims{-1.f};    // world dimensions of the shape
-  Vec3 offset{0.f};   // as a body child: the centre in the body's frame
+  Vec3 dims{-1.f};   // world dimensions of the shape
+  Vec3 offset{0.f};  // as a body child: the centre in the body's frame
 };
 
 // The Rigidbody settings the Bullet body was last built with.
@@ -94,7 +94,7 @@ struct BodyRec {
   bool massDirty = false;
   Vec3 position{0.f};  // the object's pose as last pushed or written back
   Quat rotation{1.f, 0.f, 0.f, 0.f};
-  uint64_t seen = 0;   // the transform clock when `position` and `rotation` were last read
+  uint64_t seen = 0;  // the transform clock when `position` and `rotation` were last read
   Vec3 preStepVelocity{0.f};
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
@@ -115,7 +115,7 @@ struct JointRec {
 
 // A pair of colliders touching (or overlapping) during one step, by slot and generation.
 struct PairKey {
-  uint32_t a = 0, b = 0;        // slots, a < b
+  uint32_t a = 0, b = 0;  // slots, a < b
   uint32_t genA = 0, genB = 0;
   bool trigger = false;
   friend bool operator<(const PairKey& x, const PairKey& y) {
@@ -218,9 +218,9 @@ struct PhysicsWorld::Impl {
   size_t bodyCount = 0;
   size_t synced = 0;  // colliders and bodies the last PushTransforms brought up to date
 
-  std::vector<physics_detail::Touch> touches;  // this step's, sorted
+  std::vector<physics_detail::Touch> touches;           // this step's, sorted
   std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted
-  std::vector<physics_detail::PairKey> previous;  // last step's pairs, sorted
+  std::vector<physics_detail::PairKey> previous;        // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;
   std::vector<Collider*> scratchColliders;

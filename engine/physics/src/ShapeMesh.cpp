@@ -5,8 +5,8 @@
 namespace engine::physics_detail {
 
 namespace {
-constexpr int kSegments = 12;       // around the axis
-constexpr int kRingsPerHalf = 4;    // from a pole to the equator
+constexpr int kSegments = 12;     // around the axis
+constexpr int kRingsPerHalf = 4;  // from a pole to the equator
 constexpr float kPi = 3.14159265358979f;
 
 Vec3 VertexAt(const std::vector<float>& xyz, int i) {

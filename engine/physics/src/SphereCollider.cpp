@@ -17,7 +17,8 @@ float SphereCollider::WorldRadius() const {
   return std::abs(radius_) * std::max(s.x, std::max(s.y, s.z));
 }
 
-void SphereCollider::AppendWorldGeometry(std::vector<float>& xyz, std::vector<int>& triangles) const {
+void SphereCollider::AppendWorldGeometry(std::vector<float>& xyz,
+                                         std::vector<int>& triangles) const {
   physics_detail::AppendRoundShape(xyz, triangles, WorldCenter(), Vec3(0, 1, 0), Vec3(1, 0, 0),
                                    Vec3(0, 0, 1), WorldRadius(), 0.f);
 }

@@ -9,11 +9,20 @@ enum KeyBit : uint32_t { kRight = 1, kLeft = 2, kUp = 4, kDown = 8 };
 uint32_t SteeringBit(SDL_Scancode code) {
   // Scancodes: the keys' places, so WASD stays under the left hand on any layout.
   switch (code) {
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: return kRight;
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: return kLeft;
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_W: return kUp;
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: return kDown;
-    default: return 0;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_D:
+      return kRight;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_A:
+      return kLeft;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_W:
+      return kUp;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_S:
+      return kDown;
+    default:
+      return 0;
   }
 }
 
@@ -100,22 +109,46 @@ EventTranslator::Actions EventTranslator::Translate(const SDL_Event& e) {
 
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: out.Add(Act(K::Quit)); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: out.Add(Act(K::Resized)); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; UpdateFront(out); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; UpdateFront(out); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.Add(Act(K::Quit));
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out.Add(Act(K::Resized));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          UpdateFront(out);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          UpdateFront(out);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; UpdateFront(out); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized_ = true;
+          UpdateFront(out);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; UpdateFront(out); break;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          UpdateFront(out);
+          break;
+        default:
+          break;
       }
       break;
     // Phones: the system sends the application away and back.
-    case SDL_APP_WILLENTERBACKGROUND: background_ = true; UpdateFront(out); break;
-    case SDL_APP_DIDENTERFOREGROUND: background_ = false; UpdateFront(out); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      background_ = true;
+      UpdateFront(out);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      UpdateFront(out);
+      break;
+    default:
+      break;
   }
   return out;
 }
@@ -124,8 +157,9 @@ void EventTranslator::Key(SDL_Scancode code, bool down, Actions& out) {
   const uint32_t bit = SteeringBit(code);
   if (!bit) return;
   keys_ = down ? (keys_ | bit) : (keys_ & ~bit);
-  const Vec2 axes{static_cast<float>((keys_ & kRight) != 0) - static_cast<float>((keys_ & kLeft) != 0),
-                  static_cast<float>((keys_ & kUp) != 0) - static_cast<float>((keys_ & kDown) != 0)};
+  const Vec2 axes{
+      static_cast<float>((keys_ & kRight) != 0) - static_cast<float>((keys_ & kLeft) != 0),
+      static_cast<float>((keys_ & kUp) != 0) - static_cast<float>((keys_ & kDown) != 0)};
   if (axes == axes_) return;
   axes_ = axes;
   WindowAction a = Act(WindowAction::Kind::KeyAxes);
@@ -136,13 +170,29 @@ void EventTranslator::Key(SDL_Scancode code, bool down, Actions& out) {
 void EventTranslator::Command(SDL_Keycode key, Actions& out) {
   using K = WindowAction::Kind;
   switch (key) {
-    case SDLK_ESCAPE: out.Add(Act(K::Quit)); break;
-    case SDLK_F3: out.Add(Act(K::ToggleOverlay)); break;
-    case SDLK_F11: out.Add(Act(K::ToggleFullscreen)); break;
-    case SDLK_m: out.Add(Act(K::ToggleMute)); break;
-    case SDLK_MINUS: case SDLK_KP_MINUS: out.Add(Act(K::VolumeDown)); break;
-    case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: out.Add(Act(K::VolumeUp)); break;
-    default: break;
+    case SDLK_ESCAPE:
+      out.Add(Act(K::Quit));
+      break;
+    case SDLK_F3:
+      out.Add(Act(K::ToggleOverlay));
+      break;
+    case SDLK_F11:
+      out.Add(Act(K::ToggleFullscreen));
+      break;
+    case SDLK_m:
+      out.Add(Act(K::ToggleMute));
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      out.Add(Act(K::VolumeDown));
+      break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      out.Add(Act(K::VolumeUp));
+      break;
+    default:
+      break;
   }
 }
 

@@ -41,8 +41,8 @@ class EventTranslator {
   Owner owner_ = Owner::None;
   SDL_TouchID touch_ = 0;
   SDL_FingerID finger_ = 0;
-  Vec2 last_{0.f};      // pixels, the primary pointer's last position
-  uint32_t keys_ = 0;   // bits: right, left, up, down
+  Vec2 last_{0.f};     // pixels, the primary pointer's last position
+  uint32_t keys_ = 0;  // bits: right, left, up, down
   Vec2 axes_{0.f};
   bool focused_ = true, minimized_ = false, background_ = false;
   bool paused_ = false;

@@ -18,7 +18,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kDeviceRate = 44100;  // samples per second
+constexpr int kDeviceRate = 44100;   // samples per second
 constexpr int kDeviceBuffer = 1024;  // sample frames per device callback
 
 void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -123,7 +123,9 @@ struct SdlMixerAudioBackend::Impl {
       c.data = clip.Samples().data();
       c.count = clip.SampleCount();
       c.rate = clip.SampleRate();
-      if (!c.chunk) Log::Warning(std::string("cannot convert the clip ") + clip.AssetName() + ": " + Mix_GetError());
+      if (!c.chunk)
+        Log::Warning(std::string("cannot convert the clip ") + clip.AssetName() + ": " +
+                     Mix_GetError());
     }
     return c.chunk;
   }
@@ -153,7 +155,8 @@ std::unique_ptr<AudioBackend> SdlMixerAudioBackend::OpenOrSilent() {
 SdlMixerAudioBackend::SdlMixerAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlMixerAudioBackend::~SdlMixerAudioBackend() = default;
 
-AudioVoiceId SdlMixerAudioBackend::Start(const AudioClip& clip, float offset, float gain, bool loop) {
+AudioVoiceId SdlMixerAudioBackend::Start(const AudioClip& clip, float offset, float gain,
+                                         bool loop) {
   const size_t count = clip.SampleCount();
   if (count == 0) return 0;
   double at = std::isfinite(offset) ? std::max(0.0, static_cast<double>(offset)) : 0.0;
@@ -204,15 +207,18 @@ void SdlMixerAudioBackend::Stop(AudioVoiceId voice) {
 
 void SdlMixerAudioBackend::SetPaused(bool paused) {
   impl_->paused = paused;
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
 }
 
 bool SdlMixerAudioBackend::IsPaused() const { return impl_->paused; }
 
 size_t SdlMixerAudioBackend::CachedClipCount() const {
-  return static_cast<size_t>(std::count_if(impl_->cache.begin(), impl_->cache.end(),
-                                           [](const auto& e) { return e.second.chunk != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(impl_->cache.begin(), impl_->cache.end(),
+                    [](const auto& e) { return e.second.chunk != nullptr; }));
 }
 
 size_t SdlMixerAudioBackend::PlayingCount() const {

@@ -157,7 +157,8 @@ std::string Window::GlDescription() const {
     return std::string(s ? s : "?");
   };
   // An ES version string names itself ("OpenGL ES 3.2 ..."); a desktop one is bare numbers.
-  return (epoxy_is_desktop_gl() ? "OpenGL " : "") + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+  return (epoxy_is_desktop_gl() ? "OpenGL " : "") + text(GL_VERSION) + " (" + text(GL_RENDERER) +
+         ")";
 }
 
 double Window::Now() {

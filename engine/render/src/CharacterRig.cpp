@@ -12,12 +12,18 @@ namespace {
 
 Object* Part(const CharacterRig& rig, int i) {
   switch (i) {
-    case 0: return &rig.GetObject();
-    case 1: return rig.body.Get();
-    case 2: return rig.leftArm.Get();
-    case 3: return rig.rightArm.Get();
-    case 4: return rig.leftLeg.Get();
-    default: return rig.rightLeg.Get();
+    case 0:
+      return &rig.GetObject();
+    case 1:
+      return rig.body.Get();
+    case 2:
+      return rig.leftArm.Get();
+    case 3:
+      return rig.rightArm.Get();
+    case 4:
+      return rig.leftLeg.Get();
+    default:
+      return rig.rightLeg.Get();
   }
 }
 

@@ -24,7 +24,11 @@ constexpr int kCount = kLast - kFirst + 1;
 // The next code point of `s` from `i`, moving `i` on; malformed bytes read as '?'.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
   const auto c = static_cast<unsigned char>(s[i++]);
-  const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  const int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
   if (extra == 0) return c;
   if (extra < 0 || i + static_cast<size_t>(extra) > s.size()) return U'?';
   char32_t cp = c & (0x3F >> extra);
@@ -67,8 +71,8 @@ struct FontAtlas::Impl {
     return w;
   }
   [[nodiscard]] float Kern(const Face& f, char32_t a, char32_t b) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a),
-                                                            static_cast<int>(b))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
            f.bakeScale;
   }
 };

@@ -24,7 +24,8 @@ GLuint Compile(GLenum stage, const char* header, const char* body, std::string& 
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
     glGetShaderInfoLog(s, length, nullptr, log.data());
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    error =
+        std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
     glDeleteShader(s);
     return 0;
   }
@@ -37,7 +38,8 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* vertexBody, const char* fragmentBody, bool gles, std::string& error) {
+bool GlProgram::Build(const char* vertexBody, const char* fragmentBody, bool gles,
+                      std::string& error) {
   const char* header = gles ? kEsHeader : kDesktopHeader;
   const GLuint vs = Compile(GL_VERTEX_SHADER, header, vertexBody, error);
   if (!vs) return false;

@@ -72,8 +72,8 @@ void Revolve(MeshData& m, const std::vector<Ring>& rings, int segments) {
       const uint16_t a = at(k, i), b = at(k, i + 1), c = at(k + 1, i + 1), d = at(k + 1, i);
       // Outward is the average normal of the band's corners; degenerate triangles at the poles
       // are skipped.
-      const Vec3 out = m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal +
-                       m.vertices[d].normal;
+      const Vec3 out =
+          m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[d].normal;
       if (rings[k].radius > 0.f) Tri(m, a, b, c, out);
       if (rings[k + 1].radius > 0.f) Tri(m, a, c, d, out);
     }

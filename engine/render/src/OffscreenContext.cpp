@@ -38,9 +38,13 @@ struct OffscreenContext::Impl {
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count == 0) return false;
-    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint glAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                3,
+                                EGL_CONTEXT_MINOR_VERSION,
+                                3,
                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                EGL_NONE};
     const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
                                 EGL_NONE};
     context = eglCreateContext(display, config, EGL_NO_CONTEXT,
@@ -75,14 +79,16 @@ bool OffscreenContext::Create(int width, int height, Api only, std::string& erro
   return CreateWith(width, height, only == Api::Desktop, only == Api::Gles, error);
 }
 
-bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles, std::string& error) {
+bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles,
+                                  std::string& error) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   // Mesa's surfaceless platform needs no display server; without it, the default display
   // with a pbuffer.
   bool surfaceless = false;
   if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-    m.display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    m.display =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     surfaceless = m.display != EGL_NO_DISPLAY && eglInitialize(m.display, nullptr, nullptr);
   }
   if (!surfaceless) {
@@ -95,8 +101,8 @@ bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles
   }
   if (!(desktop && m.MakeContext(EGL_OPENGL_API, !surfaceless)) &&
       !(gles && m.MakeContext(EGL_OPENGL_ES_API, !surfaceless))) {
-    error = std::string("EGL offers no ") + (desktop ? "GL 3.3 core " : "") + (desktop && gles ? "or " : "") +
-            (gles ? "GL ES 3.0 " : "") + "context (EGL error " +
+    error = std::string("EGL offers no ") + (desktop ? "GL 3.3 core " : "") +
+            (desktop && gles ? "or " : "") + (gles ? "GL ES 3.0 " : "") + "context (EGL error " +
             std::to_string(eglGetError()) + ")";
     return false;
   }

@@ -23,7 +23,8 @@ ViewParams ViewFromCamera(const Camera* camera, float aspect) {
   v.eye = Vec3(0.f, 14.f, -10.f);
   v.forward = glm::normalize(-v.eye);
   v.fieldOfView = 40.f;
-  const glm::mat4 pose = glm::translate(glm::mat4(1.f), v.eye) * glm::mat4_cast(LookRotation(v.forward));
+  const glm::mat4 pose =
+      glm::translate(glm::mat4(1.f), v.eye) * glm::mat4_cast(LookRotation(v.forward));
   v.view = glm::scale(glm::mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(pose);
   v.projection = glm::perspective(glm::radians(v.fieldOfView), aspect, 0.3f, 200.f);
   return v;
@@ -34,8 +35,8 @@ Vec3 ProjectToPixels(const ViewParams& view, const Vec3& world, Vec2 viewport) {
   const glm::vec4 clip = view.projection * eye;
   const float depth = -eye.z;
   if (clip.w <= 0.f) return {0.f, 0.f, depth};
-  return {(clip.x / clip.w * 0.5f + 0.5f) * viewport.x, (clip.y / clip.w * 0.5f + 0.5f) * viewport.y,
-          depth};
+  return {(clip.x / clip.w * 0.5f + 0.5f) * viewport.x,
+          (clip.y / clip.w * 0.5f + 0.5f) * viewport.y, depth};
 }
 
 float PixelsPerWorldUnit(const ViewParams& view, float depth, float viewportHeight) {
@@ -53,7 +54,8 @@ Vec3 GroundFocus(const ViewParams& view) {
   return view.eye + view.forward * kAhead;
 }
 
-glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focusIn, float radius, int texels) {
+glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focusIn, float radius,
+                              int texels) {
   const Vec3 d = glm::normalize(direction);
   const Vec3 up = std::abs(d.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   Vec3 focus = focusIn;

@@ -11,16 +11,22 @@
 namespace engine {
 
 void RegisterRenderTypes(TypeRegistry& r) {
-  r.Enum<MeshShape>("MeshShape", {{"Box", MeshShape::Box},
-                                  {"Cylinder", MeshShape::Cylinder},
-                                  {"Sphere", MeshShape::Sphere},
-                                  {"Capsule", MeshShape::Capsule},
-                                  {"Cone", MeshShape::Cone},
-                                  {"Plane", MeshShape::Plane}}, "The simple shapes a renderer draws.");
+  r.Enum<MeshShape>("MeshShape",
+                    {{"Box", MeshShape::Box},
+                     {"Cylinder", MeshShape::Cylinder},
+                     {"Sphere", MeshShape::Sphere},
+                     {"Capsule", MeshShape::Capsule},
+                     {"Cone", MeshShape::Cone},
+                     {"Plane", MeshShape::Plane}},
+                    "The simple shapes a renderer draws.");
   r.Asset<Material>("Material")
-      .Doc("The look of a surface: colour, highlight and glow, shared by the renderers that name it.")
+      .Doc(
+          "The look of a surface: colour, highlight and glow, shared by the renderers that name "
+          "it.")
       .Field("color", &Material::color)
-      .Doc("Surface colour, [r, g, b, a] from 0 to 1, times the renderer's; an alpha below 1 makes the shape see-through.")
+      .Doc(
+          "Surface colour, [r, g, b, a] from 0 to 1, times the renderer's; an alpha below 1 makes "
+          "the shape see-through.")
       .Field("specular", &Material::specular)
       .Doc("Strength of the highlight, 0 to 1.")
       .Field("shininess", &Material::shininess)
@@ -38,15 +44,21 @@ void RegisterRenderTypes(TypeRegistry& r) {
       .Unit("units")
       .Doc("Offset of the shape from the object, before its scale.")
       .Field("color", &MeshRenderer::color)
-      .Doc("Colour, [r, g, b, a] from 0 to 1, times the material's; an alpha below 1 makes the shape see-through.")
+      .Doc(
+          "Colour, [r, g, b, a] from 0 to 1, times the material's; an alpha below 1 makes the "
+          "shape see-through.")
       .Field("material", &MeshRenderer::material)
-      .Doc("A shared material: its colour multiplies the renderer's, its highlight and glow replace the defaults.")
+      .Doc(
+          "A shared material: its colour multiplies the renderer's, its highlight and glow replace "
+          "the defaults.")
       .Field("castShadows", &MeshRenderer::castShadows)
       .Doc("Whether the shape casts a shadow.");
-  r.Enum<SpriteShape>("SpriteShape", {{"Rect", SpriteShape::Rect},
-                                      {"Rounded", SpriteShape::Rounded},
-                                      {"Disc", SpriteShape::Disc},
-                                      {"Ring", SpriteShape::Ring}}, "The shapes a sprite can be.");
+  r.Enum<SpriteShape>("SpriteShape",
+                      {{"Rect", SpriteShape::Rect},
+                       {"Rounded", SpriteShape::Rounded},
+                       {"Disc", SpriteShape::Disc},
+                       {"Ring", SpriteShape::Ring}},
+                      "The shapes a sprite can be.");
   r.Asset<Sprite>("Sprite")
       .Doc("The look of an image's sprite name: a shape and a tint.")
       .Field("shape", &Sprite::shape)

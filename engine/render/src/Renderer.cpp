@@ -116,7 +116,8 @@ struct Renderer::Impl {
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
@@ -125,7 +126,8 @@ struct Renderer::Impl {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glGenBuffers(1, &s.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     s.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &s.instances);
@@ -159,12 +161,19 @@ struct Renderer::Impl {
       return false;
     if (!font.Load(config.regularFont, config.boldFont, error)) return false;
 
-    meshU = {mesh.Uniform("uViewProjection"), mesh.Uniform("uLightViewProjection"),
-             mesh.Uniform("uToLight"),        mesh.Uniform("uLightColor"),
-             mesh.Uniform("uSky"),            mesh.Uniform("uGround"),
-             mesh.Uniform("uEye"),            mesh.Uniform("uHaze"),           mesh.Uniform("uHazeStart"),
-             mesh.Uniform("uShadowStrength"), mesh.Uniform("uShadowTexel"),
-             mesh.Uniform("uShadows"),        mesh.Uniform("uShadowMap")};
+    meshU = {mesh.Uniform("uViewProjection"),
+             mesh.Uniform("uLightViewProjection"),
+             mesh.Uniform("uToLight"),
+             mesh.Uniform("uLightColor"),
+             mesh.Uniform("uSky"),
+             mesh.Uniform("uGround"),
+             mesh.Uniform("uEye"),
+             mesh.Uniform("uHaze"),
+             mesh.Uniform("uHazeStart"),
+             mesh.Uniform("uShadowStrength"),
+             mesh.Uniform("uShadowTexel"),
+             mesh.Uniform("uShadows"),
+             mesh.Uniform("uShadowMap")};
     shadowLightVp = shadow.Uniform("uLightViewProjection");
     uiProjection = ui.Uniform("uProjection");
     uiFont = ui.Uniform("uFont");
@@ -174,8 +183,8 @@ struct Renderer::Impl {
     // The shadow map: a depth texture compared in the shader.
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, config.shadowMapSize, config.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, config.shadowMapSize, config.shadowMapSize,
+                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -215,7 +224,8 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     const auto attrib = [](GLuint i, GLint n, size_t offset) {
       glEnableVertexAttribArray(i);
-      glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offset));
+      glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<const void*>(offset));
     };
     attrib(0, 2, offsetof(UiVertex, position));
     attrib(1, 2, offsetof(UiVertex, uv));
@@ -270,7 +280,8 @@ struct Renderer::Impl {
       return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
     });
     for (const ClearInstance& c : clear) shapes[c.shape].clear.push_back(c.instance);
-    // Each shape's buffer holds its opaque instances, its shadow casters, then its see-through ones.
+    // Each shape's buffer holds its opaque instances, its shadow casters, then its see-through
+    // ones.
     for (ShapeMesh& s : shapes) {
       const size_t n = s.list.size() + s.casters.size() + s.clear.size();
       if (n == 0) continue;
@@ -282,8 +293,10 @@ struct Renderer::Impl {
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.list.size() * sizeof(Instance)),
                       s.list.data());
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.list.size() * sizeof(Instance)),
-                      static_cast<GLsizeiptr>(s.casters.size() * sizeof(Instance)), s.casters.data());
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>((s.list.size() + s.casters.size()) * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(s.casters.size() * sizeof(Instance)),
+                      s.casters.data());
+      glBufferSubData(GL_ARRAY_BUFFER,
+                      static_cast<GLintptr>((s.list.size() + s.casters.size()) * sizeof(Instance)),
                       static_cast<GLsizeiptr>(s.clear.size() * sizeof(Instance)), s.clear.data());
     }
   }
@@ -330,7 +343,8 @@ struct Renderer::Impl {
 
   void Render(World& world, int width, int height) {
     const Clock::time_point start = Clock::now();
-    stats.frameMs = hasLastFrame ? std::chrono::duration<float, std::milli>(start - lastFrame).count() : 0.f;
+    stats.frameMs =
+        hasLastFrame ? std::chrono::duration<float, std::milli>(start - lastFrame).count() : 0.f;
     lastFrame = start;
     hasLastFrame = true;
     stats.drawCalls = 0;
@@ -356,7 +370,8 @@ struct Renderer::Impl {
     const DirectionalLight& sun = light ? *light : defaults;
     const Vec3 direction = light ? light->GetTransform().Forward() : kDefaultLightDirection;
     const float radius = std::max(sun.shadowDistance * 0.5f, 1.f);
-    const glm::mat4 lightVp = LightViewProjection(direction, GroundFocus(view), radius, config.shadowMapSize);
+    const glm::mat4 lightVp =
+        LightViewProjection(direction, GroundFocus(view), radius, config.shadowMapSize);
 
     Collect(world, view.eye);
     int meshes = static_cast<int>(clear.size());
@@ -430,13 +445,16 @@ struct Renderer::Impl {
     stats.sceneObjects = objects;
     // Last frame's figures: this one's are not known until it is drawn.
     std::snprintf(overlayText, sizeof overlayText,
-                  "%.2f ms frame   %.2f ms render\n%d draw calls\n%d meshes  %d images  %d labels\n%d objects",
-                  static_cast<double>(stats.frameMs), static_cast<double>(stats.renderMs), stats.drawCalls,
-                  stats.meshesDrawn, stats.imagesDrawn, stats.labelsDrawn, objects);
+                  "%.2f ms frame   %.2f ms render\n%d draw calls\n%d meshes  %d images  %d "
+                  "labels\n%d objects",
+                  static_cast<double>(stats.frameMs), static_cast<double>(stats.renderMs),
+                  stats.drawCalls, stats.meshesDrawn, stats.imagesDrawn, stats.labelsDrawn,
+                  objects);
     const float size = 15.f * std::max(1.f, viewport.y / 960.f);
     const Vec2 text = font.Measure(FontFace::Regular, overlayText, size);
     const float pad = size * 0.5f;
-    const Rect panel{{pad, viewport.y - text.y - 3.f * pad}, {text.x + 2.f * pad, text.y + 2.f * pad}};
+    const Rect panel{{pad, viewport.y - text.y - 3.f * pad},
+                     {text.x + 2.f * pad, text.y + 2.f * pad}};
     batch.AddRect(panel, {0.08f, 0.06f, 0.05f, 0.7f});
     batch.AddText(font, FontFace::Regular, overlayText, size,
                   Rect{panel.min + Vec2(pad), panel.size - Vec2(2.f * pad)}, TextAnchor::UpperLeft,
@@ -498,8 +516,10 @@ struct Renderer::Impl {
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     if (v.size() > uiCapacity) uiCapacity = std::max(v.size(), uiCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)),
+                    v.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
     ++stats.drawCalls;
     glBindVertexArray(0);
@@ -514,7 +534,9 @@ Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) { return impl_->Init(error); }
-void Renderer::Render(World& world, int widthPx, int heightPx) { impl_->Render(world, widthPx, heightPx); }
+void Renderer::Render(World& world, int widthPx, int heightPx) {
+  impl_->Render(world, widthPx, heightPx);
+}
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 void Renderer::SetOverlayVisible(bool visible) { impl_->overlay = visible; }
 bool Renderer::OverlayVisible() const { return impl_->overlay; }

@@ -17,21 +17,27 @@ namespace {
 
 constexpr float kWorldNear = 0.3f;  // world units: closer world elements are not drawn
 
-bool Has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Has(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
+}
 
 float KindOf(SpriteShape shape) {
   switch (shape) {
-    case SpriteShape::Disc: return 2.f;
-    case SpriteShape::Ring: return 3.f;
-    case SpriteShape::Rounded: return 4.f;
-    case SpriteShape::Rect: break;
+    case SpriteShape::Disc:
+      return 2.f;
+    case SpriteShape::Ring:
+      return 3.f;
+    case SpriteShape::Rounded:
+      return 4.f;
+    case SpriteShape::Rect:
+      break;
   }
   return 0.f;
 }
 
 constexpr Vec4 kDarkChocolate{0.16f, 0.1f, 0.07f, 1.f};
-constexpr float kGap = 2.f;        // pixels kept between two laid-out labels
-constexpr int kMovesTried = 6;     // steps up (then down) a label tries before it gives way
+constexpr float kGap = 2.f;     // pixels kept between two laid-out labels
+constexpr int kMovesTried = 6;  // steps up (then down) a label tries before it gives way
 
 float OutlineWidth(float pixelSize) { return std::max(1.f, pixelSize * 0.08f); }
 
@@ -145,8 +151,8 @@ void UiBatch::AddImage(const Image& image, const Rect& rect, float alpha) {
   ++images_;
 }
 
-Rect UiBatch::MeasureText(const FontAtlas& font, FontFace face, std::string_view text, float pixelSize,
-                          const Rect& box, TextAnchor anchor) {
+Rect UiBatch::MeasureText(const FontAtlas& font, FontFace face, std::string_view text,
+                          float pixelSize, const Rect& box, TextAnchor anchor) {
   if (text.empty() || pixelSize < 1.f) return Rect{box.Center(), {0.f, 0.f}};
   glyphs_.clear();
   font.Layout(face, text, pixelSize, box, anchor, glyphs_);
@@ -161,20 +167,24 @@ Rect UiBatch::MeasureText(const FontAtlas& font, FontFace face, std::string_view
 }
 
 Rect UiBatch::AddText(const FontAtlas& font, FontFace face, std::string_view text, float pixelSize,
-                      const Rect& box, TextAnchor anchor, const Vec4& color, const Vec4& outline, Vec2 shift) {
-  if (text.empty() || color.w <= 0.f || pixelSize < 1.f) return Rect{box.Center() + shift, {0.f, 0.f}};
+                      const Rect& box, TextAnchor anchor, const Vec4& color, const Vec4& outline,
+                      Vec2 shift) {
+  if (text.empty() || color.w <= 0.f || pixelSize < 1.f)
+    return Rect{box.Center() + shift, {0.f, 0.f}};
   const Rect bounds = Moved(MeasureText(font, face, text, pixelSize, box, anchor), shift);
   const Vec4 params{1.f, 1.f, 0.f, 1.f};
   if (outline.w > 0.f) {
     // Eight copies round the glyphs make a ring of even width.
     const float w = OutlineWidth(pixelSize);
     const Vec4 ring{outline.x, outline.y, outline.z, outline.w * color.w};
-    static constexpr Vec2 kAround[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    static constexpr Vec2 kAround[] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                       {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     for (const Vec2 d : kAround)
       for (const GlyphQuad& g : glyphs_)
         AddQuad(g.min + shift + d * w, g.max + shift + d * w, g.uvMin, g.uvMax, ring, params);
   }
-  for (const GlyphQuad& g : glyphs_) AddQuad(g.min + shift, g.max + shift, g.uvMin, g.uvMax, color, params);
+  for (const GlyphQuad& g : glyphs_)
+    AddQuad(g.min + shift, g.max + shift, g.uvMin, g.uvMax, color, params);
   ++labels_;
   return bounds;
 }
@@ -189,16 +199,19 @@ void UiBatch::MeasureCanvasTree(const Object& o, float parentAlpha, const FontAt
     if (const Label* label = o.GetComponent<Label>(); label && label->Enabled()) {
       UIRect* rect = o.GetComponent<UIRect>();
       const Vec3 at = o.GetTransform().Position();
-      const Rect screen = rect && rect->Enabled() ? rect->ScreenRect() : Rect{{at.x, at.y}, {0.f, 0.f}};
+      const Rect screen =
+          rect && rect->Enabled() ? rect->ScreenRect() : Rect{{at.x, at.y}, {0.f, 0.f}};
       const float size = label->fontSize * std::abs(o.GetTransform().LossyScale().y);
       const bool drawn = !label->text.empty() && label->color.w * alpha > 0.f && size >= 1.f;
-      uiLabels_.push_back({MeasureText(font, FontFace::Bold, label->text, size, screen, TextAnchor::MiddleCenter),
-                           Vec2(0.f), drawn});
+      uiLabels_.push_back(
+          {MeasureText(font, FontFace::Bold, label->text, size, screen, TextAnchor::MiddleCenter),
+           Vec2(0.f), drawn});
     }
   for (const auto& child : o.Children()) MeasureCanvasTree(*child, alpha, font);
 }
 
-void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas& font, size_t& uiLabel) {
+void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas& font,
+                            size_t& uiLabel) {
   if (!o.ActiveInHierarchy()) return;
   CanvasGroup::State parent;
   parent.alpha = parentAlpha;
@@ -207,7 +220,8 @@ void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas&
     // Without a rectangle an element is a point at its transform (screen pixels here).
     UIRect* rect = o.GetComponent<UIRect>();
     const Vec3 at = o.GetTransform().Position();
-    const Rect screen = rect && rect->Enabled() ? rect->ScreenRect() : Rect{{at.x, at.y}, {0.f, 0.f}};
+    const Rect screen =
+        rect && rect->Enabled() ? rect->ScreenRect() : Rect{{at.x, at.y}, {0.f, 0.f}};
     if (const Image* image = o.GetComponent<Image>(); image && image->Enabled())
       AddImage(*image, screen, alpha);
     if (const Label* label = o.GetComponent<Label>(); label && label->Enabled()) {
@@ -218,8 +232,8 @@ void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas&
         color.w *= alpha;
         const float size = label->fontSize * std::abs(o.GetTransform().LossyScale().y);
         const Vec4 outline = OutlineOf(*label);
-        const Rect drawn = AddText(font, FontFace::Bold, label->text, size, screen, TextAnchor::MiddleCenter, color,
-                                   outline, placed.shift);
+        const Rect drawn = AddText(font, FontFace::Bold, label->text, size, screen,
+                                   TextAnchor::MiddleCenter, color, outline, placed.shift);
         if (drawn.size.x > 0.f) labelBoxes_.push_back({drawn, color, outline, label, false});
       }
     }
@@ -228,7 +242,8 @@ void UiBatch::AddCanvasTree(const Object& o, float parentAlpha, const FontAtlas&
   for (const auto& child : o.Children()) AddCanvasTree(*child, alpha, font, uiLabel);
 }
 
-void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport, const FontAtlas& font) {
+void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport,
+                           const FontAtlas& font) {
   worldItems_.clear();
   blocks_.clear();
   const auto place = [&](const Object& o, const Image* image, const Label* label) {
@@ -252,25 +267,29 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport, 
     const float scale = PixelsPerWorldUnit(view, p.z, viewport.y);
     int block = -1;
     if (inPanel) {
-      // A world-space canvas moves and gives way as one piece: its referenceResolution, centred on it.
+      // A world-space canvas moves and gives way as one piece: its referenceResolution, centred on
+      // it.
       const Object& owner = canvas->GetObject();
       for (size_t i = 0; i < blocks_.size() && block < 0; ++i)
         if (blocks_[i].owner == &owner) block = static_cast<int>(i);
       if (block < 0) {
         const Vec3 c = ProjectToPixels(view, owner.GetTransform().Position(), viewport);
         const Vec3 s = glm::abs(owner.GetTransform().LossyScale());
-        const Vec2 px = canvas->referenceResolution * Vec2(s.x, s.y) * PixelsPerWorldUnit(view, c.z, viewport.y);
+        const Vec2 px = canvas->referenceResolution * Vec2(s.x, s.y) *
+                        PixelsPerWorldUnit(view, c.z, viewport.y);
         block = static_cast<int>(blocks_.size());
         blocks_.push_back({&owner, Rect{Vec2(c.x, c.y) - px * 0.5f, px}, c.z});
       }
     } else if (label) {
       const float size = label->fontSize * std::abs(o.GetTransform().LossyScale().y) * scale;
       block = static_cast<int>(blocks_.size());
-      blocks_.push_back({&o, MeasureText(font, FontFace::Bold, label->text, size, Rect{{p.x, p.y}, {0.f, 0.f}},
-                                         TextAnchor::MiddleCenter),
+      blocks_.push_back({&o,
+                         MeasureText(font, FontFace::Bold, label->text, size,
+                                     Rect{{p.x, p.y}, {0.f, 0.f}}, TextAnchor::MiddleCenter),
                          p.z});
     }
-    worldItems_.push_back({p.z, image, label, {p.x, p.y}, scale, alpha, static_cast<int>(worldItems_.size()), block});
+    worldItems_.push_back(
+        {p.z, image, label, {p.x, p.y}, scale, alpha, static_cast<int>(worldItems_.size()), block});
   };
   imageScratch_.clear();
   world.FindObjectsOfType<Image>(imageScratch_);
@@ -290,7 +309,8 @@ bool UiBatch::Fit(const Rect& rect, Vec2 viewport, Vec2& shift) const {
   if (rect.size.x > viewport.x || rect.size.y > viewport.y) return false;
   // A label whose object is off the screen is not drawn: slid in, it would name nothing in view.
   const Vec2 anchor = rect.Center();
-  if (anchor.x < 0.f || anchor.y < 0.f || anchor.x > viewport.x || anchor.y > viewport.y) return false;
+  if (anchor.x < 0.f || anchor.y < 0.f || anchor.x > viewport.x || anchor.y > viewport.y)
+    return false;
   // Inside the screen first: a label at the edge slides in rather than being cut.
   const Vec2 inside{std::max(0.f, -rect.min.x) - std::max(0.f, rect.Max().x - viewport.x),
                     std::max(0.f, -rect.min.y) - std::max(0.f, rect.Max().y - viewport.y)};
@@ -309,7 +329,8 @@ bool UiBatch::Fit(const Rect& rect, Vec2 viewport, Vec2& shift) const {
         shift = at;
         return true;
       }
-      at.y += direction > 0.f ? blocker->Max().y + kGap - r.min.y : blocker->min.y - kGap - r.Max().y;
+      at.y +=
+          direction > 0.f ? blocker->Max().y + kGap - r.min.y : blocker->min.y - kGap - r.Max().y;
     }
   }
   return false;
@@ -321,8 +342,8 @@ void UiBatch::LayOutLabels(Vec2 viewport) {
   for (UiLabel& u : uiLabels_) {
     if (!u.shown || u.rect.size.x <= 0.f) continue;
     const Rect& r = u.rect;
-    if (r.size.x > viewport.x || r.size.y > viewport.y || r.Max().x <= 0.f || r.min.x >= viewport.x ||
-        r.Max().y <= 0.f || r.min.y >= viewport.y) {
+    if (r.size.x > viewport.x || r.size.y > viewport.y || r.Max().x <= 0.f ||
+        r.min.x >= viewport.x || r.Max().y <= 0.f || r.min.y >= viewport.y) {
       u.shown = false;  // off the screen (a panel slid away) or larger than it
       continue;
     }
@@ -334,7 +355,8 @@ void UiBatch::LayOutLabels(Vec2 viewport) {
     if (!a.shown || a.rect.size.x <= 0.f) continue;
     for (size_t j = i + 1; j < uiLabels_.size() && a.shown; ++j) {
       const UiLabel& b = uiLabels_[j];
-      if (b.shown && b.rect.size.x > 0.f && Overlap(Moved(a.rect, a.shift), Moved(b.rect, b.shift))) a.shown = false;
+      if (b.shown && b.rect.size.x > 0.f && Overlap(Moved(a.rect, a.shift), Moved(b.rect, b.shift)))
+        a.shown = false;
     }
     if (!a.shown) ++hidden_;
   }
@@ -370,10 +392,12 @@ void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font,
   world.FindObjectsOfType<Canvas>(found_);
   canvases_.clear();
   for (Canvas* c : found_)
-    if (c->Enabled() && c->IsScreenSpace()) canvases_.emplace_back(static_cast<int>(canvases_.size()), c);
+    if (c->Enabled() && c->IsScreenSpace())
+      canvases_.emplace_back(static_cast<int>(canvases_.size()), c);
   std::sort(canvases_.begin(), canvases_.end(), [](const auto& a, const auto& b) {
-    return a.second->sortingOrder != b.second->sortingOrder ? a.second->sortingOrder < b.second->sortingOrder
-                                                            : a.first < b.first;
+    return a.second->sortingOrder != b.second->sortingOrder
+               ? a.second->sortingOrder < b.second->sortingOrder
+               : a.first < b.first;
   });
   // Nested canvases are drawn by their own entry.
   const auto nested = [](const Canvas& c) {
@@ -399,7 +423,9 @@ void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font,
       // Under a world-space canvas the canvas's scale turns canvas units into world units;
       // a loose rectangle counts 100 units to the world unit.
       UIRect* r = o.GetComponent<UIRect>();
-      const Vec2 size = !r ? Vec2(1.f) : o.GetComponentInParent<Canvas>() ? r->Size() : r->Size() * 0.01f;
+      const Vec2 size = !r                                 ? Vec2(1.f)
+                        : o.GetComponentInParent<Canvas>() ? r->Size()
+                                                           : r->Size() * 0.01f;
       const Vec2 units = size * Vec2(scale.x, scale.y);
       const Vec2 px = units * w.scale;
       AddImage(*w.image, Rect{w.pixel - px * 0.5f + shift, px}, w.alpha);
@@ -407,8 +433,9 @@ void UiBatch::Build(World& world, const ViewParams& view, const FontAtlas& font,
       Vec4 color = w.label->color;
       color.w *= w.alpha;
       const Vec4 outline = OutlineOf(*w.label);
-      const Rect drawn = AddText(font, FontFace::Bold, w.label->text, w.label->fontSize * scale.y * w.scale,
-                                 Rect{w.pixel, {0.f, 0.f}}, TextAnchor::MiddleCenter, color, outline, shift);
+      const Rect drawn =
+          AddText(font, FontFace::Bold, w.label->text, w.label->fontSize * scale.y * w.scale,
+                  Rect{w.pixel, {0.f, 0.f}}, TextAnchor::MiddleCenter, color, outline, shift);
       if (drawn.size.x > 0.f) labelBoxes_.push_back({drawn, color, outline, w.label, true});
     }
   }

@@ -13,7 +13,8 @@ float Camera::Aspect() const { return Screen::Get(GetWorld()).Aspect(); }
 
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
-  const glm::mat4 pose = glm::translate(glm::mat4(1.f), t.Position()) * glm::mat4_cast(t.Rotation());
+  const glm::mat4 pose =
+      glm::translate(glm::mat4(1.f), t.Position()) * glm::mat4_cast(t.Rotation());
   // Our frame looks along +z; GL view space looks along -z.
   return glm::scale(glm::mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(pose);
 }

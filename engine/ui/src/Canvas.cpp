@@ -24,8 +24,8 @@ void Canvas::SyncTree(Object& o, const Rect& parentRect) {
   }
 }
 
-void Canvas::RaycastTree(Object& o, const Rect& parentRect, CanvasGroup::State parentState,
-                         Vec2 p, Object*& hit) {
+void Canvas::RaycastTree(Object& o, const Rect& parentRect, CanvasGroup::State parentState, Vec2 p,
+                         Object*& hit) {
   for (const auto& child : o.Children()) {
     Object& c = *child;
     if (!c.ActiveInHierarchy()) continue;
@@ -55,7 +55,8 @@ std::vector<Canvas*>& Scratch() {
 float Canvas::ScaleFactor() const {
   if (scaleFactor > 0.f) return scaleFactor;
   if (!IsScreenSpace()) return 1.f;
-  const float reference = referenceResolution.y > 0.f ? referenceResolution.y : Screen::kDefaultHeight;
+  const float reference =
+      referenceResolution.y > 0.f ? referenceResolution.y : Screen::kDefaultHeight;
   return Screen::Get(GetWorld()).Height() / reference;
 }
 
@@ -70,7 +71,8 @@ void Canvas::Place() {
   t.SetPosition(Vec3(0.f));
   t.SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
   const float s = ScaleFactor();
-  const Vec3 above = GetObject().Parent() ? GetObject().Parent()->GetTransform().LossyScale() : Vec3(1.f);
+  const Vec3 above =
+      GetObject().Parent() ? GetObject().Parent()->GetTransform().LossyScale() : Vec3(1.f);
   auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
   t.SetLocalScale({div(s, above.x), div(s, above.y), div(s, above.z)});
 }

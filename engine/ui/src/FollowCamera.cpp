@@ -23,7 +23,8 @@ float SmoothDamp(float current, float goal, float& velocity, float smoothTime, f
 
 Vec3 FollowCamera::FocusOf(Vec3 target) const {
   if (!clampTarget) return target;
-  return {std::clamp(target.x, std::min(clampMin.x, clampMax.x), std::max(clampMin.x, clampMax.x)), target.y,
+  return {std::clamp(target.x, std::min(clampMin.x, clampMax.x), std::max(clampMin.x, clampMax.x)),
+          target.y,
           std::clamp(target.z, std::min(clampMin.y, clampMax.y), std::max(clampMin.y, clampMax.y))};
 }
 

@@ -115,14 +115,17 @@ void LayoutGroup::ArrangeAxis(int axis, float size) {
   const float alignment = AlignmentFromTopLeft(childAlignment)[axis];
   const bool along = (axis == 0) == (direction == LayoutDirection::Horizontal);
   const float inner = size - padding;
-  const auto startOffset = [&](float required) { return padStart + (inner - required) * alignment; };
+  const auto startOffset = [&](float required) {
+    return padStart + (inner - required) * alignment;
+  };
 
   if (!along) {
     for (const auto& child : GetObject().Children()) {
       UIRect* r = LaidOut(*child);
       if (!r) continue;
       const Sizes s = ChildSizes(*child, *r, axis);
-      const float required = std::max(s.min, std::min(inner, s.flexible > 0.f ? inner : s.preferred));
+      const float required =
+          std::max(s.min, std::min(inner, s.flexible > 0.f ? inner : s.preferred));
       if (control) {
         SetAlongAxis(*r, axis, startOffset(required), required);
       } else {
@@ -137,8 +140,10 @@ void LayoutGroup::ArrangeAxis(int axis, float size) {
   float pos = padStart;
   float flexShare = 0.f;
   if (size > total.preferred) {
-    if (total.flexible == 0.f) pos = startOffset(total.preferred - padding);
-    else flexShare = (size - total.preferred) / total.flexible;
+    if (total.flexible == 0.f)
+      pos = startOffset(total.preferred - padding);
+    else
+      flexShare = (size - total.preferred) / total.flexible;
   }
   float minToPreferred = 0.f;
   if (total.min != total.preferred)

@@ -89,8 +89,8 @@ Rect UIRect::LocalRect() { return SyncChain(); }
 Rect UIRect::ScreenRect() {
   const Rect local = SyncChain();
   const Transform& t = GetTransform();
-  const Vec2 corners[4] = {local.min, {local.Max().x, local.min.y}, local.Max(),
-                           {local.min.x, local.Max().y}};
+  const Vec2 corners[4] = {
+      local.min, {local.Max().x, local.min.y}, local.Max(), {local.min.x, local.Max().y}};
   Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   for (const Vec2& c : corners) {
     const Vec3 w = t.TransformPoint(Vec3(c, 0.f));

@@ -16,22 +16,30 @@ namespace engine {
 void RegisterUiTypes(TypeRegistry& r) {
   r.Enum<CanvasRenderMode>("CanvasRenderMode",
                            {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
-                            {"WorldSpace", CanvasRenderMode::WorldSpace}}, "Where a canvas is drawn: over the screen or in the world.");
-  r.Enum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}}, "Whether an image is drawn whole or filled part way.");
-  r.Enum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
-                                    {"Vertical", FillMethod::Vertical},
-                                    {"Radial360", FillMethod::Radial360}}, "How a filled image fills.");
-  r.Enum<LayoutDirection>("LayoutDirection", {{"Horizontal", LayoutDirection::Horizontal},
-                                              {"Vertical", LayoutDirection::Vertical}}, "The direction a layout group lays its children.");
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                    {"UpperCenter", TextAnchor::UpperCenter},
-                                    {"UpperRight", TextAnchor::UpperRight},
-                                    {"MiddleLeft", TextAnchor::MiddleLeft},
-                                    {"MiddleCenter", TextAnchor::MiddleCenter},
-                                    {"MiddleRight", TextAnchor::MiddleRight},
-                                    {"LowerLeft", TextAnchor::LowerLeft},
-                                    {"LowerCenter", TextAnchor::LowerCenter},
-                                    {"LowerRight", TextAnchor::LowerRight}}, "Where children or text sit within their area.");
+                            {"WorldSpace", CanvasRenderMode::WorldSpace}},
+                           "Where a canvas is drawn: over the screen or in the world.");
+  r.Enum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}},
+                    "Whether an image is drawn whole or filled part way.");
+  r.Enum<FillMethod>("FillMethod",
+                     {{"Horizontal", FillMethod::Horizontal},
+                      {"Vertical", FillMethod::Vertical},
+                      {"Radial360", FillMethod::Radial360}},
+                     "How a filled image fills.");
+  r.Enum<LayoutDirection>(
+      "LayoutDirection",
+      {{"Horizontal", LayoutDirection::Horizontal}, {"Vertical", LayoutDirection::Vertical}},
+      "The direction a layout group lays its children.");
+  r.Enum<TextAnchor>("TextAnchor",
+                     {{"UpperLeft", TextAnchor::UpperLeft},
+                      {"UpperCenter", TextAnchor::UpperCenter},
+                      {"UpperRight", TextAnchor::UpperRight},
+                      {"MiddleLeft", TextAnchor::MiddleLeft},
+                      {"MiddleCenter", TextAnchor::MiddleCenter},
+                      {"MiddleRight", TextAnchor::MiddleRight},
+                      {"LowerLeft", TextAnchor::LowerLeft},
+                      {"LowerCenter", TextAnchor::LowerCenter},
+                      {"LowerRight", TextAnchor::LowerRight}},
+                     "Where children or text sit within their area.");
 
   r.Component<Canvas>("Canvas")
       .Doc("The root of an interface: on the screen or in the world.")
@@ -59,7 +67,9 @@ void RegisterUiTypes(TypeRegistry& r) {
       .Unit("px")
       .Doc("Size beyond the anchors' span (the size itself when both anchors meet).");
   r.Component<Image>("Image")
-      .Doc("A picture or coloured panel on the interface, optionally filled part way (progress bars).")
+      .Doc(
+          "A picture or coloured panel on the interface, optionally filled part way (progress "
+          "bars).")
       .Field("sprite", &Image::sprite)
       .Doc("Name of the sprite drawn; empty: a plain rectangle.")
       .Field("color", &Image::color)
@@ -167,9 +177,13 @@ void RegisterUiTypes(TypeRegistry& r) {
       .Doc("Where the camera sits relative to the target, in world axes.")
       .Field("smoothTime", &FollowCamera::smoothTime)
       .Unit("s")
-      .Doc("0 follows rigidly; otherwise a glide that covers 90 % of a change in about 1.9 times this.")
+      .Doc(
+          "0 follows rigidly; otherwise a glide that covers 90 % of a change in about 1.9 times "
+          "this.")
       .Field("clampTarget", &FollowCamera::clampTarget)
-      .Doc("Holds the followed point inside clampMin … clampMax, so that near a wall the camera stops short.")
+      .Doc(
+          "Holds the followed point inside clampMin … clampMax, so that near a wall the camera "
+          "stops short.")
       .Field("clampMin", &FollowCamera::clampMin)
       .Unit("units")
       .Doc("The followed point's least world (x, z) when clamped.")

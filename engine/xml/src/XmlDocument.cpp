@@ -24,12 +24,14 @@ namespace {
 // Whitespace between elements is layout; text that is nothing but whitespace inside an element
 // of its own (a name of two spaces) is kept, and line ends are not rewritten (a "\r" in a name
 // stays one), so that every value reads back as written.
-constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseOptions =
+    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
 bool Convert(const pugi::xml_node& node, XmlElement& out, int depth) {
   if (depth > kMaxXmlDepth) return false;
   out.name = node.name();
-  for (const pugi::xml_attribute& a : node.attributes()) out.attributes.emplace_back(a.name(), a.value());
+  for (const pugi::xml_attribute& a : node.attributes())
+    out.attributes.emplace_back(a.name(), a.value());
   for (const pugi::xml_node& c : node.children()) {
     switch (c.type()) {
       case pugi::node_pcdata:
@@ -47,16 +49,19 @@ bool Convert(const pugi::xml_node& node, XmlElement& out, int depth) {
 }
 
 void Build(const XmlElement& from, pugi::xml_node into) {
-  for (const auto& [name, value] : from.attributes) into.append_attribute(name.c_str()).set_value(value.c_str());
+  for (const auto& [name, value] : from.attributes)
+    into.append_attribute(name.c_str()).set_value(value.c_str());
   if (!from.text.empty()) into.append_child(pugi::node_pcdata).set_value(from.text.c_str());
   for (const XmlElement& c : from.children) Build(c, into.append_child(c.name.c_str()));
 }
 
 }  // namespace
 
-std::optional<XmlElement> ParseXml(std::string_view text, const std::string& fileName, std::string* error) {
+std::optional<XmlElement> ParseXml(std::string_view text, const std::string& fileName,
+                                   std::string* error) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   auto fail = [&](const std::string& message) -> std::optional<XmlElement> {
     if (error) *error = fileName + ": " + message;
     return std::nullopt;
@@ -66,7 +71,8 @@ std::optional<XmlElement> ParseXml(std::string_view text, const std::string& fil
   const pugi::xml_node root = doc.document_element();
   if (!root) return fail("no root element");
   XmlElement out;
-  if (!Convert(root, out, 1)) return fail("elements nested deeper than " + std::to_string(kMaxXmlDepth));
+  if (!Convert(root, out, 1))
+    return fail("elements nested deeper than " + std::to_string(kMaxXmlDepth));
   return out;
 }
 

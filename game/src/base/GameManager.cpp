@@ -29,7 +29,9 @@ void GameManager::EndGame() {
 void GameManager::CompleteStage(bool success) {
   LevelManager* levels = LevelManager::Instance(GetWorld());
   if (!levels || !levels->IsLevelStarted() || isStageCompleted) return;
-  if (success) OnStageSuccess.Invoke();
-  else OnStageFail.Invoke();
+  if (success)
+    OnStageSuccess.Invoke();
+  else
+    OnStageFail.Invoke();
   isStageCompleted = true;
 }

@@ -16,7 +16,9 @@ engine::Routine InitManager::LoadMenuSceneCo() {
   // The closure owns nothing (g++ 12 destroys an owning lambda temporary of a co_await
   // expression twice); `op` itself stays in the routine's frame until the wait is over.
   co_await engine::WaitUntil{[o = op.get()] { return o->isDone; }};
-  if (LevelManager* levels = LevelManager::Instance(GetWorld())) levels->LoadLastLevel();
-  else engine::Log::Error("InitManager: no LevelManager to load the level");
+  if (LevelManager* levels = LevelManager::Instance(GetWorld()))
+    levels->LoadLastLevel();
+  else
+    engine::Log::Error("InitManager: no LevelManager to load the level");
   GetWorld().Destroy(&GetObject());
 }

@@ -25,7 +25,8 @@ void InputManager::Update() {
   if (!input_) return;
   // A press on a button of the interface (the main panel's "Shop") is the button's: play starts
   // with the first touch elsewhere.
-  if (input_->PointerDown() && !isStarted && !engine::Canvas::ButtonAt(GetWorld(), input_->PointerPosition())) {
+  if (input_->PointerDown() && !isStarted &&
+      !engine::Canvas::ButtonAt(GetWorld(), input_->PointerPosition())) {
     isStarted = true;
     if (GameManager* g = GameManager::Instance(GetWorld())) g->StartGame();
     if (LevelManager* l = LevelManager::Instance(GetWorld())) l->StartLevel();
@@ -35,6 +36,8 @@ void InputManager::Update() {
 
 void InputManager::OnTapHoldInput() {
   if (!input_) return;
-  if (input_->PointerDown()) OnTapDown.Invoke();
-  else if (input_->PointerUp()) OnTapUp.Invoke();
+  if (input_->PointerDown())
+    OnTapDown.Invoke();
+  else if (input_->PointerUp())
+    OnTapUp.Invoke();
 }

@@ -44,8 +44,10 @@ void LevelManager::LoadCurrent() {
     engine::Log::Error("LevelManager: the level list is empty; no level to load");
     return;
   }
-  if (SceneController* sc = SceneController::Instance(GetWorld())) sc->LoadScene(level->LoadLevelID);
-  else engine::Log::Error("LevelManager: no SceneController to load the level");
+  if (SceneController* sc = SceneController::Instance(GetWorld()))
+    sc->LoadScene(level->LoadLevelID);
+  else
+    engine::Log::Error("LevelManager: no SceneController to load the level");
 }
 
 void LevelManager::ReloadLevel() {
@@ -62,7 +64,8 @@ void LevelManager::LoadNextLevel() {
   FinishLevel();
   SetLevelIndex(LevelIndex() + 1);
   // Past the last level the levels repeat from the first (tested on the stored value).
-  if (GetWorld().GetPrefs().GetInt(PlayerPrefKeys::LastLevel, 0) > LevelCount() - 1) SetLevelIndex(0);
+  if (GetWorld().GetPrefs().GetInt(PlayerPrefKeys::LastLevel, 0) > LevelCount() - 1)
+    SetLevelIndex(0);
   LoadCurrent();
 }
 
@@ -70,6 +73,7 @@ void LevelManager::LoadPreviousLevel() {
   FinishLevel();
   SetLevelIndex(LevelIndex() - 1);
   // The read-back of a stored -1 is 0 by the rule above, so test the stored value itself.
-  if (GetWorld().GetPrefs().GetInt(PlayerPrefKeys::LastLevel, 0) < 0) SetLevelIndex(LevelCount() - 1);
+  if (GetWorld().GetPrefs().GetInt(PlayerPrefKeys::LastLevel, 0) < 0)
+    SetLevelIndex(LevelCount() - 1);
   LoadCurrent();
 }

@@ -12,7 +12,8 @@ void RagdolController::Awake() { DisableRagdoll(); }  // the character starts an
 void RagdolController::OnEnable() {
   EventManager::OnReturnToStore.Add(this, &RagdolController::OnReturnToStore);
   if (!Managers::Instance(GetWorld())) return;
-  if (GameManager* g = GameManager::Instance(GetWorld())) g->OnStageFail.Add(this, &RagdolController::OnFailed);
+  if (GameManager* g = GameManager::Instance(GetWorld()))
+    g->OnStageFail.Add(this, &RagdolController::OnFailed);
 }
 
 void RagdolController::OnDisable() {

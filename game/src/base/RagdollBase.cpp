@@ -35,7 +35,8 @@ void RagdollBase::LookUp() {
       const engine::Transform& t = b->GetTransform();
       restPoses_[i] = {t.LocalPosition(), t.LocalRotation()};
     }
-  if (engine::Rigidbody* main = mainRigidbody.Get()) mainDetection_ = main->GetCollisionDetectionMode();
+  if (engine::Rigidbody* main = mainRigidbody.Get())
+    mainDetection_ = main->GetCollisionDetectionMode();
 }
 
 const std::vector<engine::Ref<engine::Collider>>& RagdollBase::RagdollColliders() {

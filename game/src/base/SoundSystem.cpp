@@ -45,8 +45,10 @@ AudioPlayer* SoundSystem::Find(const std::string& id) const {
 }
 
 void SoundSystem::SetAudio(std::string Id, bool play) {
-  if (play) PlayAudio(std::move(Id));
-  else StopAudio(std::move(Id), false);
+  if (play)
+    PlayAudio(std::move(Id));
+  else
+    StopAudio(std::move(Id), false);
 }
 
 void SoundSystem::PlayAudio(std::string Id) {
@@ -55,7 +57,8 @@ void SoundSystem::PlayAudio(std::string Id) {
     StopAudio(std::move(Id), true);
     return;
   }
-  auto row = std::find_if(sounds.begin(), sounds.end(), [&Id](const Sound& s) { return s.ID == Id; });
+  auto row =
+      std::find_if(sounds.begin(), sounds.end(), [&Id](const Sound& s) { return s.ID == Id; });
   if (row == sounds.end()) return;
   SetAudioPlayer(*row);
   if (AudioPlayer* p = createdSounds.back().Get(); p && p->audioSource) p->audioSource->Play();
@@ -80,15 +83,17 @@ void SoundSystem::StopAudio(std::string Id, bool playAgain) {
   AudioPlayer* player = Find(Id);
   if (!player || !player->audioSource) return;
   engine::TweenManager& tweens = GetWorld().Tweens();
-  // Another sound still fading out ends at once: volume back, stopped, restarted if it was a restart.
+  // Another sound still fading out ends at once: volume back, stopped, restarted if it was a
+  // restart.
   tweens.Complete(kFadeTag);
   engine::Ref<engine::AudioSource> source = player->audioSource;
   const float startVolume = source->volume;
-  tweens.Float([source] { return source ? source->volume : 0.f; },
-               [source](float v) {
-                 if (engine::AudioSource* s = source.Get()) s->volume = v;
-               },
-               0.f, kFadeSpeed)
+  tweens
+      .Float([source] { return source ? source->volume : 0.f; },
+             [source](float v) {
+               if (engine::AudioSource* s = source.Get()) s->volume = v;
+             },
+             0.f, kFadeSpeed)
       .SetSpeedBased()
       .SetEase(engine::Ease::Linear)
       .SetTarget(&player->GetObject())

@@ -19,7 +19,7 @@ using engine::Object;
 using engine::Ref;
 using engine::Vec3;
 
-const Vec3 kStackedTurn{0.f, 180.f, 0.f};  // degrees: stacked items face the pile's back
+const Vec3 kStackedTurn{0.f, 180.f, 0.f};   // degrees: stacked items face the pile's back
 constexpr float kOrganizedPower = 1.f;      // world units
 constexpr float kPrePositionDelay = 0.5f;   // seconds shown at the outlet before the jump
 constexpr float kFreeJumpDuration = 1.f;    // seconds
@@ -66,8 +66,8 @@ Vec3 ArcadeIdleHelper::GetPoint(int currentIndex, const RowColumnHeight& g) {
   const int column = currentIndex % columns;
   const int row = (currentIndex / columns) % rows;
   const int layer = currentIndex / (rows * columns);
-  return {g.RowColumnOffset * static_cast<float>(column), g.HeightOffset * static_cast<float>(layer),
-          g.RowColumnOffset * static_cast<float>(row)};
+  return {g.RowColumnOffset * static_cast<float>(column),
+          g.HeightOffset * static_cast<float>(layer), g.RowColumnOffset * static_cast<float>(row)};
 }
 
 void ArcadeIdleHelper::JumpOrganized(const JumpOrganizedData& jData) {
@@ -76,7 +76,8 @@ void ArcadeIdleHelper::JumpOrganized(const JumpOrganizedData& jData) {
   StartOrganized(*item, CellOf(jData), jData.Duration);
 }
 
-void ArcadeIdleHelper::JumpOrganized(const JumpOrganizedData& jData, engine::TweenCallback tweenCallback) {
+void ArcadeIdleHelper::JumpOrganized(const JumpOrganizedData& jData,
+                                     engine::TweenCallback tweenCallback) {
   Object* item = jData.Item.Get();
   if (!item) return;
   engine::Tween turn = StartOrganized(*item, CellOf(jData), jData.Duration);
@@ -98,18 +99,21 @@ void ArcadeIdleHelper::JumpOrganizedPrePositionSet(const JumpOrganizedData& jDat
   });
 }
 
-void ArcadeIdleHelper::SpendResource(engine::World& world, int requiredResource, int collectedResource, int myResource,
+void ArcadeIdleHelper::SpendResource(engine::World& world, int requiredResource,
+                                     int collectedResource, int myResource,
                                      engine::Tween& resourceSpendingTween, float spendingSpeed,
                                      engine::Ease resourceSpendEase,
                                      engine::TweenManager::IntSetter onTweenUpdate) {
   // Pays what the carrier has, never past the price.
-  const int target = requiredResource - collectedResource > myResource ? collectedResource + myResource
-                                                                        : requiredResource;
+  const int target = requiredResource - collectedResource > myResource
+                         ? collectedResource + myResource
+                         : requiredResource;
   // The target's share of the whole price, not of what is left to pay.
-  const float duration = static_cast<float>(target) / static_cast<float>(requiredResource) * spendingSpeed;
+  const float duration =
+      static_cast<float>(target) / static_cast<float>(requiredResource) * spendingSpeed;
   // The tween's setter is the caller's callback itself: it receives the value on every update.
   resourceSpendingTween = world.Tweens().Int([collectedResource] { return collectedResource; },
-                                              std::move(onTweenUpdate), target, duration);
+                                             std::move(onTweenUpdate), target, duration);
   resourceSpendingTween.SetEase(resourceSpendEase);
 }
 
@@ -126,30 +130,36 @@ void ArcadeIdleHelper::SetParentAndJump(engine::Transform& transform, engine::Tr
   });
 }
 
-engine::Tween ArcadeIdleHelper::Jump(engine::Transform& transform, const engine::Transform& targetPoint) {
+engine::Tween ArcadeIdleHelper::Jump(engine::Transform& transform,
+                                     const engine::Transform& targetPoint) {
   return Jump(transform, targetPoint, kOrganizedPower, 1, kFreeJumpDuration);
 }
 
-engine::Tween ArcadeIdleHelper::Jump(engine::Transform& transform, const engine::Transform& targetPoint,
-                                     float jumpPower, int numJumps, float duration) {
+engine::Tween ArcadeIdleHelper::Jump(engine::Transform& transform,
+                                     const engine::Transform& targetPoint, float jumpPower,
+                                     int numJumps, float duration) {
   return TweensOf(transform.GetObject())
       .Jump(transform.GetObject(), targetPoint.Position(), jumpPower, numJumps, duration);
 }
 
-void ArcadeIdleHelper::Jump(engine::Transform& transform, const engine::Transform& targetPoint, float jumpPower,
-                            int numJumps, float duration, engine::TweenCallback onComplete) {
+void ArcadeIdleHelper::Jump(engine::Transform& transform, const engine::Transform& targetPoint,
+                            float jumpPower, int numJumps, float duration,
+                            engine::TweenCallback onComplete) {
   engine::Tween jump = Jump(transform, targetPoint, jumpPower, numJumps, duration);
   if (onComplete) jump.OnComplete(std::move(onComplete));
 }
 
-void ArcadeIdleHelper::JumpToDisappearSlowly(engine::Transform& transform, const engine::Transform& targetPoint,
-                                             float jumpPower, int numJumps, float duration) {
-  Jump(transform, targetPoint, jumpPower, numJumps, duration, [ref = Ref<Object>(&transform.GetObject())] {
-    if (Object* o = ref.Get()) DisappearSlowly(o->GetTransform());
-  });
+void ArcadeIdleHelper::JumpToDisappearSlowly(engine::Transform& transform,
+                                             const engine::Transform& targetPoint, float jumpPower,
+                                             int numJumps, float duration) {
+  Jump(transform, targetPoint, jumpPower, numJumps, duration,
+       [ref = Ref<Object>(&transform.GetObject())] {
+         if (Object* o = ref.Get()) DisappearSlowly(o->GetTransform());
+       });
 }
 
-void ArcadeIdleHelper::ShowSlowly(engine::Transform& transform, const Vec3& targetScale, float duration) {
+void ArcadeIdleHelper::ShowSlowly(engine::Transform& transform, const Vec3& targetScale,
+                                  float duration) {
   TweensOf(transform.GetObject()).Scale(transform.GetObject(), targetScale, duration);
 }
 
@@ -162,17 +172,21 @@ void ArcadeIdleHelper::DisappearSlowly(engine::Transform& transform) {
 
 void ArcadeIdleHelper::DisappearSlowlyToPool(Pickables::Pickable& pickable) {
   Object& o = pickable.GetObject();
-  TweensOf(o).Scale(o, kVanished, kShrinkDuration).OnComplete([ref = Ref<Pickables::Pickable>(&pickable)] {
-    if (Pickables::Pickable* p = ref.Get()) p->ReleasePool();
-  });
+  TweensOf(o)
+      .Scale(o, kVanished, kShrinkDuration)
+      .OnComplete([ref = Ref<Pickables::Pickable>(&pickable)] {
+        if (Pickables::Pickable* p = ref.Get()) p->ReleasePool();
+      });
 }
 
 void ArcadeIdleHelper::MoveThenDissappearSlowlyToPool(Pickables::Pickable& pickable,
-                                                      const engine::Transform& movePos, float moveDuration) {
+                                                      const engine::Transform& movePos,
+                                                      float moveDuration) {
   JumpToDisappearIntoPool(pickable, movePos, kOrganizedPower, 1, moveDuration);
 }
 
-void ArcadeIdleHelper::JumpToDisappearIntoPool(Pickables::Pickable& pickable, const engine::Transform& targetPoint,
+void ArcadeIdleHelper::JumpToDisappearIntoPool(Pickables::Pickable& pickable,
+                                               const engine::Transform& targetPoint,
                                                float jumpPower, int numJumps, float duration) {
   Jump(pickable.GetTransform(), targetPoint, jumpPower, numJumps, duration,
        [ref = Ref<Pickables::Pickable>(&pickable)] {
@@ -184,16 +198,17 @@ void ArcadeIdleHelper::SquashOnLanding(Pickables::Pickable& pickable) {
   Object& o = pickable.GetObject();
   const Ref<Pickables::Pickable> ref(&pickable);
   // The height gives what the width gains, so the item keeps roughly its volume.
-  engine::Tween squash = TweensOf(o).Float([] { return 0.f; },
-                                           [ref](float u) {
-                                             Pickables::Pickable* p = ref.Get();
-                                             if (!p) return;
-                                             const float s = kSquashDepth * SquashAt(u);
-                                             const Vec3& base = p->DefaultScale();
-                                             p->GetTransform().SetLocalScale(
-                                                 {base.x * (1.f + 0.5f * s), base.y * (1.f - s), base.z * (1.f + 0.5f * s)});
-                                           },
-                                           1.f, kSquashSeconds);
+  engine::Tween squash = TweensOf(o).Float(
+      [] { return 0.f; },
+      [ref](float u) {
+        Pickables::Pickable* p = ref.Get();
+        if (!p) return;
+        const float s = kSquashDepth * SquashAt(u);
+        const Vec3& base = p->DefaultScale();
+        p->GetTransform().SetLocalScale(
+            {base.x * (1.f + 0.5f * s), base.y * (1.f - s), base.z * (1.f + 0.5f * s)});
+      },
+      1.f, kSquashSeconds);
   // Run on completion as well: the curve's end is not exactly 0 in floats, the default scale is.
   squash.SetEase(engine::Ease::Linear).SetTarget(&o).OnKill([ref] {
     if (Pickables::Pickable* p = ref.Get()) p->GetTransform().SetLocalScale(p->DefaultScale());

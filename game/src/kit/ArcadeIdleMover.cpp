@@ -6,11 +6,13 @@
 namespace Tillwork {
 
 void ArcadeIdleMover::OnEnable() {
-  if (_inputChannelSo) _inputChannelSo->JoystickUpdate.Add(this, &ArcadeIdleMover::OnJoystickUpdate);
+  if (_inputChannelSo)
+    _inputChannelSo->JoystickUpdate.Add(this, &ArcadeIdleMover::OnJoystickUpdate);
 }
 
 void ArcadeIdleMover::OnDisable() {
-  if (_inputChannelSo) _inputChannelSo->JoystickUpdate.Remove(this, &ArcadeIdleMover::OnJoystickUpdate);
+  if (_inputChannelSo)
+    _inputChannelSo->JoystickUpdate.Remove(this, &ArcadeIdleMover::OnJoystickUpdate);
 }
 
 bool ArcadeIdleMover::IsStopped() const {

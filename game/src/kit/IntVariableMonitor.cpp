@@ -5,7 +5,8 @@
 namespace Tillwork {
 
 void IntVariableMonitor::OnEnable() {
-  if (_monitorVariable) _monitorVariable->ValueChanged.Add(this, &IntVariableMonitor::OnValueChanged);
+  if (_monitorVariable)
+    _monitorVariable->ValueChanged.Add(this, &IntVariableMonitor::OnValueChanged);
 }
 
 void IntVariableMonitor::OnDisable() {

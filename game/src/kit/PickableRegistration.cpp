@@ -19,18 +19,23 @@ using namespace Tillwork::Pickables;
 using namespace Tillwork::Pools;
 
 void RegisterPickableTypes(engine::TypeRegistry& r) {
-
-  r.Enum<PickableTypes>("PickableTypes", {{"COCAOSEED", PickableTypes::COCAOSEED},
-                                          {"CHOCALATEPACKAGE", PickableTypes::CHOCALATEPACKAGE},
-                                          {"HERSHEYKISSES", PickableTypes::HERSHEYKISSES},
-                                          {"HAZELNUT", PickableTypes::HAZELNUT},
-                                          {"FERREROROCHER", PickableTypes::FERREROROCHER},
-                                          {"CHOCALATECOOKIE", PickableTypes::CHOCALATECOOKIE},
-                                          {"MMCHOCOLATE", PickableTypes::MMCHOCOLATE}}, "The kinds of items.");
+  r.Enum<PickableTypes>("PickableTypes",
+                        {{"COCAOSEED", PickableTypes::COCAOSEED},
+                         {"CHOCALATEPACKAGE", PickableTypes::CHOCALATEPACKAGE},
+                         {"HERSHEYKISSES", PickableTypes::HERSHEYKISSES},
+                         {"HAZELNUT", PickableTypes::HAZELNUT},
+                         {"FERREROROCHER", PickableTypes::FERREROROCHER},
+                         {"CHOCALATECOOKIE", PickableTypes::CHOCALATECOOKIE},
+                         {"MMCHOCOLATE", PickableTypes::MMCHOCOLATE}},
+                        "The kinds of items.");
   r.Asset<PickableData>("PickableData")
-      .Doc("What one kind of item is worth and where a carrier keeps it; shared by all items of the kind.")
+      .Doc(
+          "What one kind of item is worth and where a carrier keeps it; shared by all items of the "
+          "kind.")
       .Field("IsVisible", &PickableData::IsVisible)
-      .Doc("True: rides on the carrier's visible pile (pods, products); false: goes to the invisible store (money).")
+      .Doc(
+          "True: rides on the carrier's visible pile (pods, products); false: goes to the "
+          "invisible store (money).")
       .Field("SellValue", &PickableData::SellValue)
       .Unit("coins")
       .Doc("Money paid for one item at the counter.");
@@ -40,7 +45,9 @@ void RegisterPickableTypes(engine::TypeRegistry& r) {
       .Unit("units")
       .Doc("A height offset; nothing reads it yet.");
   r.Struct<RowColumnHeight>("RowColumnHeight")
-      .Doc("The grid of a pile: rows along the pivot's forward axis, columns along its right axis, layers upward.")
+      .Doc(
+          "The grid of a pile: rows along the pivot's forward axis, columns along its right axis, "
+          "layers upward.")
       .Field("RowCount", &RowColumnHeight::RowCount)
       .Doc("Rows, along the pivot's forward axis.")
       .Range(1, 30)

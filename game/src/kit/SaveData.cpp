@@ -42,7 +42,8 @@ bool SaveData::FromJson(const std::string& text, const std::string& fileName,
   }
   if (!json->is_object() || !json->contains("keys") || !json->contains("values") ||
       !(*json)["keys"].is_array() || !(*json)["values"].is_array()) {
-    problems.push_back(fileName + ": / : not a save file (an object with \"keys\" and \"values\" arrays)");
+    problems.push_back(fileName +
+                       ": / : not a save file (an object with \"keys\" and \"values\" arrays)");
     return false;
   }
   const engine::Json& k = (*json)["keys"];
@@ -56,13 +57,15 @@ bool SaveData::FromJson(const std::string& text, const std::string& fileName,
     const bool keyOk = k[i].is_string();
     // Unsigned first: a value beyond the signed 64-bit range must not wrap into the int range.
     const engine::Json& value = v[i];
-    const bool valueOk =
-        value.is_number_unsigned()
-            ? value.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
-            : value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
-                  value.get<long long>() <= std::numeric_limits<int>::max();
+    const bool valueOk = value.is_number_unsigned()
+                             ? value.get<unsigned long long>() <=
+                                   static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                             : value.is_number_integer() &&
+                                   value.get<long long>() >= std::numeric_limits<int>::min() &&
+                                   value.get<long long>() <= std::numeric_limits<int>::max();
     if (!keyOk || !valueOk) {
-      const std::string place = std::string("/") + (keyOk ? "values/" : "keys/") + std::to_string(i);
+      const std::string place =
+          std::string("/") + (keyOk ? "values/" : "keys/") + std::to_string(i);
       const std::string why = keyOk ? "not a 32-bit integer" : "not a text";
       problems.push_back(fileName + ": " + place + ": " + why + "; entry skipped");
       // Named by its identifier where it has one, else by its place in the file.

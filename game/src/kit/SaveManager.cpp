@@ -77,7 +77,8 @@ void SaveManager::Read() {
     auto aside = engine::KeepAside(savePath);
     engine::Log::Warning("save file " + savePath + " cannot be read (" +
                          (problems.empty() ? std::string("unknown reason") : problems.front()) +
-                         "); kept as " + (aside ? aside->string() : std::string("(could not rename)")) +
+                         "); kept as " +
+                         (aside ? aside->string() : std::string("(could not rename)")) +
                          "; every value starts from its default");
     _read = SaveData();
     return;
@@ -87,7 +88,8 @@ void SaveManager::Read() {
     auto copy = engine::KeepCopyAside(savePath);
     std::string names;
     for (const std::string& s : _read.Skipped()) names += (names.empty() ? "" : ", ") + s;
-    engine::Log::Warning("save file " + savePath + ": skipped " + names + "; a copy of the file is kept as " +
+    engine::Log::Warning("save file " + savePath + ": skipped " + names +
+                         "; a copy of the file is kept as " +
                          (copy ? copy->string() : std::string("(could not copy)")) +
                          "; the skipped entries start from their defaults");
   }

@@ -113,7 +113,8 @@ void UIJoystick::CalculateAndUpdateInput(engine::Vec2 pointer) {
 void UIJoystick::ResetJoystick() {
   if (engine::UIRect* knob = _knobTransform.Get()) knob->SetScreenPosition(_neutralPosition);
   _joystickValue = {0.f, 0.f};
-  if (_inputChannelSO) _inputChannelSO->OnJoystickUpdated(_joystickValue);  // also with both axes off
+  if (_inputChannelSO)
+    _inputChannelSO->OnJoystickUpdated(_joystickValue);  // also with both axes off
   if (engine::CanvasGroup* g = _background.Get()) g->alpha = _initialOpacity;
 }
 

@@ -12,7 +12,7 @@ class Input;
 // tap events, and holds the direction the on-screen joystick control last reported.
 class InputManager : public Singleton<InputManager> {
  public:
-  bool isStarted = true;  // true until a level scene has loaded
+  bool isStarted = true;                // true until a level scene has loaded
   engine::Vec2 JoystickDirection{0.f};  // length at most 1; (0, 0) when released
   engine::Event<> OnTapDown;
   engine::Event<> OnTapUp;

@@ -24,9 +24,10 @@ class SoundSystem : public Singleton<SoundSystem> {
   static constexpr const char* kFadeTag = "VolumeDown";
   static constexpr float kFadeSpeed = 10.f;  // volume units per second
 
-  std::vector<Sound> sounds;                        // the table, searched in order
-  std::vector<engine::Ref<AudioPlayer>> createdSounds;  // in creation order, children of this object
-  std::vector<std::string> _playOnStart;            // identifiers played at the first frame
+  std::vector<Sound> sounds;  // the table, searched in order
+  std::vector<engine::Ref<AudioPlayer>>
+      createdSounds;                      // in creation order, children of this object
+  std::vector<std::string> _playOnStart;  // identifiers played at the first frame
 
   void Start() override;
   void Update() override;

@@ -85,9 +85,9 @@ class SaveManager : public engine::Component {
 
   SaveData _saveData;
   float _sinceSave = 0.f;
-  SaveData _read;          // the file as read at creation
-  bool _haveFile = false;  // `_read` holds a usable file
-  bool _restored = false;  // the first frame has restored the saveables
+  SaveData _read;                              // the file as read at creation
+  bool _haveFile = false;                      // `_read` holds a usable file
+  bool _restored = false;                      // the first frame has restored the saveables
   std::vector<std::string> _preferenceCopies;  // keys whose copy every save writes
 };
 

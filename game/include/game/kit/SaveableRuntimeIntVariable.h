@@ -30,7 +30,8 @@ class SaveableRuntimeIntVariable : public SaveableSO {
   void RestoreState(int value) override { SetRuntimeValue(value); }
   [[nodiscard]] int CaptureState() const override {
     const int64_t v = static_cast<int64_t>(_runtimeValue) + _held;
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
 
  private:

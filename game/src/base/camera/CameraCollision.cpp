@@ -9,9 +9,9 @@
 #include <engine/render/MeshRenderer.h>
 
 namespace {
-constexpr float kBehindCamera = 15.f;       // the line starts this far behind the camera
+constexpr float kBehindCamera = 15.f;            // the line starts this far behind the camera
 const engine::Vec3 kAboveTarget{0.f, 1.f, 0.f};  // and ends this far above the target's feet
-constexpr size_t kRoom = 16;                // renderers on one object before the lists grow
+constexpr size_t kRoom = 16;                     // renderers on one object before the lists grow
 }  // namespace
 
 void CameraCollision::Awake() {
@@ -26,8 +26,8 @@ void CameraCollision::Start() {
   mask_ = physics->LayerMask(CamOcclusion);
   for (const std::string& name : CamOcclusion)
     if (physics->LayerIndex(name) < 0)
-      engine::Log::Warning("CameraCollision on \"" + GetObject().Path() + "\": no layer is named \"" + name +
-                           "\" (CamOcclusion)");
+      engine::Log::Warning("CameraCollision on \"" + GetObject().Path() +
+                           "\": no layer is named \"" + name + "\" (CamOcclusion)");
 }
 
 void CameraCollision::LateUpdate() {

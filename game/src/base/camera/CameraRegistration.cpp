@@ -7,10 +7,14 @@
 
 void RegisterCameraTypes(engine::TypeRegistry& r) {
   r.Component<CameraCollision>("CameraCollision")
-      .Doc("On a camera: the first object of the occluding layers on the line from 15 units behind the camera to a "
-           "unit above the target shows the transparent material until it is no longer in the way.")
+      .Doc(
+          "On a camera: the first object of the occluding layers on the line from 15 units behind "
+          "the camera to a "
+          "unit above the target shows the transparent material until it is no longer in the way.")
       .Field("CamOcclusion", &CameraCollision::CamOcclusion)
-      .Doc("Names of the physics layers whose objects can hide the target (tree canopies, machines, walls).")
+      .Doc(
+          "Names of the physics layers whose objects can hide the target (tree canopies, machines, "
+          "walls).")
       .Field("TransparentMaterial", &CameraCollision::TransparentMaterial)
       .Doc("Material shown on the object in the way; a colour alpha below 1 makes it see-through.")
       .Required()

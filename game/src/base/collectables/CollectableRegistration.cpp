@@ -7,9 +7,13 @@
 
 void RegisterCollectableTypes(engine::TypeRegistry& r) {
   r.Component<Collector>("Collector")
-      .Doc("Sits on a collecting character: collects every collectable on a body it starts touching, again on every new contact.");
+      .Doc(
+          "Sits on a collecting character: collects every collectable on a body it starts "
+          "touching, again on every new contact.");
   r.Component<CollectableBase>("CollectableBase")
-      .Doc("The stock collectable: a copy of its effect where it stands and, when it counts for the interface, one coin to \"Coin\" and a coin flying to the counter. It stays where it is.")
+      .Doc(
+          "The stock collectable: a copy of its effect where it stands and, when it counts for the "
+          "interface, one coin to \"Coin\" and a coin flying to the counter. It stays where it is.")
       .Field("CollectEffectPrefab", &CollectableBase::CollectEffectPrefab)
       .Doc("The effect copied where it is collected, or none.")
       .Field("collectEffectSeconds", &CollectableBase::collectEffectSeconds)

@@ -13,8 +13,10 @@ void Collector::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Collector::OnCollisionEnter(const engine::Collision& collision) {
-  if (collision.rigidbody) CollectFrom(collision.rigidbody->GetObject());
-  else if (collision.collider) CollectFrom(collision.collider->GetObject());
+  if (collision.rigidbody)
+    CollectFrom(collision.rigidbody->GetObject());
+  else if (collision.collider)
+    CollectFrom(collision.collider->GetObject());
 }
 
 void Collector::CollectFrom(engine::Object& body) {

@@ -37,7 +37,8 @@ void LevelPanel::OnEnable() {
     g->OnStageFail.Add(this, &LevelPanel::ShowLosePanel);
   }
   EventManager::OnGemCollected.Add(this, &LevelPanel::OnGemCollected);
-  if (LevelManager* l = LevelManager::Instance(GetWorld())) l->OnLevelStart.Add(this, &LevelPanel::ShowInGamePanel);
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
+    l->OnLevelStart.Add(this, &LevelPanel::ShowInGamePanel);
 }
 
 void LevelPanel::OnDisable() {

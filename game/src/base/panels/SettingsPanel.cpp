@@ -50,8 +50,12 @@ void SettingsPanel::VolumeDown() {
 
 void SettingsPanel::MusicUp() { ChangeBus(engine::AudioBus::Music, SoundSettings::kVolumeStep); }
 void SettingsPanel::MusicDown() { ChangeBus(engine::AudioBus::Music, -SoundSettings::kVolumeStep); }
-void SettingsPanel::EffectsUp() { ChangeBus(engine::AudioBus::Effects, SoundSettings::kVolumeStep); }
-void SettingsPanel::EffectsDown() { ChangeBus(engine::AudioBus::Effects, -SoundSettings::kVolumeStep); }
+void SettingsPanel::EffectsUp() {
+  ChangeBus(engine::AudioBus::Effects, SoundSettings::kVolumeStep);
+}
+void SettingsPanel::EffectsDown() {
+  ChangeBus(engine::AudioBus::Effects, -SoundSettings::kVolumeStep);
+}
 
 void SettingsPanel::ChangeBus(engine::AudioBus bus, float delta) {
   SoundSettings::ChangeBusVolume(GetWorld(), bus, delta);
@@ -60,19 +64,25 @@ void SettingsPanel::ChangeBus(engine::AudioBus bus, float delta) {
 }
 
 void SettingsPanel::ToggleSoundIn(engine::World& world) {
-  if (SettingsPanel* panel = LivePanel(world)) panel->ToggleSound();
-  else SoundSettings::ToggleMute(world);
+  if (SettingsPanel* panel = LivePanel(world))
+    panel->ToggleSound();
+  else
+    SoundSettings::ToggleMute(world);
 }
 
 void SettingsPanel::ChangeVolumeIn(engine::World& world, bool up) {
-  if (SettingsPanel* panel = LivePanel(world)) up ? panel->VolumeUp() : panel->VolumeDown();
-  else SoundSettings::ChangeVolume(world, up ? SoundSettings::kVolumeStep : -SoundSettings::kVolumeStep);
+  if (SettingsPanel* panel = LivePanel(world))
+    up ? panel->VolumeUp() : panel->VolumeDown();
+  else
+    SoundSettings::ChangeVolume(world,
+                                up ? SoundSettings::kVolumeStep : -SoundSettings::kVolumeStep);
 }
 
 void SettingsPanel::Refresh() {
   if (engine::Label* l = _soundText.Get()) l->SetText(SoundSettings::SoundText(GetWorld()));
   if (engine::Label* l = _volumeText.Get()) l->SetText(SoundSettings::VolumeText(GetWorld()));
-  if (engine::Label* l = _musicText.Get()) l->SetText(SoundSettings::BusText(GetWorld(), engine::AudioBus::Music));
+  if (engine::Label* l = _musicText.Get())
+    l->SetText(SoundSettings::BusText(GetWorld(), engine::AudioBus::Music));
   if (engine::Label* l = _effectsText.Get())
     l->SetText(SoundSettings::BusText(GetWorld(), engine::AudioBus::Effects));
 }

@@ -18,19 +18,25 @@ void ShopPanel::Close() { HidePanel(); }
 
 void ShopPanel::Refresh() {
   engine::Prefs& prefs = GetWorld().GetPrefs();
-  if (engine::Label* l = _coinText.Get()) l->SetText("Coins " + std::to_string(prefs.GetInt(PlayerPrefKeys::Coin, 0)));
+  if (engine::Label* l = _coinText.Get())
+    l->SetText("Coins " + std::to_string(prefs.GetInt(PlayerPrefKeys::Coin, 0)));
   const std::string worn = prefs.GetString(PlayerPrefKeys::WornItem);
   ShopManager* shop = ShopManager::Instance(GetWorld());
   for (size_t i = 0; i < _items.size() && i < _itemTexts.size(); ++i) {
     ShopItem* item = _items[i].Get();
     engine::Label* label = _itemTexts[i].Get();
     if (!item || !label) continue;
-    const std::vector<ItemEntry> entries = shop ? shop->FindItemsByName(item->itemName) : std::vector<ItemEntry>{};
+    const std::vector<ItemEntry> entries =
+        shop ? shop->FindItemsByName(item->itemName) : std::vector<ItemEntry>{};
     std::string state;
-    if (entries.empty()) state = "sold out";
-    else if (item->itemName == worn) state = "worn";
-    else if (entries.front().hasBought) state = "wear";
-    else state = std::to_string(entries.front().price) + " coins";
+    if (entries.empty())
+      state = "sold out";
+    else if (item->itemName == worn)
+      state = "worn";
+    else if (entries.front().hasBought)
+      state = "wear";
+    else
+      state = std::to_string(entries.front().price) + " coins";
     label->SetText(item->itemName + "   " + state);
   }
 }

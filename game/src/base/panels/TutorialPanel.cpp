@@ -7,13 +7,15 @@
 #include "game/base/SceneController.h"
 
 void TutorialPanel::Start() {
-  if (engine::Object* hand = swerveHand.Get()) handStartPosition = hand->GetTransform().LocalPosition();
+  if (engine::Object* hand = swerveHand.Get())
+    handStartPosition = hand->GetTransform().LocalPosition();
 }
 
 void TutorialPanel::OnEnable() {
   if (SceneController* sc = SceneController::Instance(GetWorld()))
     sc->OnSceneLoaded.Add(this, &TutorialPanel::ShowTutorial);
-  if (LevelManager* l = LevelManager::Instance(GetWorld())) l->OnLevelStart.Add(this, &TutorialPanel::HidePanel);
+  if (LevelManager* l = LevelManager::Instance(GetWorld()))
+    l->OnLevelStart.Add(this, &TutorialPanel::HidePanel);
 }
 
 void TutorialPanel::OnDisable() {

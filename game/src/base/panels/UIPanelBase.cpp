@@ -26,9 +26,11 @@ engine::LayoutElement* UIPanelBase::GetLayoutElement() {
   return layoutElement.Get();
 }
 
-void UIPanelBase::SetPanel(bool /*ignoreLayout*/, float alpha, bool blockRaycast, bool interactable) {
+void UIPanelBase::SetPanel(bool /*ignoreLayout*/, float alpha, bool blockRaycast,
+                           bool interactable) {
   if (!GetLayoutElement())
-    engine::Log::Error("[UIPanelBase] the layout element is null on \"" + GetObject().Name() + "\"");
+    engine::Log::Error("[UIPanelBase] the layout element is null on \"" + GetObject().Name() +
+                       "\"");
   engine::CanvasGroup* group = GetCanvasGroup();
   if (!group) {
     engine::Log::Error("[UIPanelBase] the canvas group is null on \"" + GetObject().Name() + "\"");
@@ -39,7 +41,9 @@ void UIPanelBase::SetPanel(bool /*ignoreLayout*/, float alpha, bool blockRaycast
   group->interactable = interactable;
   // The parent's rectangle and everything laid out beneath it are final at once.
   if (engine::Object* parent = GetObject().Parent()) {
-    if (engine::UIRect* rect = parent->GetComponent<engine::UIRect>()) engine::LayoutRebuild(*rect);
-    else engine::LayoutRebuild(*parent);
+    if (engine::UIRect* rect = parent->GetComponent<engine::UIRect>())
+      engine::LayoutRebuild(*rect);
+    else
+      engine::LayoutRebuild(*parent);
   }
 }

@@ -12,7 +12,8 @@ void PoolObject::Awake() {
   // take-back, and an unrecorded scale would squash the clone.
   initScale = GetTransform().LocalScale();
   if (!Managers::Instance(GetWorld())) return;
-  if (LevelManager* level = LevelManager::Instance(GetWorld())) level->OnLevelFinish.Add(this, &PoolObject::ReturnUnderPool);
+  if (LevelManager* level = LevelManager::Instance(GetWorld()))
+    level->OnLevelFinish.Add(this, &PoolObject::ReturnUnderPool);
   if (SceneController* scenes = SceneController::Instance(GetWorld()))
     scenes->OnSceneStartedLoading.Add(this, &PoolObject::ReturnToPool);
   subscribed_ = true;
@@ -27,7 +28,8 @@ void PoolObject::OnDestroy() {
 }
 
 void PoolObject::ReturnUnderPool() {
-  if (PoolingSystem* pool = PoolingSystem::Instance(GetWorld())) GetObject().SetParent(&pool->GetObject(), true);
+  if (PoolingSystem* pool = PoolingSystem::Instance(GetWorld()))
+    GetObject().SetParent(&pool->GetObject(), true);
 }
 
 void PoolObject::ReturnToPool() {

@@ -17,7 +17,9 @@ void RegisterPoolingTypes(engine::TypeRegistry& r) {
       .Doc("Clones made at start; 0 uses the pool's DefaultCount.")
       .Range(0, 1000)
       .Field("AllowGrow", &SourceObjects::AllowGrow)
-      .Doc("Whether a new clone is made when every clone is in use; without it the next kind of the same key is asked.")
+      .Doc(
+          "Whether a new clone is made when every clone is in use; without it the next kind of the "
+          "same key is asked.")
       .Field("AutoDestroy", &SourceObjects::AutoDestroy)
       .Doc("Whether clones are taken back by themselves before a new scene loads.");
   r.Component<PoolingSystem>("PoolingSystem")

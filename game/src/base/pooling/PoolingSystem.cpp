@@ -46,7 +46,8 @@ void PoolingSystem::InitilizePool() {
   engine::Object* holder = world.CreateObject(kAudioHolderName, &GetObject());
   holder->GetTransform().SetPosition(engine::Vec3(0.f));
   audioHolder_ = holder;
-  for (int i = 0; i < kAudioSourceCount; ++i) pooledAudioSources.emplace_back(MakeAudioSource(*holder));
+  for (int i = 0; i < kAudioSourceCount; ++i)
+    pooledAudioSources.emplace_back(MakeAudioSource(*holder));
 }
 
 engine::Object* PoolingSystem::MakeClone(::SourceObjects& record, bool hidden) {
@@ -102,7 +103,8 @@ engine::Object* PoolingSystem::InstantiateAPS(const engine::TemplateRef& templ) 
   return HandOut([&](const ::SourceObjects& r) { return r.SourcePrefab.Get() == templ.Get(); });
 }
 
-engine::Object* PoolingSystem::InstantiateAPS(const engine::TemplateRef& templ, const engine::Vec3& position) {
+engine::Object* PoolingSystem::InstantiateAPS(const engine::TemplateRef& templ,
+                                              const engine::Vec3& position) {
   engine::Object* clone = InstantiateAPS(templ);
   if (clone) clone->GetTransform().SetPosition(position);
   return clone;

@@ -22,8 +22,8 @@ void WriteList(engine::XmlElement& parent, const char* name, const std::vector<I
   }
 }
 
-bool ReadList(const engine::XmlElement& items, const std::string& fileName, std::vector<ItemEntry>& out,
-              std::string* error) {
+bool ReadList(const engine::XmlElement& items, const std::string& fileName,
+              std::vector<ItemEntry>& out, std::string* error) {
   int index = 0;
   for (const engine::XmlElement& entry : items.children) {
     if (entry.name != kEntry) continue;
@@ -42,9 +42,12 @@ bool ReadList(const engine::XmlElement& items, const std::string& fileName, std:
         return fail("price", "\"" + t + "\" is not a whole number in the range of 32 bits");
     }
     if (const engine::XmlElement* b = entry.Child("hasBought")) {
-      if (b->text == "true" || b->text == "1") e.hasBought = true;
-      else if (b->text == "false" || b->text == "0") e.hasBought = false;
-      else return fail("hasBought", "\"" + b->text + "\" is neither true nor false");
+      if (b->text == "true" || b->text == "1")
+        e.hasBought = true;
+      else if (b->text == "false" || b->text == "0")
+        e.hasBought = false;
+      else
+        return fail("hasBought", "\"" + b->text + "\" is neither true nor false");
     }
     out.push_back(std::move(e));
   }
@@ -63,12 +66,14 @@ std::string ItemDatabaseToXml(const ItemDatabaseFile& file) {
   return engine::WriteXml(root);
 }
 
-std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text, const std::string& fileName,
+std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
+                                                    const std::string& fileName,
                                                     std::string* error) {
   std::optional<engine::XmlElement> root = engine::ParseXml(text, fileName, error);
   if (!root) return std::nullopt;
   if (root->name != kRoot) {
-    if (error) *error = fileName + ": the root element is \"" + root->name + "\", not \"" + kRoot + "\"";
+    if (error)
+      *error = fileName + ": the root element is \"" + root->name + "\", not \"" + kRoot + "\"";
     return std::nullopt;
   }
   const engine::XmlElement* items = root->Child(kItems);

@@ -29,14 +29,16 @@ void PlayerOutfit::Start() { Wear(GetWorld().GetPrefs().GetString(PlayerPrefKeys
 void PlayerOutfit::Wear(const std::string& itemName) {
   thread_local std::vector<engine::MeshRenderer*> meshes;
   Renderers(GetObject(), meshes);
-  for (size_t i = 0; i < meshes.size() && i < ownColors_.size(); ++i) meshes[i]->color = ownColors_[i];
+  for (size_t i = 0; i < meshes.size() && i < ownColors_.size(); ++i)
+    meshes[i]->color = ownColors_[i];
   worn_.clear();
   for (const OutfitLook& look : looks) {
     if (look.itemName != itemName || itemName.empty()) continue;
     for (int index : look.part == OutfitPart::Hat ? hatMeshes : apronMeshes) {
       if (index < 0 || static_cast<size_t>(index) >= meshes.size()) {
-        engine::Log::Error("PlayerOutfit on " + GetObject().Name() + ": mesh index " + std::to_string(index) +
-                           " is not among its " + std::to_string(meshes.size()) + " MeshRenderers");
+        engine::Log::Error("PlayerOutfit on " + GetObject().Name() + ": mesh index " +
+                           std::to_string(index) + " is not among its " +
+                           std::to_string(meshes.size()) + " MeshRenderers");
         continue;
       }
       meshes[static_cast<size_t>(index)]->color = look.color;

@@ -25,7 +25,9 @@ std::string ShopManager::PlayerPath() const {
   return dir.empty() ? std::string() : (dir / kRelativePath).string();
 }
 
-std::string ShopManager::ShippedPath() const { return (GetWorld().Config().assetsDir / kRelativePath).string(); }
+std::string ShopManager::ShippedPath() const {
+  return (GetWorld().Config().assetsDir / kRelativePath).string();
+}
 
 void ShopManager::Awake() { LoadItems(); }
 
@@ -38,7 +40,8 @@ void ShopManager::LoadItems() {
   std::string error;
   const std::string shippedPath = ShippedPath();
   std::optional<ItemDatabaseFile> shipped;
-  if (auto text = engine::ReadTextFile(shippedPath, &error)) shipped = ItemDatabaseFromXml(*text, shippedPath, &error);
+  if (auto text = engine::ReadTextFile(shippedPath, &error))
+    shipped = ItemDatabaseFromXml(*text, shippedPath, &error);
   if (!shipped) {
     engine::Log::Error("shop database " + shippedPath + " cannot be read: " + error);
     itemDB.reset();
@@ -59,7 +62,8 @@ void ShopManager::LoadItems() {
       if (!player) {
         // Kept for inspection instead of being overwritten at the next save.
         auto aside = engine::KeepAside(playerPath);
-        engine::Log::Warning("shop database " + playerPath + " cannot be read (" + error + "); kept as " +
+        engine::Log::Warning("shop database " + playerPath + " cannot be read (" + error +
+                             "); kept as " +
                              (aside ? aside->string() : std::string("(could not rename)")) +
                              "; the shipped items are used");
       }

@@ -9,7 +9,9 @@
 
 void RegisterShopTypes(engine::TypeRegistry& r) {
   r.Component<ShopManager>("ShopManager")
-      .Doc("The shop's item database: the shipped items merged with the player's copy in the data folder, saved at quit and after each purchase.");
+      .Doc(
+          "The shop's item database: the shipped items merged with the player's copy in the data "
+          "folder, saved at quit and after each purchase.");
   r.Component<ShopItem>("ShopItem")
       .Doc("An item shown in a shop list: takes its price from the database when enabled.")
       .Field("itemName", &ShopItem::itemName)
@@ -22,9 +24,13 @@ void RegisterShopTypes(engine::TypeRegistry& r) {
       .Operation("OnItemBought", &ShopItem::OnItemBought)
       .Doc("Marks the item bought in the database.")
       .Operation("BuyOrWear", &ShopItem::BuyOrWear)
-      .Doc("Buys the item with coins and wears it; an item bought before is put on, or taken off when worn.");
+      .Doc(
+          "Buys the item with coins and wears it; an item bought before is put on, or taken off "
+          "when worn.");
   r.Component<ShopPanel>("ShopPanel")
-      .Doc("The shop: a row per item with its price or state, and the coin count; needs a CanvasGroup and a LayoutElement.")
+      .Doc(
+          "The shop: a row per item with its price or state, and the coin count; needs a "
+          "CanvasGroup and a LayoutElement.")
       .Field("_coinText", &ShopPanel::_coinText)
       .Doc("Label that shows the \"Coin\" count.")
       .Field("_items", &ShopPanel::_items)
@@ -50,7 +56,9 @@ void RegisterShopTypes(engine::TypeRegistry& r) {
       .Field("color", &OutfitLook::color)
       .Doc("The part's colour when worn (red, green, blue, alpha).");
   r.Component<PlayerOutfit>("PlayerOutfit")
-      .Doc("On the player's figure: wears the outfit the \"WornItem\" preference names by recolouring the hat or the apron.")
+      .Doc(
+          "On the player's figure: wears the outfit the \"WornItem\" preference names by "
+          "recolouring the hat or the apron.")
       .Field("looks", &PlayerOutfit::looks)
       .Doc("The outfits, by shop item.")
       .Field("hatMeshes", &PlayerOutfit::hatMeshes)

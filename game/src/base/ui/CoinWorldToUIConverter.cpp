@@ -14,21 +14,25 @@
 
 void CoinWorldToUIConverter::OnEnable() {
   EventManager::OnGemCollected.Add(this, &CoinWorldToUIConverter::OnGemCollected);
-  if (_moneyCounter) _moneyCounter->ResourceArrived.Add(this, &CoinWorldToUIConverter::OnMoneyArrived);
+  if (_moneyCounter)
+    _moneyCounter->ResourceArrived.Add(this, &CoinWorldToUIConverter::OnMoneyArrived);
 }
 
 void CoinWorldToUIConverter::OnDisable() {
   EventManager::OnGemCollected.Remove(this, &CoinWorldToUIConverter::OnGemCollected);
-  if (_moneyCounter) _moneyCounter->ResourceArrived.Remove(this, &CoinWorldToUIConverter::OnMoneyArrived);
+  if (_moneyCounter)
+    _moneyCounter->ResourceArrived.Remove(this, &CoinWorldToUIConverter::OnMoneyArrived);
 }
 
-bool CoinWorldToUIConverter::WorldToCanvas(const engine::Vec3& world, engine::Vec3& onCanvas) const {
+bool CoinWorldToUIConverter::WorldToCanvas(const engine::Vec3& world,
+                                           engine::Vec3& onCanvas) const {
   const engine::Camera* camera = engine::Camera::Main(GetWorld());
   engine::Canvas* canvas = Canvas.Get();
   if (!camera || !canvas) return false;
   const engine::Vec3 screen = camera->WorldToScreenPoint(world);
   if (screen.z <= 0.f) return false;  // behind the camera
-  onCanvas = canvas->CanvasToWorldPoint(canvas->ScreenToCanvasPoint(engine::Vec2(screen.x, screen.y)));
+  onCanvas =
+      canvas->CanvasToWorldPoint(canvas->ScreenToCanvasPoint(engine::Vec2(screen.x, screen.y)));
   return true;
 }
 
@@ -38,7 +42,8 @@ int CoinWorldToUIConverter::FlightsInAir() const {
   return n;
 }
 
-void CoinWorldToUIConverter::OnGemCollected(engine::Vec3 position, std::function<void()> onCompleted) {
+void CoinWorldToUIConverter::OnGemCollected(engine::Vec3 position,
+                                            std::function<void()> onCompleted) {
   engine::Object* target = GemImageTarget.Get();
   Flight flight;
   flight.gem = true;
@@ -59,7 +64,8 @@ void CoinWorldToUIConverter::OnMoneyArrived(engine::Vec3 position) {
   counter->Arrive();
 }
 
-bool CoinWorldToUIConverter::Fly(const engine::Vec3& from, engine::Object& target, Flight&& flight) {
+bool CoinWorldToUIConverter::Fly(const engine::Vec3& from, engine::Object& target,
+                                 Flight&& flight) {
   PoolingSystem* pool = PoolingSystem::Instance(GetWorld());
   if (!pool) return false;
   engine::Vec3 start = target.GetTransform().Position();  // unseen points start at the counter

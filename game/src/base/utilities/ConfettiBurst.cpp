@@ -15,9 +15,9 @@
 #include "game/base/pooling/PoolingSystem.h"
 
 namespace {
-constexpr float kVanishShare = 0.35f;     // the last share of the flight in which a piece shrinks away
+constexpr float kVanishShare = 0.35f;  // the last share of the flight in which a piece shrinks away
 constexpr float kVanishedScale = 1e-4f;  // not zero: a shrunk piece keeps an invertible transform
-}
+}  // namespace
 
 void ConfettiBurst::Play() {
   engine::World& world = GetWorld();
@@ -25,7 +25,9 @@ void ConfettiBurst::Play() {
   // Its own numbers, seeded by where it bursts: a burst repeats for a place and leaves the world's
   // random numbers, which the store's play draws on, untouched.
   const engine::Vec3 at = GetTransform().Position();
-  const auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 100.f))); };
+  const auto cell = [](float v) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 100.f)));
+  };
   engine::Random random(cell(at.x) * 73856093u ^ cell(at.y) * 19349663u ^ cell(at.z) * 83492791u);
   tweens.Kill(GetObject(), false);
   for (const std::unique_ptr<engine::Object>& owned : GetObject().Children()) {
@@ -40,8 +42,11 @@ void ConfettiBurst::Play() {
     const engine::Vec3 landing{reach * std::cos(angle), 0.f, reach * std::sin(angle)};
     const float seconds = _seconds * random.Range(0.8f, 1.f);
     tweens.JumpLocal(piece, landing, _height * random.Range(0.7f, 1.f), 1, seconds);
-    tweens.RotateLocal(piece, {random.Range(-540.f, 540.f), random.Range(-540.f, 540.f), random.Range(-540.f, 540.f)},
-                       seconds, engine::RotateMode::Beyond360)
+    tweens
+        .RotateLocal(
+            piece,
+            {random.Range(-540.f, 540.f), random.Range(-540.f, 540.f), random.Range(-540.f, 540.f)},
+            seconds, engine::RotateMode::Beyond360)
         .SetEase(engine::Ease::Linear);
     tweens.Scale(piece, engine::Vec3(kVanishedScale), seconds * kVanishShare)
         .SetDelay(seconds * (1.f - kVanishShare))

@@ -26,13 +26,16 @@ engine::Bounds Utilities::TransformBounds(const engine::Object& object, const en
   // Every point is carried to the world and then taken back by the object's position, so the
   // result sits around the object rather than around the world's origin.
   engine::Bounds out{t.TransformPoint(box.center) - origin, engine::Vec3(0.f)};
-  for (const engine::Vec3& corner : GetCorners(box, true)) out.Encapsulate(t.TransformPoint(corner) - origin);
+  for (const engine::Vec3& corner : GetCorners(box, true))
+    out.Encapsulate(t.TransformPoint(corner) - origin);
   return out;
 }
 
-engine::Bounds Utilities::InverseTransformBounds(const engine::Object& object, const engine::Bounds& box) {
+engine::Bounds Utilities::InverseTransformBounds(const engine::Object& object,
+                                                 const engine::Bounds& box) {
   const engine::Transform& t = object.GetTransform();
   engine::Bounds out{t.InverseTransformPoint(box.center), engine::Vec3(0.f)};
-  for (const engine::Vec3& corner : GetCorners(box, true)) out.Encapsulate(t.InverseTransformPoint(corner));
+  for (const engine::Vec3& corner : GetCorners(box, true))
+    out.Encapsulate(t.InverseTransformPoint(corner));
   return out;
 }

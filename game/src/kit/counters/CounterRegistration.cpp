@@ -14,9 +14,13 @@ namespace Tillwork {
 void RegisterCounterTypes(engine::TypeRegistry& r) {
   using DataAssets::RuntimeResourceUIVariable;
   r.Asset<RuntimeResourceUIVariable>("RuntimeResourceUIVariable")
-      .Doc("Where the interface counter of a resource is found: the counter registers itself while it is enabled.");
+      .Doc(
+          "Where the interface counter of a resource is found: the counter registers itself while "
+          "it is enabled.");
   r.Component<ResourceUI>("ResourceUI")
-      .Doc("A resource's counter on the interface: its icon punches as each coin lands, and the number counts up as they land.")
+      .Doc(
+          "A resource's counter on the interface: its icon punches as each coin lands, and the "
+          "number counts up as they land.")
       .Field("ResourceImageScalable", &ResourceUI::ResourceImageScalable)
       .Doc("The counter's icon, which coins fly to and which punches as each lands.")
       .Required()
@@ -51,7 +55,9 @@ void RegisterCounterTypes(engine::TypeRegistry& r) {
   // The camera is looked up at run time.
   using DataAssets::ScoreMonitorVisualizer;
   r.Asset<ScoreMonitorVisualizer>("ScoreMonitorVisualizer")
-      .Doc("Starts the marker flights of one resource and credits each amount as its marker arrives.")
+      .Doc(
+          "Starts the marker flights of one resource and credits each amount as its marker "
+          "arrives.")
       .Field("_scoreMovablePool", &ScoreMonitorVisualizer::_scoreMovablePool)
       .Doc("The pool of markers.")
       .Required()
@@ -63,7 +69,9 @@ void RegisterCounterTypes(engine::TypeRegistry& r) {
       .Required()
       .Field("_visualizationDuration", &ScoreMonitorVisualizer::_visualizationDuration)
       .Unit("s")
-      .Doc("The flight's time unit: out and growing for half of it, then into the counter for all of it.")
+      .Doc(
+          "The flight's time unit: out and growing for half of it, then into the counter for all "
+          "of it.")
       .Range(0, 5);
 }
 

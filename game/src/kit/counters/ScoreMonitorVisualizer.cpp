@@ -9,7 +9,8 @@
 
 namespace Tillwork::DataAssets {
 
-void ScoreMonitorVisualizer::PlayVisualization(const engine::Vec3& pickedItemWorldPos, int resourceAmount) {
+void ScoreMonitorVisualizer::PlayVisualization(const engine::Vec3& pickedItemWorldPos,
+                                               int resourceAmount) {
   engine::World* world = GetWorld();
   engine::Camera* cam = _camMain.Get();
   if ((!cam || cam->GetObject().IsDestroyed()) && world) {

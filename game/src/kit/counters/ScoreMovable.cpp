@@ -26,10 +26,10 @@ engine::Object& TargetOf(ResourceUI& counter) {
 }
 }  // namespace
 
-void ScoreMovable::PlayMoveSequenceFromWorldToUI(DataAssets::RuntimeResourceUIVariable* scoreUIParentObject,
-                                                 const engine::Camera* cam, const engine::Vec3& startingWorldPos,
-                                                 float visualizationDuration, Pools::ScoreMovablePoolerSO* smPool,
-                                                 SequenceEnded onSequenceEnded, int resourceAmount) {
+void ScoreMovable::PlayMoveSequenceFromWorldToUI(
+    DataAssets::RuntimeResourceUIVariable* scoreUIParentObject, const engine::Camera* cam,
+    const engine::Vec3& startingWorldPos, float visualizationDuration,
+    Pools::ScoreMovablePoolerSO* smPool, SequenceEnded onSequenceEnded, int resourceAmount) {
   if (live_) End(false);  // handed out again mid-flight: the old flight's amount is handed on
   onEnded_ = std::move(onSequenceEnded);
   pool_ = smPool;
@@ -54,7 +54,8 @@ void ScoreMovable::PlayMoveSequenceFromWorldToUI(DataAssets::RuntimeResourceUIVa
     const engine::Vec3 screen = cam->WorldToScreenPoint(startingWorldPos);
     engine::Canvas* canvas = target.GetComponentInParent<engine::Canvas>();
     if (canvas && screen.z > 0.f)
-      start = canvas->CanvasToWorldPoint(canvas->ScreenToCanvasPoint(engine::Vec2(screen.x, screen.y)));
+      start =
+          canvas->CanvasToWorldPoint(canvas->ScreenToCanvasPoint(engine::Vec2(screen.x, screen.y)));
   }
   t.SetPosition(start);
   t.SetLocalScale(engine::Vec3(0.f));
@@ -64,7 +65,9 @@ void ScoreMovable::PlayMoveSequenceFromWorldToUI(DataAssets::RuntimeResourceUIVa
   engine::TweenManager& tweens = GetWorld().Tweens();
   const engine::Ref<ScoreMovable> self = this;
   sequence_ = tweens.CreateSequence();
-  sequence_.Append(tweens.Move(marker, start + engine::Vec3(kScatter * u.x, kScatter * u.y, 0.f), 0.5f * d))
+  sequence_
+      .Append(
+          tweens.Move(marker, start + engine::Vec3(kScatter * u.x, kScatter * u.y, 0.f), 0.5f * d))
       .Join(tweens.Scale(marker, engine::Vec3(1.f), 0.5f * d))
       .Append(tweens.Scale(marker, engine::Vec3(0.f), d).SetEase(engine::Ease::InBack, 5.f))
       .Join(tweens.MoveLocal(marker, engine::Vec3(0.f), d).SetEase(engine::Ease::InQuart))

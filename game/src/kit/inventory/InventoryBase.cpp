@@ -79,7 +79,8 @@ bool InventoryBase::ContainsPickable(Pools::PickablePoolerSO* pool) const {
 bool InventoryBase::Forget(Pickables::Pickable* item) {
   for (auto& entry : pickables_) {
     auto& stack = entry.second;
-    auto it = std::find_if(stack.begin(), stack.end(), [&](const auto& r) { return r.Get() == item; });
+    auto it =
+        std::find_if(stack.begin(), stack.end(), [&](const auto& r) { return r.Get() == item; });
     if (it == stack.end()) continue;
     stack.erase(it);
     --pickableIndex;

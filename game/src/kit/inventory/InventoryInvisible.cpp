@@ -19,7 +19,8 @@ void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
   if (isMoney && money) money->SetRuntimeValue(money->RuntimeValue() + 1);  // 1, not the sell value
   if (isMoney && money && _resourceUI) {
     const engine::Object* point = stackingPoint.Get();
-    _resourceUI->ResourceArrived.Invoke(point ? point->GetTransform().Position() : item.GetTransform().Position());
+    _resourceUI->ResourceArrived.Invoke(point ? point->GetTransform().Position()
+                                              : item.GetTransform().Position());
   }
   engine::TweenManager& tweens = item.GetWorld().Tweens();
   tweens.Kill(item, false);
@@ -42,6 +43,8 @@ void InventoryInvisible::MovePickable(Pickables::Pickable* p) {
       });
 }
 
-bool InventoryInvisible::IsCapacityFull(Pools::PickablePoolerSO*) { return pickableIndex >= _capacity; }
+bool InventoryInvisible::IsCapacityFull(Pools::PickablePoolerSO*) {
+  return pickableIndex >= _capacity;
+}
 
 }  // namespace Tillwork

@@ -77,7 +77,8 @@ bool InventoryManager::TakeRandomPickable(Pickables::Pickable*& pickable) {
     return _inventoryInvisible.TakeRandomPickable(pickable);
   }
   if (invisibleEmpty) return _inventoryVisible.TakeRandomPickable(pickable);
-  if (GetWorld().GetRandom().Value() > 0.5f) return _inventoryInvisible.TakeRandomPickable(pickable);
+  if (GetWorld().GetRandom().Value() > 0.5f)
+    return _inventoryInvisible.TakeRandomPickable(pickable);
   return _inventoryVisible.TakeRandomPickable(pickable);
 }
 

@@ -24,7 +24,9 @@ void RegisterInventoryTypes(engine::TypeRegistry& r) {
       .Doc("A carrier's visible pile (pods and products).")
       .Base<InventoryBase>()
       .Field("_rowColumnHeight", &InventoryVisible::_rowColumnHeight)
-      .Doc("The pile's grid; its capacity is what the carrier can hold (the capacity upgrade adds layers).")
+      .Doc(
+          "The pile's grid; its capacity is what the carrier can hold (the capacity upgrade adds "
+          "layers).")
       .Field("_maxTextController", &InventoryVisible::_maxTextController)
       .Doc("The \"MAX\" label over the pile.")
       .Field("isMainPlayer", &InventoryVisible::isMainPlayer)
@@ -39,9 +41,13 @@ void RegisterInventoryTypes(engine::TypeRegistry& r) {
       .Field("IsPlayer", &InventoryInvisible::IsPlayer)
       .Doc("True only for the player: plays the pick-up sound.")
       .Field("moneyPickUpSound", &InventoryInvisible::moneyPickUpSound)
-      .Doc("The player's sound for money picked up, in place of the pick-up sound; none: the pick-up sound.")
+      .Doc(
+          "The player's sound for money picked up, in place of the pick-up sound; none: the "
+          "pick-up sound.")
       .Field("_resourceUI", &InventoryInvisible::_resourceUI)
-      .Doc("The money counter told of each money item counted, so that a coin flies to it on the interface; none: the number jumps.");
+      .Doc(
+          "The money counter told of each money item counted, so that a coin flies to it on the "
+          "interface; none: the number jumps.");
   r.Component<InventoryManager>("InventoryManager")
       .Doc("What a character carries: its visible pile and its invisible money store.")
       .Field("_arcadeIdleMover", &InventoryManager::_arcadeIdleMover)

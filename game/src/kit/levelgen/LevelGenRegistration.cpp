@@ -38,7 +38,8 @@ std::string UnsetData(const LevelGenerator& g) {
 }  // namespace
 
 void RegisterLevelGenTypes(engine::TypeRegistry& r) {
-  r.Component<Group>("Group").Doc("Marks the root of a group template that a side level's tile carries.");
+  r.Component<Group>("Group").Doc(
+      "Marks the root of a group template that a side level's tile carries.");
   r.Struct<SpawnableGroups>("SpawnableGroups")
       .Doc("The group templates of one difficulty level.")
       .Field("Groups", &SpawnableGroups::Groups)
@@ -47,13 +48,18 @@ void RegisterLevelGenTypes(engine::TypeRegistry& r) {
   r.Asset<LevelGeneratorData>("LevelGeneratorData")
       .Doc("One kind of side level: its groups by difficulty and the tile it is made of.")
       .Field("_spawnableGroups", &LevelGeneratorData::_spawnableGroups)
-      .Doc("The groups by difficulty level, the easiest first; the last is the top level (MaxLevel).")
+      .Doc(
+          "The groups by difficulty level, the easiest first; the last is the top level "
+          "(MaxLevel).")
       .Check("_spawnableGroups", EmptyLevel)
       .Field("_tile", &LevelGeneratorData::_tile)
       .Doc("The template of every tile (with a Tile on its root).")
       .Required();
   r.Asset<LevelGenerator>("LevelGenerator")
-      .Doc("Builds one side level at a time from its level data, with a portal back at the start and one at the end that puts the player at the world's origin; both tear the level down.")
+      .Doc(
+          "Builds one side level at a time from its level data, with a portal back at the start "
+          "and one at the end that puts the player at the world's origin; both tear the level "
+          "down.")
       .Field("_datas", &LevelGenerator::_datas)
       .Doc("The level data, by level number.")
       .NotEmpty()
@@ -62,10 +68,14 @@ void RegisterLevelGenTypes(engine::TypeRegistry& r) {
       .Doc("The template of both portals (with a Portal and a trigger volume).")
       .Required();
   r.Component<Tile>("Tile")
-      .Doc("A piece of a side level: its group is placed at random around the centre, the next tile begins at the end point.")
+      .Doc(
+          "A piece of a side level: its group is placed at random around the centre, the next tile "
+          "begins at the end point.")
       .Field("_spawnRange", &Tile::_spawnRange)
       .Unit("units")
-      .Doc("Half-extents of the group's random placement around the centre: x along world x, y along world z.")
+      .Doc(
+          "Half-extents of the group's random placement around the centre: x along world x, y "
+          "along world z.")
       .Field("_centerPoint", &Tile::_centerPoint)
       .Doc("The tile's centre.")
       .Required()
@@ -76,13 +86,17 @@ void RegisterLevelGenTypes(engine::TypeRegistry& r) {
       .Unit("units")
       .Doc("Height above the centre of the group and of the end portal.");
   r.Component<Portal>("Portal")
-      .Doc("A way out of a side level: the player walking in tears the level down; a teleporting one first puts the player at the world's origin. Other bodies are ignored.")
+      .Doc(
+          "A way out of a side level: the player walking in tears the level down; a teleporting "
+          "one first puts the player at the world's origin. Other bodies are ignored.")
       .Field("_levelGenerator", &Portal::_levelGenerator)
       .Doc("The generator whose level it ends; set when the generator places it.")
       .Field("_shouldTeleport", &Portal::_shouldTeleport)
       .Doc("Whether it puts the player at the world's origin (the end portal); set when placed.");
   r.Component<LevelGenerationTrigger>("LevelGenerationTrigger")
-      .Doc("The entrance of a side level: the player walking in has the generator build the level; hidden while it stands. Other bodies are ignored.")
+      .Doc(
+          "The entrance of a side level: the player walking in has the generator build the level; "
+          "hidden while it stands. Other bodies are ignored.")
       .Field("_levelGenerator", &LevelGenerationTrigger::_levelGenerator)
       .Doc("The generator that builds it.")
       .Required()

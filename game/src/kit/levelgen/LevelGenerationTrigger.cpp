@@ -11,7 +11,8 @@ void LevelGenerationTrigger::OnTriggerEnter(engine::Collider& other) {
   if (!_levelGenerator || !PlayerBodyOf(other)) return;
   const engine::Object* start = _levelStartingPoint.Get();
   const engine::Vec3 at = start ? start->GetTransform().Position() : GetTransform().Position();
-  _levelGenerator->Generate(_level, _difficulty, _tileLength, at, _backPortalSpawnPoint, &GetObject());
+  _levelGenerator->Generate(_level, _difficulty, _tileLength, at, _backPortalSpawnPoint,
+                            &GetObject());
 }
 
 }  // namespace Tillwork::LevelGeneration

@@ -43,15 +43,19 @@ engine::Object* LevelGenerator::Clone(const engine::TemplateRef& templ, engine::
   return o;
 }
 
-void LevelGenerator::Generate(int level, int difficulty, int tileLength, engine::Vec3 tileStartingPoint,
-                              engine::Vec3 backPortalPoint, engine::Object* levelEntrance) {
-  if (level < 0 || level >= static_cast<int>(_datas.size()) || !_datas[static_cast<size_t>(level)]) {
-    engine::Log::Error("level generator \"" + AssetName() + "\" has no data for level " + std::to_string(level));
+void LevelGenerator::Generate(int level, int difficulty, int tileLength,
+                              engine::Vec3 tileStartingPoint, engine::Vec3 backPortalPoint,
+                              engine::Object* levelEntrance) {
+  if (level < 0 || level >= static_cast<int>(_datas.size()) ||
+      !_datas[static_cast<size_t>(level)]) {
+    engine::Log::Error("level generator \"" + AssetName() + "\" has no data for level " +
+                       std::to_string(level));
     return;
   }
   const LevelGeneratorData& data = *_datas[static_cast<size_t>(level)];
   if (!data.GetTile()) {
-    engine::Log::Error("level generator \"" + AssetName() + "\": the data \"" + data.AssetName() + "\" has no tile");
+    engine::Log::Error("level generator \"" + AssetName() + "\": the data \"" + data.AssetName() +
+                       "\" has no tile");
     return;
   }
   if (HasLevel()) DestroyLevel();
@@ -87,14 +91,16 @@ void LevelGenerator::Generate(int level, int difficulty, int tileLength, engine:
       groupLevel = world ? world->GetRandom().Range(0, maxLevel) : 0;  // the top is never drawn
     }
     budget -= groupLevel;
-    if (Tile* tile = tileObject->GetComponent<Tile>()) (void)tile->SpawnGroup(data.GetGroup(groupLevel));
+    if (Tile* tile = tileObject->GetComponent<Tile>())
+      (void)tile->SpawnGroup(data.GetGroup(groupLevel));
     end = endOf(tileObject, end);
   }
 
   tileObject = Clone(data.GetTile(), end);
   if (tileObject) {
     _instantiatedLevel.emplace_back(tileObject);
-    if (Tile* tile = tileObject->GetComponent<Tile>()) _endPortal = tile->SpawnPortal(_townPortal, this);
+    if (Tile* tile = tileObject->GetComponent<Tile>())
+      _endPortal = tile->SpawnPortal(_townPortal, this);
   }
   OnLevelBuilt.Invoke();
 }

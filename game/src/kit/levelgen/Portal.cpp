@@ -27,7 +27,8 @@ void Portal::OnTriggerEnter(engine::Collider& other) {
   LevelGenerator* generator = _levelGenerator;  // this portal may be gone after the tear-down
   if (_shouldTeleport) {
     player->GetTransform().SetPosition(engine::Vec3(0.f));
-    if (auto* body = player->GetComponent<engine::Rigidbody>()) body->SetVelocity(engine::Vec3(0.f));
+    if (auto* body = player->GetComponent<engine::Rigidbody>())
+      body->SetVelocity(engine::Vec3(0.f));
     if (generator) generator->OnEndReached.Invoke();
   }
   if (generator) generator->DestroyLevel();

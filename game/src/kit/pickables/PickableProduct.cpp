@@ -48,7 +48,8 @@ void PickableProduct::Push() {
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
   // A kinematic body (a collector took the product first) ignores the impulse.
-  body->AddForce(isSpawnerProduct ? kSpawnerPush : kSidePush * t.Right(), engine::ForceMode::Impulse);
+  body->AddForce(isSpawnerProduct ? kSpawnerPush : kSidePush * t.Right(),
+                 engine::ForceMode::Impulse);
 }
 
 }  // namespace Tillwork::Pickables

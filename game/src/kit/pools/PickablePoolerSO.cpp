@@ -16,7 +16,8 @@ constexpr int kMaxTemplateDepth = 16;  // templates built on templates; guards a
 
 // The asset name that a template description gives the Pickable's `_pickableData`: an entry
 // of the description itself wins over the template it is built on, as when the copy is built.
-const std::string* DataNameIn(const engine::Json& desc, const engine::AssetDatabase& assets, int depth) {
+const std::string* DataNameIn(const engine::Json& desc, const engine::AssetDatabase& assets,
+                              int depth) {
   if (!desc.is_object() || depth > kMaxTemplateDepth) return nullptr;
   if (auto comps = desc.find("components"); comps != desc.end() && comps->is_array()) {
     for (const engine::Json& entry : *comps) {

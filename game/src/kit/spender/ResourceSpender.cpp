@@ -18,7 +18,8 @@ void ResourceSpender::Awake() {
     // A pool names its resource: a second entry for it would make the answer depend on order.
     if (VariableOf(d.SpendingResourcePool)) {
       engine::Log::Error("ResourceSpender on \"" + GetObject().Path() + "\": the resource \"" +
-                         d.SpendingResourcePool->AssetName() + "\" is listed twice; the first entry is kept");
+                         d.SpendingResourcePool->AssetName() +
+                         "\" is listed twice; the first entry is kept");
       continue;
     }
     _spendableResources.emplace_back(d.SpendingResourcePool, d.ResourceVariable);
@@ -38,7 +39,8 @@ int ResourceSpender::GetRuntimeIntValue(Pools::PickableResourcePoolerSO* p) cons
 }
 
 void ResourceSpender::Hold(Pools::PickableResourcePoolerSO* pickableResource, int amount) {
-  if (DataAssets::SaveableRuntimeIntVariable* variable = VariableOf(pickableResource)) variable->Hold(amount);
+  if (DataAssets::SaveableRuntimeIntVariable* variable = VariableOf(pickableResource))
+    variable->Hold(amount);
 }
 
 void ResourceSpender::Spend(Pools::PickableResourcePoolerSO* pickableResource, int amount,
@@ -61,7 +63,8 @@ void ResourceSpender::Spend(Pools::PickableResourcePoolerSO* pickableResource, i
   _spawnCount = 0;
 }
 
-void ResourceSpender::ThrowCoin(Pools::PickableResourcePoolerSO& pool, const engine::Transform& target) {
+void ResourceSpender::ThrowCoin(Pools::PickableResourcePoolerSO& pool,
+                                const engine::Transform& target) {
   Pickables::PickableResource* coin = pool.TakeFromPool();
   if (!coin) return;  // a misconfigured pool has logged already
   engine::Transform& t = coin->GetTransform();

@@ -53,7 +53,9 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
       .Doc("The hint text; nothing reads it yet.");
   // The paid amount and the flags live in memory only: no data fields.
   r.Component<Unlocker>("Unlocker")
-      .Doc("An unlock zone: standing still in it pays its price coin by coin, then it opens what it guards.")
+      .Doc(
+          "An unlock zone: standing still in it pays its price coin by coin, then it opens what it "
+          "guards.")
       .Field("_onUnlocked", &Unlocker::_onUnlocked)
       .Doc("Calls made when the zone is paid: they open what it guards.")
       .Field("_resourceCountText", &Unlocker::_resourceCountText)
@@ -76,7 +78,9 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
       .Field("UnlockerTutorialDescription", &Unlocker::UnlockerTutorialDescription)
       .Doc("The hint shown while this zone is the next one.")
       .Field("_shortFormat", &Unlocker::_shortFormat)
-      .Doc("What the price label shows when a player stops in the zone with less than the price; {} is the missing amount.")
+      .Doc(
+          "What the price label shows when a player stops in the zone with less than the price; {} "
+          "is the missing amount.")
       .Field("_spendTickSeconds", &Unlocker::_spendTickSeconds)
       .Unit("s")
       .Doc("Least time between two paying ticks (the sound board's spend clip) while coins go in.")
@@ -96,9 +100,13 @@ void RegisterSpenderTypes(engine::TypeRegistry& r) {
       .Doc("How far the price label swings to each side at the start of the shake.")
       .Range(0, 5)
       .Field("_cannotPayColor", &Unlocker::_cannotPayColor)
-      .Doc("The price label's colour while the player holds less than the whole price and no payment runs.")
+      .Doc(
+          "The price label's colour while the player holds less than the whole price and no "
+          "payment runs.")
       .Field("_openBurst", &Unlocker::_openBurst)
-      .Doc("The keyed pool's record of the burst shown where the zone stands when it is paid in play (not when it is reopened at start); empty for none.")
+      .Doc(
+          "The keyed pool's record of the burst shown where the zone stands when it is paid in "
+          "play (not when it is reopened at start); empty for none.")
       .Operation("StopSound", &Unlocker::StopSound)
       .Doc("Stops the sound board.");
 }

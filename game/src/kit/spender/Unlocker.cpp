@@ -120,7 +120,8 @@ void Unlocker::AnswerShort(int missing) {
   priceColor_ = label->color;
   label->color = _shortColor;
   std::string text = _shortFormat;
-  if (const size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, std::to_string(missing));
+  if (const size_t at = text.find("{}"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(missing));
   label->SetText(std::move(text));
 
   // Sideways only, so that whatever else moves the label (a hover) keeps its other axes.
@@ -134,7 +135,8 @@ void Unlocker::AnswerShort(int missing) {
                              engine::Object* o = price.Get();
                              if (!o) return;
                              engine::Vec3 p = o->GetTransform().LocalPosition();
-                             const float swing = std::sin(t * kShakeTurns * 2.f * std::numbers::pi_v<float>);
+                             const float swing =
+                                 std::sin(t * kShakeTurns * 2.f * std::numbers::pi_v<float>);
                              p.x = priceX_ + _shakeDistance * (1.f - t) * swing;
                              o->GetTransform().SetLocalPosition(p);
                            },
@@ -169,7 +171,8 @@ void Unlocker::ShowPriceLook() {
   // goes below the price) and while nobody is known to pay.
   const bool cannotPay = _canWork && !_spendingTween.IsActive() && spender &&
                          spender->GetRuntimeIntValue(_neededResource) < _requiredResource;
-  if (cannotPay == showsCannotPay_ && label->color == (cannotPay ? _cannotPayColor : ownColor_)) return;
+  if (cannotPay == showsCannotPay_ && label->color == (cannotPay ? _cannotPayColor : ownColor_))
+    return;
   showsCannotPay_ = cannotPay;
   label->color = cannotPay ? _cannotPayColor : ownColor_;
 }
@@ -209,14 +212,16 @@ engine::Routine Unlocker::CheckInventory(engine::Ref<engine::Object> body) {
 
 void Unlocker::StartPayment(int available) {
   if (_requiredResource <= 0) {  // a price of nothing cannot be counted up to (and divides by 0)
-    engine::Log::Error("Unlocker on \"" + GetObject().Path() + "\" has no price; it cannot be paid");
+    engine::Log::Error("Unlocker on \"" + GetObject().Path() +
+                       "\" has no price; it cannot be paid");
     return;
   }
-  EndShortAnswer();  // money enough after all (it arrived meanwhile): the price shows again
+  EndShortAnswer();       // money enough after all (it arrived meanwhile): the price shows again
   answeredEntry_ = true;  // paying is the answer; the money it takes must not count as short
   _spendingTween.Kill(false);  // one count-up at a time, even with two routines watching
-  ArcadeIdleHelper::SpendResource(GetWorld(), _requiredResource, _collectedResource, available, _spendingTween,
-                                  _spendingSpeed, _spendingEase, [this](int x) { SpendMoney(x); });
+  ArcadeIdleHelper::SpendResource(GetWorld(), _requiredResource, _collectedResource, available,
+                                  _spendingTween, _spendingSpeed, _spendingEase,
+                                  [this](int x) { SpendMoney(x); });
   // Belongs to the zone's object: gone with it, the tween never calls back.
   _spendingTween.SetTarget(&GetObject());
 }
@@ -264,7 +269,8 @@ void Unlocker::ShowProgress() {
   if (engine::Label* label = _resourceCountText.Get())
     label->SetText(std::to_string(_requiredResource - _collectedResource));
   if (engine::Image* bar = _progressBar.Get(); bar && _requiredResource > 0)
-    bar->SetFillAmount(static_cast<float>(_collectedResource) / static_cast<float>(_requiredResource));
+    bar->SetFillAmount(static_cast<float>(_collectedResource) /
+                       static_cast<float>(_requiredResource));
 }
 
 void Unlocker::Unlock() {

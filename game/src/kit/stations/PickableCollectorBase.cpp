@@ -36,8 +36,8 @@ Pickables::Pickable* PickableCollectorBase::GetPickable() {
   return nullptr;
 }
 
-void PickableCollectorBase::JumpOrganized(Pickables::Pickable& pickableItem, engine::Object& pivotPoint,
-                                          int index) {
+void PickableCollectorBase::JumpOrganized(Pickables::Pickable& pickableItem,
+                                          engine::Object& pivotPoint, int index) {
   JumpOrganizedData d;
   d.Item = &pickableItem.GetObject();
   d.PivotPoint = &pivotPoint;
@@ -47,8 +47,9 @@ void PickableCollectorBase::JumpOrganized(Pickables::Pickable& pickableItem, eng
   ArcadeIdleHelper::JumpOrganized(d);
 }
 
-void PickableCollectorBase::JumpOrganizedPrePos(Pickables::Pickable& pickableItem, engine::Object& pivotPoint,
-                                                int index, const engine::Transform& prepos) {
+void PickableCollectorBase::JumpOrganizedPrePos(Pickables::Pickable& pickableItem,
+                                                engine::Object& pivotPoint, int index,
+                                                const engine::Transform& prepos) {
   JumpOrganizedData d;
   d.Item = &pickableItem.GetObject();
   d.PivotPoint = &pivotPoint;
@@ -68,7 +69,8 @@ void PickableCollectorBase::PushToPile(Pickables::Pickable& item, engine::Object
   spawnedPickables.emplace_back(&item);
 }
 
-void PickableCollectorBase::SpawnOntoPile(Pools::PickablePoolerSO* pool, engine::Object* pivotPoint) {
+void PickableCollectorBase::SpawnOntoPile(Pools::PickablePoolerSO* pool,
+                                          engine::Object* pivotPoint) {
   if (!pool) return;
   Pickables::Pickable* item = pool->TakeFromPool();
   if (!item) return;  // a misconfigured pool has logged already

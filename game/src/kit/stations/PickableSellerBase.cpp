@@ -20,7 +20,8 @@ void PickableSellerBase::Awake() {
 }
 
 bool PickableSellerBase::Accepts(const InventoryManager& carrier) const {
-  return !_playerOnly || carrier._inventoryVisible.isMainPlayer || carrier._inventoryInvisible.IsPlayer;
+  return !_playerOnly || carrier._inventoryVisible.isMainPlayer ||
+         carrier._inventoryInvisible.IsPlayer;
 }
 
 void PickableSellerBase::OnTriggerEnter(engine::Collider& other) {
@@ -40,11 +41,13 @@ bool PickableSellerBase::TakeFrom(InventoryManager& carrier, Pickables::Pickable
   item = nullptr;
   if (_buys.empty()) return carrier.TakeRandomPickable(item) && item;
   for (Pools::PickablePoolerSO* pool : _buys)
-    if (pool && carrier.ContainsPickable(pool) && carrier.TakePickable(pool, item) && item) return true;
+    if (pool && carrier.ContainsPickable(pool) && carrier.TakePickable(pool, item) && item)
+      return true;
   return false;
 }
 
-engine::Routine PickableSellerBase::CollectFromPlayer(engine::Ref<InventoryManager> inventoryManager) {
+engine::Routine PickableSellerBase::CollectFromPlayer(
+    engine::Ref<InventoryManager> inventoryManager) {
   for (;;) {
     InventoryManager* carrier = inventoryManager.Get();
     if (!carrier) co_return;  // the carrier is gone
@@ -88,8 +91,10 @@ void PickableSellerBase::EndFlight(size_t slot, unsigned generation, bool landed
   f.item = nullptr;
   ++soldByKind[static_cast<size_t>(f.kind) % kKindCount];
   PlayPooledSound(GetWorld(), _saleSound);
-  if (landed && item && !item->GetObject().IsDestroyed()) OnJump(*item);
-  else CreditUnlanded(f.value);
+  if (landed && item && !item->GetObject().IsDestroyed())
+    OnJump(*item);
+  else
+    CreditUnlanded(f.value);
 }
 
 void PickableSellerBase::Update() {

@@ -47,8 +47,9 @@ void PickableSellerFloatingText::ShowLabel(int value) {
     t.LookAt(c.Position() + c.Forward() * 500.f);
   }
   const float drift = GetWorld().GetRandom().Range(-_feedbackXRandomRange, _feedbackXRandomRange);
-  const engine::Vec3 target =
-      t.Position() + engine::Vec3(0.f, 1.f, 0.f) * _feedbackUpMovementDistance + zone.Right() * drift;
+  const engine::Vec3 target = t.Position() +
+                              engine::Vec3(0.f, 1.f, 0.f) * _feedbackUpMovementDistance +
+                              zone.Right() * drift;
   Pools::TextPoolerSO* pool = _textPooler;
   const engine::Ref<engine::Label> ref = label;
   // Back to the pool however the rise ends (the kill follows the completion too).

@@ -30,7 +30,8 @@ bool PickableSourceCollector::GiveOne(InventoryManager& inventory, PickableColle
   Pickables::Pickable* item = station.GetPickable();
   if (!item) return false;
   // A product still pushed by physics would fight the flight onto the pile.
-  if (auto* product = item->GetObject().GetComponent<Pickables::PickableProduct>()) product->DisablePhyiscs();
+  if (auto* product = item->GetObject().GetComponent<Pickables::PickableProduct>())
+    product->DisablePhyiscs();
   inventory.AddPickable(item);
   return true;
 }
@@ -55,7 +56,8 @@ engine::Routine PickableSourceCollector::Co_Collect(engine::Ref<InventoryManager
 engine::Routine PickableSourceCollector::AI_Collect(engine::Ref<InventoryManager> inventory) {
   InventoryManager* carrier = inventory.Get();
   PickableCollectorBase* station = _pickableCollectorBase.Get();
-  if (carrier && station && carrier->CanTakePickable(station->GetPool())) GiveOne(*carrier, *station);
+  if (carrier && station && carrier->CanTakePickable(station->GetPool()))
+    GiveOne(*carrier, *station);
   co_return;
 }
 

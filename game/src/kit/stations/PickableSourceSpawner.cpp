@@ -11,7 +11,8 @@ void PickableSourceSpawner::Awake() {
   spawnedPickables.reserve(static_cast<size_t>(RowColumnHeight.GetCapacity()));
 }
 
-engine::Routine PickableSourceSpawner::CollectFromPlayer(engine::Ref<InventoryManager> /*inventoryManager*/) {
+engine::Routine PickableSourceSpawner::CollectFromPlayer(
+    engine::Ref<InventoryManager> /*inventoryManager*/) {
   co_await engine::NextFrame{};
 }
 

@@ -26,9 +26,11 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
       .Unit("s")
       .Doc("Duration of an item's jump into the pile.")
       .Range(0.01, 2);
-  r.Enum<PickableSourceSpawnerType>("PickableSourceSpawnerType",
-                                    {{"Unlimited", PickableSourceSpawnerType::Unlimited},
-                                     {"LimitedAmount", PickableSourceSpawnerType::LimitedAmount}}, "Whether a source keeps producing after its pile has been full.");
+  r.Enum<PickableSourceSpawnerType>(
+      "PickableSourceSpawnerType",
+      {{"Unlimited", PickableSourceSpawnerType::Unlimited},
+       {"LimitedAmount", PickableSourceSpawnerType::LimitedAmount}},
+      "Whether a source keeps producing after its pile has been full.");
   // The timer, the limit flag and the upgrade count start afresh with every game.
   r.Component<PickableSourceSpawner>("PickableSourceSpawner")
       .Doc("A source that makes items on its own pile at a steady pace.")
@@ -58,7 +60,9 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
 
   // The routine handle, the wait, the throws in the air and the sale counts live in memory only.
   r.Component<PickableSellerBase>("PickableSellerBase")
-      .Doc("A zone that buys what a carrier inside it holds, one item at a time, each thrown onto the zone.")
+      .Doc(
+          "A zone that buys what a carrier inside it holds, one item at a time, each thrown onto "
+          "the zone.")
       .Field("IncomeResource", &PickableSellerBase::IncomeResource)
       .Doc("The resource the floating-text seller credits with each item's sell value.")
       .Field("_jumpDuration", &PickableSellerBase::_jumpDuration)
@@ -81,7 +85,9 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
       .Field("_saleSound", &PickableSellerBase::_saleSound)
       .Doc("Played once for each sale; none: silent.");
   r.Component<PickableSellerFloatingText>("PickableSellerFloatingText")
-      .Doc("A seller that credits each item's value as it lands and shows it as a label rising over the zone.")
+      .Doc(
+          "A seller that credits each item's value as it lands and shows it as a label rising over "
+          "the zone.")
       .Base<PickableSellerBase>()
       .Field("_textPooler", &PickableSellerFloatingText::_textPooler)
       .Doc("The pool of value labels.")
@@ -90,7 +96,8 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
       .Unit("units")
       .Doc("Half-width of a label's random sideways drift.")
       .Range(0, 20)
-      .Field("_feedbackUpMovementDistance", &PickableSellerFloatingText::_feedbackUpMovementDistance)
+      .Field("_feedbackUpMovementDistance",
+             &PickableSellerFloatingText::_feedbackUpMovementDistance)
       .Unit("units")
       .Doc("How far a label rises.")
       .Range(0, 30)
@@ -99,7 +106,9 @@ void RegisterStationTypes(engine::TypeRegistry& r) {
       .Doc("Duration of a label's rise.")
       .Range(0, 10);
   r.Component<PickableSellerFloatingImage>("PickableSellerFloatingImage")
-      .Doc("A seller whose items each send a marker to the resource's counter, credited when it arrives.")
+      .Doc(
+          "A seller whose items each send a marker to the resource's counter, credited when it "
+          "arrives.")
       .Base<PickableSellerBase>()
       .Field("_scoreMonitorVisualizer", &PickableSellerFloatingImage::_scoreMonitorVisualizer)
       .Doc("The marker flights, and the resource they credit.")

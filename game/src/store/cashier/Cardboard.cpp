@@ -18,7 +18,8 @@ void Cardboard::Awake() {
   GetWorld().Tweens().Scale(GetObject(), scalToCome, kOpenSeconds).SetEase(engine::Ease::InQuad);
 }
 
-const Cardboard::SlotList* Cardboard::SlotToUse(const Tillwork::Pickables::Pickable& pickable) const {
+const Cardboard::SlotList* Cardboard::SlotToUse(
+    const Tillwork::Pickables::Pickable& pickable) const {
   using Tillwork::Pickables::PickableTypes;
   switch (pickable.PickableTypes) {
     case PickableTypes::COCAOSEED:
@@ -47,7 +48,8 @@ ShelfSlot* Cardboard::ReturnEmptySlot() const {
 
 void Cardboard::MoveToSlot(Tillwork::Pickables::Pickable& pickable) {
   ShelfSlot* slot = ReturnEmptySlot();
-  if (!slot) return;  // stays on the customer's stack and leaves with the customer, paid all the same
+  if (!slot)
+    return;  // stays on the customer's stack and leaves with the customer, paid all the same
   slot->isAvailable = false;
   slot->Pickable = &pickable;
   engine::Object& item = pickable.GetObject();
@@ -56,8 +58,8 @@ void Cardboard::MoveToSlot(Tillwork::Pickables::Pickable& pickable) {
   item.SetParent(nullptr);
   engine::Ref<engine::Object> itemRef(&item);
   engine::Ref<engine::Object> box(&GetObject());
-  Tillwork::ArcadeIdleHelper::Jump(pickable.GetTransform(), slot->GetTransform(), kItemJumpPower, 1, kItemJumpSeconds,
-                                   [itemRef, box] {
+  Tillwork::ArcadeIdleHelper::Jump(pickable.GetTransform(), slot->GetTransform(), kItemJumpPower, 1,
+                                   kItemJumpSeconds, [itemRef, box] {
                                      engine::Object* i = itemRef.Get();
                                      engine::Object* b = box.Get();
                                      if (i && b) i->SetParent(b);

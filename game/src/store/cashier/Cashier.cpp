@@ -33,7 +33,9 @@ void Cashier::OnEnable() {
   if (::CashierAI* ai = CashierAI.Get()) ai->GetObject().SetActive(true);
 }
 
-bool Cashier::IsCapacityEmpty() const { return static_cast<int32_t>(CustomerLine.size()) < maximumCountOfLine; }
+bool Cashier::IsCapacityEmpty() const {
+  return static_cast<int32_t>(CustomerLine.size()) < maximumCountOfLine;
+}
 
 engine::Object* Cashier::AddCustomer(Customer* customer) {
   if (!customer) return nullptr;
@@ -47,7 +49,8 @@ engine::Object* Cashier::AddCustomer(Customer* customer) {
 }
 
 bool Cashier::IsFirstOnLine(const engine::Object* transform) const {
-  return transform && !cashierLineTransforms.empty() && cashierLineTransforms.front().Get() == transform;
+  return transform && !cashierLineTransforms.empty() &&
+         cashierLineTransforms.front().Get() == transform;
 }
 
 void Cashier::LeaveFirstLine(Customer* /*customer*/) {
@@ -56,8 +59,9 @@ void Cashier::LeaveFirstLine(Customer* /*customer*/) {
 
 void Cashier::RemoveCustomer(Customer* customer) {
   if (CustomerLine.empty()) return;
-  auto it = std::find_if(CustomerLine.begin(), CustomerLine.end(),
-                         [customer](const engine::Ref<Customer>& c) { return c.Get() == customer; });
+  auto it =
+      std::find_if(CustomerLine.begin(), CustomerLine.end(),
+                   [customer](const engine::Ref<Customer>& c) { return c.Get() == customer; });
   if (it != CustomerLine.end()) CustomerLine.erase(it);
 }
 
@@ -66,8 +70,9 @@ void Cashier::CheckPossibleForwardMove() {
     Customer* customer = CustomerLine[a].Get();
     if (!customer) continue;
     const engine::Object* place = customer->TransformOfLine.Get();
-    auto it = std::find_if(cashierLineTransforms.begin(), cashierLineTransforms.end(),
-                           [place](const engine::Ref<engine::Object>& t) { return place && t.Get() == place; });
+    auto it = std::find_if(
+        cashierLineTransforms.begin(), cashierLineTransforms.end(),
+        [place](const engine::Ref<engine::Object>& t) { return place && t.Get() == place; });
     if (it == cashierLineTransforms.end()) continue;
     const size_t b = static_cast<size_t>(it - cashierLineTransforms.begin());
     if (a >= b) continue;
@@ -102,13 +107,15 @@ void Cashier::OnTriggerStay(engine::Collider& other) {
 void Cashier::CheckCustomer() {
   Customer* customer = CustomerLine.front().Get();
   if (!customer) return;
-  if (!customer->readyToPay || customer->customerHasPaid || customer->CarrierType != CustomerCarrierType::OnHand)
+  if (!customer->readyToPay || customer->customerHasPaid ||
+      customer->CarrierType != CustomerCarrierType::OnHand)
     return;  // the next check tries again once a waiting customer clears the lock
   customer->customerHasPaid = true;
   engine::Object* box = GetWorld().Instantiate(cardboardBox);
   if (!box) return;  // a missing template has been logged
   engine::Transform& t = box->GetTransform();
-  if (const engine::Object* spawn = cardboardBoxSpawnTransform.Get()) t.SetPosition(spawn->GetTransform().Position());
+  if (const engine::Object* spawn = cardboardBoxSpawnTransform.Get())
+    t.SetPosition(spawn->GetTransform().Position());
   t.SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
   engine::Ref<Customer> who(customer);
   engine::Ref<Cardboard> packed(box->GetComponent<Cardboard>());

@@ -8,7 +8,8 @@
 #include "game/store/cashier/CashierManager.h"
 
 Cashier* CashierAI::FindCashier() const {
-  // The employee stands inside its counter; the manager's cashier serves a level laid out otherwise.
+  // The employee stands inside its counter; the manager's cashier serves a level laid out
+  // otherwise.
   if (Cashier* own = GetObject().GetComponentInParent<Cashier>(true)) return own;
   return CashierManager::StoreCashier(GetWorld());
 }

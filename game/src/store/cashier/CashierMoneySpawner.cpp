@@ -7,7 +7,8 @@ void CashierMoneySpawner::Awake() {
   spawnedPickables.reserve(static_cast<size_t>(RowColumnHeight.GetCapacity()));
 }
 
-engine::Routine CashierMoneySpawner::CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
+engine::Routine CashierMoneySpawner::CollectFromPlayer(
+    engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
   co_await engine::NextFrame{};
 }
 

@@ -15,7 +15,8 @@
 void RegisterCashierTypes(engine::TypeRegistry& r) {
   // servedCustomers and soldByKind are run-time counts, not data.
   r.Component<Cashier>("Cashier")
-      .Doc("The counter: a line of customers, packing into boxes, and the money pile they pay onto.")
+      .Doc(
+          "The counter: a line of customers, packing into boxes, and the money pile they pay onto.")
       .Field("CustomerLine", &Cashier::CustomerLine)
       .Doc("The line at start; filled by customers while playing (entry 0 is served).")
       .Field("CashierMoneySpawner", &Cashier::CashierMoneySpawner)
@@ -34,7 +35,8 @@ void RegisterCashierTypes(engine::TypeRegistry& r) {
                if (c.maximumCountOfLine <= 0 ||
                    c.cashierLineTransforms.size() >= static_cast<size_t>(c.maximumCountOfLine))
                  return {};
-               return "must list a position for each of the " + std::to_string(c.maximumCountOfLine) +
+               return "must list a position for each of the " +
+                      std::to_string(c.maximumCountOfLine) +
                       " places of the line (maximumCountOfLine), got " +
                       std::to_string(c.cashierLineTransforms.size());
              })
@@ -66,7 +68,9 @@ void RegisterCashierTypes(engine::TypeRegistry& r) {
       .Operation("SpawnXAmount", &CashierMoneySpawner::SpawnXAmount)
       .Doc("Puts that many money items on the pile.");
   r.Component<Cardboard>("Cardboard")
-      .Doc("The box products are packed into at the counter: its opening scale and the resting places inside.")
+      .Doc(
+          "The box products are packed into at the counter: its opening scale and the resting "
+          "places inside.")
       .Field("slotsInBox", &Cardboard::slotsInBox)
       .Doc("The slots in use for the current packing; set while packing.")
       .Field("scalToCome", &Cardboard::scalToCome)

@@ -75,7 +75,8 @@ bool Customer::ChooseShelf() {
   const int index = GetWorld().GetRandom().Range(0, static_cast<int>(shelves.size()));
   MarketShelf* shelf = shelves[static_cast<size_t>(index)];
   _marketShelf = shelf;
-  if (engine::NavMeshAgent* a = agent.Get()) (void)a->SetDestination(shelf->GetTransform().Position());
+  if (engine::NavMeshAgent* a = agent.Get())
+    (void)a->SetDestination(shelf->GetTransform().Position());
   if (engine::Image* png = destinationShelfPng.Get()) png->sprite = shelf->marketShelfPng;
   return true;
 }
@@ -130,8 +131,9 @@ static Tillwork::Pickables::Pickable* NextShelfItem(const MarketShelf& shelf) {
 // The stack's own room: the inventory's CanTakePickable answers no to every carrier without a
 // mover, which keeps stations away from customers but says nothing about their room.
 static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::PickablePoolerSO* pool) {
-  return Tillwork::InventoryManager::IsVisibleKind(pool) ? inv._inventoryVisible.CanTakePickable(pool)
-                                                         : inv._inventoryInvisible.CanTakePickable(pool);
+  return Tillwork::InventoryManager::IsVisibleKind(pool)
+             ? inv._inventoryVisible.CanTakePickable(pool)
+             : inv._inventoryInvisible.CanTakePickable(pool);
 }
 
 void Customer::WaitForPickUp() {
@@ -148,7 +150,8 @@ void Customer::WaitForPickUp() {
         slot->ClearSlot();
         inv->AddPickable(item);
         ++totalCollectedCount;
-        if (engine::Label* text = quantityText.Get()) text->SetText(std::to_string(amountToCollect - totalCollectedCount));
+        if (engine::Label* text = quantityText.Get())
+          text->SetText(std::to_string(amountToCollect - totalCollectedCount));
       }
     }
   }
@@ -238,8 +241,10 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (Cardboard* box = cardboard.Get(); box && !items.empty()) {
     const Tillwork::Pickables::Pickable* first = items.front().Get();
     const Cardboard::SlotList* slots = first ? box->SlotToUse(*first) : nullptr;
-    if (slots) box->slotsInBox.assign(slots->begin(), slots->end());
-    else box->slotsInBox.clear();
+    if (slots)
+      box->slotsInBox.assign(slots->begin(), slots->end());
+    else
+      box->slotsInBox.clear();
   }
   std::array<int32_t, Cashier::kKindCount> byKind{};
   for (const auto& ref : items) {
@@ -256,7 +261,8 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
 
   // 4. The box closes and the money goes on the pile, all at once.
   if (Cardboard* box = cardboard.Get())
-    if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>()) anim->SetBool("CloseBox", true);
+    if (engine::Animator* anim = box->GetObject().GetComponentInChildren<engine::Animator>())
+      anim->SetBool("CloseBox", true);
   if (CashierMoneySpawner* spawner = cashierMoneySpawner.Get()) spawner->SpawnXAmount(owed);
   if (Cashier* cashier = CashierManager::StoreCashier(GetWorld())) {
     ++cashier->servedCustomers;
@@ -270,8 +276,8 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (Cardboard* box = cardboard.Get(); box && hands) {
     engine::Object& boxObject = box->GetObject();
     boxObject.SetParent(hands, true);
-    (void)Tillwork::ArcadeIdleHelper::Jump(boxObject.GetTransform(), hands->GetTransform(), kBoxJumpPower, 1,
-                                           kBoxJumpSeconds);
+    (void)Tillwork::ArcadeIdleHelper::Jump(boxObject.GetTransform(), hands->GetTransform(),
+                                           kBoxJumpPower, 1, kBoxJumpSeconds);
     world.Tweens().RotateLocal(boxObject, engine::Vec3(0.f, kBoxYaw, 0.f), kBoxJumpSeconds);
   }
   co_await engine::Wait{kAfterHandOverSeconds};
@@ -281,7 +287,8 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
   if (a) a->SetIsStopped(false);
   if (engine::Canvas* canvas = pngCanvas.Get()) canvas->GetObject().SetActive(false);
   CashierManager* manager = CashierManager::Instance(GetWorld());
-  if (const engine::Object* exit = manager ? manager->customerExitPosition.Get() : nullptr; exit && a)
+  if (const engine::Object* exit = manager ? manager->customerExitPosition.Get() : nullptr;
+      exit && a)
     (void)a->SetDestination(exit->GetTransform().Position());
   SetWalkAnimation(1.f, 1.f);
   if (Cashier* cashier = CashierManager::StoreCashier(GetWorld())) {

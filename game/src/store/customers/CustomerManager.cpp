@@ -30,14 +30,17 @@ void CustomerManager::CanStartSpawn() {
   StartRoutine(SpawnEnemy(2));
 }
 
-void CustomerManager::InstallShelfHook() { MarketShelf::StartCustomerTraffic = &CustomerManager::StartTraffic; }
+void CustomerManager::InstallShelfHook() {
+  MarketShelf::StartCustomerTraffic = &CustomerManager::StartTraffic;
+}
 
 void CustomerManager::CreateCustomer() {
   if (!customerTemplate) return;
   engine::Object* customer = GetWorld().Instantiate(customerTemplate);
   if (!customer) return;
   const engine::Object* spawn = centerPoint.Get();
-  customer->GetTransform().SetPosition(spawn ? spawn->GetTransform().Position() : GetTransform().Position());
+  customer->GetTransform().SetPosition(spawn ? spawn->GetTransform().Position()
+                                             : GetTransform().Position());
   customer->GetTransform().SetRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
 }
 

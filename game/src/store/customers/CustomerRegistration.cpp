@@ -16,12 +16,17 @@
 
 void RegisterCustomerTypes(engine::TypeRegistry& r) {
   CustomerManager::InstallShelfHook();
-  r.Enum<CustomerState>("CustomerState", {{"GoToShelf", CustomerState::GoToShelf},
-                                          {"PickUpItems", CustomerState::PickUpItems},
-                                          {"GoToCashier", CustomerState::GoToCashier},
-                                          {"PayAndGo", CustomerState::PayAndGo}}, "Where a customer is in its visit.");
-  r.Enum<CustomerCarrierType>("CustomerCarrierType",
-                              {{"OnHand", CustomerCarrierType::OnHand}, {"OnBasket", CustomerCarrierType::OnBasket}}, "How a customer carries its products; only customers carrying by hand are served at the counter.");
+  r.Enum<CustomerState>("CustomerState",
+                        {{"GoToShelf", CustomerState::GoToShelf},
+                         {"PickUpItems", CustomerState::PickUpItems},
+                         {"GoToCashier", CustomerState::GoToCashier},
+                         {"PayAndGo", CustomerState::PayAndGo}},
+                        "Where a customer is in its visit.");
+  r.Enum<CustomerCarrierType>(
+      "CustomerCarrierType",
+      {{"OnHand", CustomerCarrierType::OnHand}, {"OnBasket", CustomerCarrierType::OnBasket}},
+      "How a customer carries its products; only customers carrying by hand are served at the "
+      "counter.");
   r.Component<Customer>("Customer")
       .Doc("A customer: walks to a shelf, takes products, queues at the counter, pays and leaves.")
       .Field("destinationShelfPng", &Customer::destinationShelfPng)

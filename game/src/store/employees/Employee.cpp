@@ -20,7 +20,8 @@
 
 namespace {
 constexpr const char* kWalkSpeed = "WalkSpeed";
-constexpr float kReplanDistance = 0.01f;  // world units a target moves before the path is planned again
+constexpr float kReplanDistance =
+    0.01f;  // world units a target moves before the path is planned again
 
 // The active components of type T, in the engine's search order, as references.
 template <typename T>
@@ -121,7 +122,8 @@ JobTypes Employee::SearchJob() {
 MarketShelf* Employee::FindMarketShelf() const {
   if (marketShelves.empty()) return nullptr;
   MarketShelf* first = marketShelves.front().Get();
-  if (!first || !cocaoPod || first->neededPickablePool != cocaoPod || !first->CanPlaceInMarket()) return nullptr;
+  if (!first || !cocaoPod || first->neededPickablePool != cocaoPod || !first->CanPlaceInMarket())
+    return nullptr;
   return first;
 }
 
@@ -129,10 +131,12 @@ MarketShelf* Employee::ShelfOf(const Factory& factory) const {
   if (MarketShelf* own = factory.MarketShelfToGo.Get()) return own;
   // A factory without its shelf named: the first open shelf of the kind it makes.
   const Tillwork::Pickables::PickableCollectorStockpiler* s = factory.ReturnStockPiler();
-  Tillwork::Pools::PickablePoolerSO* output = s && s->_ruleset ? s->_ruleset->OutputPoolerSO : nullptr;
+  Tillwork::Pools::PickablePoolerSO* output =
+      s && s->_ruleset ? s->_ruleset->OutputPoolerSO : nullptr;
   if (!output) return nullptr;
   for (const auto& ref : marketShelves)
-    if (MarketShelf* m = ref.Get(); m && m->IsActiveAndEnabled() && m->neededPickablePool == output) return m;
+    if (MarketShelf* m = ref.Get(); m && m->IsActiveAndEnabled() && m->neededPickablePool == output)
+      return m;
   return nullptr;
 }
 
@@ -149,8 +153,8 @@ void Employee::SetWalkAnimation(float value, float duration) {
   // Owned by the animator's object: removing the employee ends its tweens.
   (void)GetWorld()
       .Tweens()
-      .Float([anim] { return anim->GetFloat(kWalkSpeed); }, [anim](float v) { anim->SetFloat(kWalkSpeed, v); },
-             value, duration)
+      .Float([anim] { return anim->GetFloat(kWalkSpeed); },
+             [anim](float v) { anim->SetFloat(kWalkSpeed, v); }, value, duration)
       .SetTarget(&anim->GetObject());
 }
 
@@ -163,7 +167,8 @@ void Employee::SetDestination(engine::Object* destination) {
   if (walkTarget_ != 1.f) SetWalkAnimation(1.f, 1.f);
   const engine::Vec3 target = destination->GetTransform().Position();
   // Renewed every step: planned again only when the target has moved or the path was lost.
-  if (hasLastTarget_ && a->HasPath() && glm::distance(target, lastTarget_) <= kReplanDistance) return;
+  if (hasLastTarget_ && a->HasPath() && glm::distance(target, lastTarget_) <= kReplanDistance)
+    return;
   lastTarget_ = target;
   hasLastTarget_ = true;
   (void)a->SetDestination(target);
@@ -178,7 +183,8 @@ void Employee::Update() {
     assignedJob = SearchJob();
     // Asked again only while something else is wanted or shown: idle frames make no tween.
     const engine::Animator* anim = animator.Get();
-    if (walkTarget_ != 0.f || (anim && anim->GetFloat(kWalkSpeed) != 0.f)) SetWalkAnimation(0.f, 0.f);
+    if (walkTarget_ != 0.f || (anim && anim->GetFloat(kWalkSpeed) != 0.f))
+      SetWalkAnimation(0.f, 0.f);
     if (assignedJob == JobTypes::NONE) return;
   }
   if (assignedJob == JobTypes::FACTORY && !droppingFactoryItem) {
@@ -205,7 +211,8 @@ engine::Routine Employee::CollectFromFactoryDeliverShelf() {
     droppingFactoryItem = true;
     if (HasArrived()) {
       if (Factory* f = jobAssignedFactory.Get())
-        if (auto* zone = f->GetObject().GetComponentInChildren<Tillwork::PickableSourceCollector>(true))
+        if (auto* zone =
+                f->GetObject().GetComponentInChildren<Tillwork::PickableSourceCollector>(true))
           (void)StartRoutine(zone->AI_Collect(_inventoryManager));
       (void)StartRoutine(GoToMarketShelf());
       co_return;

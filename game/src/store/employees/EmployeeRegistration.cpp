@@ -19,14 +19,20 @@ void RegisterEmployeeTypes(engine::TypeRegistry& r) {
                     {"FACTORY", JobTypes::FACTORY}},
                    "An employee's current job; NONE while it searches.");
   r.Enum<EmployeeState>("EmployeeState",
-                        {{"WAIT", EmployeeState::WAIT}, {"COLLECT", EmployeeState::COLLECT}, {"DELIVER", EmployeeState::DELIVER}},
+                        {{"WAIT", EmployeeState::WAIT},
+                         {"COLLECT", EmployeeState::COLLECT},
+                         {"DELIVER", EmployeeState::DELIVER}},
                         "A note on an employee for the designer; nothing reads it.");
-  r.Enum<DeliveryState>("DeliveryState", {{"MARKETSHELF", DeliveryState::MARKETSHELF}, {"FACTORY", DeliveryState::FACTORY}},
-                        "A note on an employee for the designer; nothing reads it.");
+  r.Enum<DeliveryState>(
+      "DeliveryState",
+      {{"MARKETSHELF", DeliveryState::MARKETSHELF}, {"FACTORY", DeliveryState::FACTORY}},
+      "A note on an employee for the designer; nothing reads it.");
   // The station lists, the current job and its flags are filled while playing; a value stored
   // in data is replaced at the first frame.
   r.Component<Employee>("Employee")
-      .Doc("A hired worker: carries products from factories to their shelves and pods from the trees to the cocoa factory or the pod shelf, by itself.")
+      .Doc(
+          "A hired worker: carries products from factories to their shelves and pods from the "
+          "trees to the cocoa factory or the pod shelf, by itself.")
       .Field("EmployeeState", &Employee::EmployeeState)
       .Doc("A note for the designer; nothing reads it.")
       .Field("DeliveryState", &Employee::DeliveryState)
@@ -34,9 +40,13 @@ void RegisterEmployeeTypes(engine::TypeRegistry& r) {
       .Field("treeObjects", &Employee::treeObjects)
       .Doc("The open trees, found at the first frame and again whenever a zone opens.")
       .Field("marketShelves", &Employee::marketShelves)
-      .Doc("The open shelves, found at the first frame and again whenever a zone opens; the first one is the pod shelf.")
+      .Doc(
+          "The open shelves, found at the first frame and again whenever a zone opens; the first "
+          "one is the pod shelf.")
       .Field("Factories", &Employee::Factories)
-      .Doc("The open factories, found at the first frame and again whenever a zone opens; earlier ones are served first.")
+      .Doc(
+          "The open factories, found at the first frame and again whenever a zone opens; earlier "
+          "ones are served first.")
       .Field("agent", &Employee::agent)
       .Doc("The path-finding agent it walks with; its speed is the template's walking speed.")
       .Field("animator", &Employee::animator)
@@ -58,7 +68,9 @@ void RegisterEmployeeTypes(engine::TypeRegistry& r) {
       .Field("deliverDestination", &Employee::deliverDestination)
       .Doc("Kept for the designer; nothing reads it.")
       .Field("chocolateFactory", &Employee::chocolateFactory)
-      .Doc("Where pods of tree jobs go: the last open factory, in list order, that takes cocoa pods.")
+      .Doc(
+          "Where pods of tree jobs go: the last open factory, in list order, that takes cocoa "
+          "pods.")
       .Field("collectingSeed", &Employee::collectingSeed)
       .Doc("A tree job is under way.")
       .Field("droppingSeeds", &Employee::droppingSeeds)

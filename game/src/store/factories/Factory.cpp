@@ -3,7 +3,8 @@
 #include "game/store/factories/PickableCollectorStockpiler.h"
 
 void Factory::ModifyItem() {
-  if (Tillwork::Pickables::PickableCollectorStockpiler* s = _pickableCollectorStockpiler.Get()) s->ModifyInstantiate();
+  if (Tillwork::Pickables::PickableCollectorStockpiler* s = _pickableCollectorStockpiler.Get())
+    s->ModifyInstantiate();
 }
 
 Tillwork::Pickables::PickableCollectorStockpiler* Factory::ReturnStockPiler() const {

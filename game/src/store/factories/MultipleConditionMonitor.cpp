@@ -12,7 +12,8 @@ namespace Tillwork::Pickables {
 
 void MultipleConditionMonitor::Awake() {
   if (!_pickableCollectorMultipleCondition)
-    _pickableCollectorMultipleCondition = GetObject().GetComponentInParent<PickableCollectorMultipleCondition>(true);
+    _pickableCollectorMultipleCondition =
+        GetObject().GetComponentInParent<PickableCollectorMultipleCondition>(true);
   _pickableMonitors.clear();
   PickableCollectorMultipleCondition* producer = _pickableCollectorMultipleCondition.Get();
   const PickableCollectorMultipleConditionRuleset* ruleset = producer ? producer->Ruleset : nullptr;

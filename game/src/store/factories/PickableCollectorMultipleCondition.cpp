@@ -23,10 +23,13 @@ void PickableCollectorMultipleCondition::Awake() {
   spawnedPickables.reserve(16);
   _neededResources.clear();
   if (!Ruleset) return;
-  for (const TypeCountPair& pair : Ruleset->TypeCountPairs) _neededResources.emplace_back(pair.PickablePooler, pair.Count);
+  for (const TypeCountPair& pair : Ruleset->TypeCountPairs)
+    _neededResources.emplace_back(pair.PickablePooler, pair.Count);
 }
 
-Pools::PickablePoolerSO* PickableCollectorMultipleCondition::GetPool() { return Ruleset ? Ruleset->OutputPooler : nullptr; }
+Pools::PickablePoolerSO* PickableCollectorMultipleCondition::GetPool() {
+  return Ruleset ? Ruleset->OutputPooler : nullptr;
+}
 
 void PickableCollectorMultipleCondition::ResetNeededResources() {
   if (!Ruleset) return;
@@ -65,7 +68,8 @@ engine::Object* PickableCollectorMultipleCondition::EntryOf(const Pickable& item
   return UnmodifyTransform.Get();
 }
 
-engine::Routine PickableCollectorMultipleCondition::CollectFromPlayer(engine::Ref<InventoryManager> inventory) {
+engine::Routine PickableCollectorMultipleCondition::CollectFromPlayer(
+    engine::Ref<InventoryManager> inventory) {
   for (;;) {
     InventoryManager* carrier = inventory.Get();
     if (!carrier) co_return;  // the carrier is gone
@@ -78,7 +82,8 @@ engine::Routine PickableCollectorMultipleCondition::CollectFromPlayer(engine::Re
         item->GetObject().SetParent(nullptr, true);
         ArcadeIdleHelper::Clear(item->GetTransform());
         if (engine::Object* entry = EntryOf(*item))
-          ArcadeIdleHelper::MoveThenDissappearSlowlyToPool(*item, entry->GetTransform(), kEntrySeconds);
+          ArcadeIdleHelper::MoveThenDissappearSlowlyToPool(*item, entry->GetTransform(),
+                                                           kEntrySeconds);
         else
           ArcadeIdleHelper::DisappearSlowlyToPool(*item);
         int32_t remaining = 0;
@@ -100,7 +105,8 @@ engine::Routine PickableCollectorMultipleCondition::CollectFromPlayer(engine::Re
 void PickableCollectorMultipleCondition::ProduceOutput() {
   Pools::PickablePoolerSO* outputs = GetPool();
   if (Pickable* output = outputs ? outputs->TakeFromPool() : nullptr) {
-    if (engine::Object* at = ModifyTransform.Get()) output->GetTransform().SetPosition(at->GetTransform().Position());
+    if (engine::Object* at = ModifyTransform.Get())
+      output->GetTransform().SetPosition(at->GetTransform().Position());
     spawnedPickables.emplace_back(output);
     PlayPooledSound(GetWorld(), produceSound);
   }

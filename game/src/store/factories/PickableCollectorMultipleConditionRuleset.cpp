@@ -2,7 +2,8 @@
 
 namespace Tillwork::Pickables {
 
-bool PickableCollectorMultipleConditionRuleset::Contains(const Pools::PickablePoolerSO* pool) const {
+bool PickableCollectorMultipleConditionRuleset::Contains(
+    const Pools::PickablePoolerSO* pool) const {
   for (const TypeCountPair& pair : TypeCountPairs)
     if (pair.PickablePooler == pool) return true;
   return false;

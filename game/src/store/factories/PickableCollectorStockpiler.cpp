@@ -69,7 +69,8 @@ bool PickableCollectorStockpiler::TakeInput(InventoryManager& carrier) {
   return true;
 }
 
-engine::Routine PickableCollectorStockpiler::CollectFromPlayer(engine::Ref<InventoryManager> inventory) {
+engine::Routine PickableCollectorStockpiler::CollectFromPlayer(
+    engine::Ref<InventoryManager> inventory) {
   for (;;) {
     InventoryManager* carrier = inventory.Get();
     if (!carrier) co_return;  // the carrier is gone
@@ -87,7 +88,8 @@ engine::Routine PickableCollectorStockpiler::CollectFromPlayer(engine::Ref<Inven
   }
 }
 
-engine::Routine PickableCollectorStockpiler::CollectFromAI(engine::Ref<InventoryManager> inventory) {
+engine::Routine PickableCollectorStockpiler::CollectFromAI(
+    engine::Ref<InventoryManager> inventory) {
   // A full pile delays the delivery one frame and no more: the employee's item still goes in,
   // past the grid's capacity, so it is never left stranded in the employee's hands.
   if (IsUnmodifiedItemCapacityFull()) co_await engine::NextFrame{};
@@ -153,7 +155,8 @@ void PickableCollectorStockpiler::ModifyItem() {
   if (!output) return;
   PlayPooledSound(GetWorld(), produceSound);
   // A stacked product rides its pile: no gravity, no push, no collisions to knock it off.
-  if (auto* product = output->GetObject().GetComponent<PickableProduct>()) product->DisablePhyiscs();
+  if (auto* product = output->GetObject().GetComponent<PickableProduct>())
+    product->DisablePhyiscs();
   engine::Transform& t = output->GetTransform();
   const engine::Vec3 scale = t.LocalScale();
   t.SetLocalScale(engine::Vec3(0.f));

@@ -19,7 +19,9 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
       .Doc("Frees the slot.");
   // Slots by count: made on the shelf's creation, so only the layout's numbers are fields.
   r.Component<ShelfSlotLayout>("ShelfSlotLayout")
-      .Doc("Makes a shelf's slots from a count and a grid when the shelf is created, then removes itself.")
+      .Doc(
+          "Makes a shelf's slots from a count and a grid when the shelf is created, then removes "
+          "itself.")
       .Field("slotCount", &ShelfSlotLayout::slotCount)
       .Doc("How many slots the shelf has.")
       .Range(1, ShelfSlotLayout::kMaxSlots)
@@ -28,7 +30,9 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
       .Range(1, ShelfSlotLayout::kMaxSlots)
       .Field("slotSpacing", &ShelfSlotLayout::slotSpacing)
       .Unit("units")
-      .Doc("Gap between neighbours in a row (x); each row stands z further along and y higher than the one before.")
+      .Doc(
+          "Gap between neighbours in a row (x); each row stands z further along and y higher than "
+          "the one before.")
       .Field("slotCenter", &ShelfSlotLayout::slotCenter)
       .Unit("units")
       .Doc("The middle of the grid, local to the layout's object.")
@@ -43,7 +47,8 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
       .Check("slotCount", [](const ShelfSlotLayout& l) -> std::string {
         // Read while the level is being built: nothing is active yet.
         if (l.GetObject().GetComponentInParent<PickableMarketShelfBase>(true)) return {};
-        return "lays out slots for a shelf, but no shelf (PickableMarketShelfBase) is on this object or above it";
+        return "lays out slots for a shelf, but no shelf (PickableMarketShelfBase) is on this "
+               "object or above it";
       });
   r.Component<PickableMarketShelfBase>("PickableMarketShelfBase")
       .Doc("The base of a shelf: takes products of its kind from carriers into its slots.")
@@ -56,10 +61,13 @@ void RegisterMarketTypes(engine::TypeRegistry& r) {
       .Field("dropSound", &PickableMarketShelfBase::dropSound)
       .Doc("The sound of a product landing on the shelf, or none.")
       .Field("ShelfSlots", &PickableMarketShelfBase::ShelfSlots)
-      .Doc("The slots, in the order they fill and empty; their number is the shelf's capacity. Made by a ShelfSlotLayout when the shelf has one.")
+      .Doc(
+          "The slots, in the order they fill and empty; their number is the shelf's capacity. Made "
+          "by a ShelfSlotLayout when the shelf has one.")
       .Field("marketShelfPng", &PickableMarketShelfBase::marketShelfPng)
       .Doc("Sprite of the product, shown in the bubbles of customers who chose this shelf.")
-      .Check("ShelfSlots", [](const PickableMarketShelfBase& s) { return s.SlotDeclarationFault(); });
+      .Check("ShelfSlots",
+             [](const PickableMarketShelfBase& s) { return s.SlotDeclarationFault(); });
   r.Component<MarketShelf>("MarketShelf")
       .Doc("A market shelf that customers take products from.")
       .Base<PickableMarketShelfBase>()

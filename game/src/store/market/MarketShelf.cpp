@@ -46,7 +46,8 @@ void MarketShelf::OnJump(Tillwork::Pickables::Pickable& pickable) {
       .Tweens()
       .Move(pickable.GetObject(), slot->GetTransform().Position(), kPlaceSeconds)
       .OnComplete([ref = engine::Ref<Tillwork::Pickables::Pickable>(&pickable)] {
-        if (Tillwork::Pickables::Pickable* landed = ref.Get()) Tillwork::ArcadeIdleHelper::SquashOnLanding(*landed);
+        if (Tillwork::Pickables::Pickable* landed = ref.Get())
+          Tillwork::ArcadeIdleHelper::SquashOnLanding(*landed);
       });
 }
 

@@ -71,7 +71,8 @@ ShelfSlot* PickableMarketShelfBase::ReturnEmptySlot() const {
   return nullptr;
 }
 
-engine::Routine PickableMarketShelfBase::GiveToAI(engine::Ref<Tillwork::InventoryManager> inventoryManager) {
+engine::Routine PickableMarketShelfBase::GiveToAI(
+    engine::Ref<Tillwork::InventoryManager> inventoryManager) {
   for (;;) {
     // Checked right before each take, so parallel routines never overfill the shelf.
     if (currentCapacityOfShelf >= MaximumCapacityOfShelf) co_return;

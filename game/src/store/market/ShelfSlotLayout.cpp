@@ -19,7 +19,8 @@ engine::Vec3 ShelfSlotLayout::SlotPosition(int32_t index) const {
   const int32_t rows = (slotCount + columns - 1) / columns;  // the rows the slots fill
   const float column = static_cast<float>(index % columns) - static_cast<float>(columns - 1) * 0.5f;
   const float row = static_cast<float>(index / columns) - static_cast<float>(rows - 1) * 0.5f;
-  return slotCenter + engine::Vec3{column * slotSpacing.x, row * slotSpacing.y, row * slotSpacing.z};
+  return slotCenter +
+         engine::Vec3{column * slotSpacing.x, row * slotSpacing.y, row * slotSpacing.z};
 }
 
 void ShelfSlotLayout::Expand() {

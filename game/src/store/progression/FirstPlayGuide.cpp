@@ -70,8 +70,10 @@ void FirstPlayGuide::Update() {
   const bool started = !game || game->IsGameStarted();
   const FirstPlayStep step = started ? ChooseStep(ReadFacts()) : FirstPlayStep::None;
   engine::Object* target = TargetOf(step);
-  if (!target) Show(FirstPlayStep::None, nullptr);
-  else if (step != step_ || target != target_.Get()) Show(step, target);
+  if (!target)
+    Show(FirstPlayStep::None, nullptr);
+  else if (step != step_ || target != target_.Get())
+    Show(step, target);
 
   engine::Object* m = marker.Get();
   const engine::Object* t = target_.Get();
@@ -79,7 +81,8 @@ void FirstPlayGuide::Update() {
   if (!m || !t || !data) return;
   bobTime_ += GetWorld().GetTime().deltaTime;
   const float bob = bobHeight * std::sin(bobTime_ * bobSpeed * 2.f * std::numbers::pi_v<float>);
-  m->GetTransform().SetPosition(t->GetTransform().Position() + engine::Vec3(0.f, data->MarkerHeight + bob, 0.f));
+  m->GetTransform().SetPosition(t->GetTransform().Position() +
+                                engine::Vec3(0.f, data->MarkerHeight + bob, 0.f));
 }
 
 bool FirstPlayGuide::FirstZonePaid() const {
@@ -117,7 +120,8 @@ FirstPlayFacts FirstPlayGuide::ReadFacts() const {
     f.canCarryMorePods = inventory->_inventoryVisible.CanTakePickable(pods);
   }
   for (const auto& ref : trees)
-    if (const PickableTreeSpawner* tree = ref.Get(); Live(tree) && tree->PileCount() > 0) f.ripeTree = true;
+    if (const PickableTreeSpawner* tree = ref.Get(); Live(tree) && tree->PileCount() > 0)
+      f.ripeTree = true;
   return f;
 }
 
@@ -143,26 +147,36 @@ engine::Object* FirstPlayGuide::TargetOf(FirstPlayStep step) const {
       }
       return best;
     }
-    case FirstPlayStep::StockShelf: return objectOf(podShelf.Get());
-    case FirstPlayStep::Serve: return objectOf(cashier.Get());
-    case FirstPlayStep::TakeMoney: return objectOf(moneyZone.Get());
+    case FirstPlayStep::StockShelf:
+      return objectOf(podShelf.Get());
+    case FirstPlayStep::Serve:
+      return objectOf(cashier.Get());
+    case FirstPlayStep::TakeMoney:
+      return objectOf(moneyZone.Get());
     case FirstPlayStep::PayZone: {
       const ::UnlockerManager* manager = UnlockerManager.Get();
       return objectOf(manager ? manager->ZoneAt(0) : nullptr);
     }
-    case FirstPlayStep::None: break;
+    case FirstPlayStep::None:
+      break;
   }
   return nullptr;
 }
 
 const FirstPlayGuideStep* FirstPlayGuide::DataOf(FirstPlayStep step) const {
   switch (step) {
-    case FirstPlayStep::PickPods: return &PickPods;
-    case FirstPlayStep::StockShelf: return &StockShelf;
-    case FirstPlayStep::Serve: return &Serve;
-    case FirstPlayStep::TakeMoney: return &TakeMoney;
-    case FirstPlayStep::PayZone: return &PayZone;
-    case FirstPlayStep::None: break;
+    case FirstPlayStep::PickPods:
+      return &PickPods;
+    case FirstPlayStep::StockShelf:
+      return &StockShelf;
+    case FirstPlayStep::Serve:
+      return &Serve;
+    case FirstPlayStep::TakeMoney:
+      return &TakeMoney;
+    case FirstPlayStep::PayZone:
+      return &PayZone;
+    case FirstPlayStep::None:
+      break;
   }
   return nullptr;
 }
@@ -172,9 +186,12 @@ void FirstPlayGuide::Show(FirstPlayStep step, engine::Object* target) {
   step_ = target ? step : FirstPlayStep::None;
   target_ = target;
   const FirstPlayGuideStep* data = DataOf(step_);
-  if (engine::Object* m = marker.Get(); m && m->ActiveSelf() != (data != nullptr)) m->SetActive(data != nullptr);
-  if (engine::Object* p = panel.Get(); p && p->ActiveSelf() != (data != nullptr)) p->SetActive(data != nullptr);
-  if (engine::Label* label = text.Get(); label && data && (changed || label->text != data->Text)) label->text = data->Text;
+  if (engine::Object* m = marker.Get(); m && m->ActiveSelf() != (data != nullptr))
+    m->SetActive(data != nullptr);
+  if (engine::Object* p = panel.Get(); p && p->ActiveSelf() != (data != nullptr))
+    p->SetActive(data != nullptr);
+  if (engine::Label* label = text.Get(); label && data && (changed || label->text != data->Text))
+    label->text = data->Text;
 }
 
 void FirstPlayGuide::Finish() {

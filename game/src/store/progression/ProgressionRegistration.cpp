@@ -18,7 +18,9 @@ void RegisterProgressionTypes(engine::TypeRegistry& r) {
       .Unit("1/s")
       .Doc("Share of the remaining turn made per second (at most the whole turn in a frame).");
   r.Component<TutorialCamera>("TutorialCamera")
-      .Doc("The camera visit after an unlock: shows the opened place and the next zone while the player is held still.")
+      .Doc(
+          "The camera visit after an unlock: shows the opened place and the next zone while the "
+          "player is held still.")
       .Field("cvc", &TutorialCamera::cvc)
       .Doc("The gameplay camera, whose target the visit switches.")
       .Field("JoyStickDetector", &TutorialCamera::JoyStickDetector)
@@ -29,7 +31,9 @@ void RegisterProgressionTypes(engine::TypeRegistry& r) {
       .Doc("Visits the given place with the camera and comes back to the player.");
   // unlockIndex comes from the preferences, not from the scene.
   r.Component<UnlockerManager>("UnlockerManager")
-      .Doc("The chain of unlock zones: which is next, the guide arrow and the camera visits; keeps the position in the preferences.")
+      .Doc(
+          "The chain of unlock zones: which is next, the guide arrow and the camera visits; keeps "
+          "the position in the preferences.")
       .Field("Unlockers", &UnlockerManager::Unlockers)
       .Doc("The unlock zones, in the order they are paid.")
       .Field("Arrow", &UnlockerManager::Arrow)
@@ -63,7 +67,9 @@ void RegisterProgressionTypes(engine::TypeRegistry& r) {
       .Doc("How high above the step's place the marker floats.")
       .Range(0, 20);
   r.Component<FirstPlayGuide>("FirstPlayGuide")
-      .Doc("The first-play guide: a marker and a line of text pointing at the next useful step until the first zone is paid; then never again.")
+      .Doc(
+          "The first-play guide: a marker and a line of text pointing at the next useful step "
+          "until the first zone is paid; then never again.")
       .Field("UnlockerManager", &FirstPlayGuide::UnlockerManager)
       .Doc("The unlock chain; paying its first zone ends the guide.")
       .Field("player", &FirstPlayGuide::player)

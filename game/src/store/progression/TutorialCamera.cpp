@@ -21,7 +21,8 @@ void TutorialCamera::MoveTowardsTargetAndBack(engine::Object* target) {
 void TutorialCamera::SetPlayerHeld(bool held) {
   // The joystick lives in the interface scene, which level data cannot name: found on first use.
   if (!JoyStickDetector)
-    if (auto* joystick = GetWorld().FindObjectOfType<Tillwork::UIJoystick>()) JoyStickDetector = &joystick->GetObject();
+    if (auto* joystick = GetWorld().FindObjectOfType<Tillwork::UIJoystick>())
+      JoyStickDetector = &joystick->GetObject();
   if (held) {
     if (engine::Object* joystick = JoyStickDetector.Get()) joystick->SetActive(false);
   }

@@ -32,8 +32,10 @@ void UnlockerManager::Start() {
   if (unlockIndex < ZoneCount()) SubscribeToAllUnlockers();
 
   Unlocker* current = ZoneAt(unlockIndex);
-  if (unlockIndex <= kGuidedZones && current) ShowGuide(*current);
-  else HideGuide();
+  if (unlockIndex <= kGuidedZones && current)
+    ShowGuide(*current);
+  else
+    HideGuide();
 }
 
 void UnlockerManager::Update() {
@@ -101,7 +103,8 @@ void UnlockerManager::DebugKey() {
 }
 
 void UnlockerManager::ShowGuide(Unlocker& zone) {
-  if (engine::Label* label = unlockDescriptionText.Get()) label->SetText(zone.UnlockerTutorialDescription);
+  if (engine::Label* label = unlockDescriptionText.Get())
+    label->SetText(zone.UnlockerTutorialDescription);
   if (::Arrow* arrow = Arrow.Get()) arrow->target = &zone.GetObject();
 }
 

@@ -22,7 +22,8 @@ void CookieMachine::Awake() {
   _animator = GetObject().GetComponent<engine::Animator>();
 }
 
-engine::Routine CookieMachine::CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
+engine::Routine CookieMachine::CollectFromPlayer(
+    engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
   co_await engine::NextFrame{};
 }
 

@@ -10,5 +10,6 @@ void MMColorChanger::Awake() {
   if (MMChocolateColors.empty()) return;
   // Drawn even without a renderer, so that a missing one does not shift every later draw.
   const int index = GetWorld().GetRandom().Range(0, static_cast<int>(MMChocolateColors.size()));
-  if (engine::MeshRenderer* r = _renderer.Get()) r->color = MMChocolateColors[static_cast<size_t>(index)];
+  if (engine::MeshRenderer* r = _renderer.Get())
+    r->color = MMChocolateColors[static_cast<size_t>(index)];
 }

@@ -37,7 +37,9 @@ std::string FirstUnsetKind(const TrashCollector& bin) {
 void RegisterPropTypes(engine::TypeRegistry& r) {
   // The pile and the animator flag live in memory only.
   r.Component<CookieMachine>("CookieMachine")
-      .Doc("A source that puts out one cookie at each production moment of its animation (on this object's animator, running while fewer than 9 wait); an output zone hands them out.")
+      .Doc(
+          "A source that puts out one cookie at each production moment of its animation (on this "
+          "object's animator, running while fewer than 9 wait); an output zone hands them out.")
       .Base<Tillwork::PickableCollectorBase>()
       .Field("_poolerSO", &CookieMachine::_poolerSO)
       .Doc("The cookies' pool.")
@@ -51,9 +53,11 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Doc("The sound of the machine putting out a cookie, or none.")
       .CheckLinked("animator",
                    [](const CookieMachine& m) {
-                     static constexpr ProductionCall kCalls[] = {{"CookieMachine.SpawnCookie", &Has<CookieMachine>}};
+                     static constexpr ProductionCall kCalls[] = {
+                         {"CookieMachine.SpawnCookie", &Has<CookieMachine>}};
                      const engine::Animator* a = m.GetObject().GetComponent<engine::Animator>();
-                     if (!a) return std::string("the machine needs an Animator on its object to produce");
+                     if (!a)
+                       return std::string("the machine needs an Animator on its object to produce");
                      return ProductionFault(a, kCalls);
                    })
       .Operation("SpawnCookie", &CookieMachine::SpawnCookie)
@@ -73,7 +77,9 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Doc("Stops physics on the cookie before it rides a pile.");
   // The items on their way in are run-time state.
   r.Component<TrashCollector>("TrashCollector")
-      .Doc("The trash bin: takes one item of each kind it knows from a carrier standing at it every physics step; each goes back to its pool once it has landed.")
+      .Doc(
+          "The trash bin: takes one item of each kind it knows from a carrier standing at it every "
+          "physics step; each goes back to its pool once it has landed.")
       .Base<Tillwork::PickableCollectorBase>()
       .Field("allPickablesInTheScene", &TrashCollector::allPickablesInTheScene)
       .Doc("The kinds the bin takes, in the order each pass takes them.")
@@ -83,7 +89,9 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Required()
       .Check("allPickablesInTheScene", FirstUnsetKind);
   r.Component<MMColorChanger>("MMColorChanger")
-      .Doc("Paints a candy item in a colour drawn from a list when it is made; one seed gives the same colours.")
+      .Doc(
+          "Paints a candy item in a colour drawn from a list when it is made; one seed gives the "
+          "same colours.")
       .Field("MMChocolateColors", &MMColorChanger::MMChocolateColors)
       .Doc("The colours to draw from (RGBA, 0 to 1); an empty list leaves the template's colour.")
       .Field("_renderer", &MMColorChanger::_renderer)
@@ -94,5 +102,7 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
       .Doc("The candy item's template; a note only, nothing reads it.");
   // The rest scale and the box are taken from the pad itself on creation.
   r.Component<StepOver>("StepOver")
-      .Doc("A pad that swells by a fifth in x and z when the player steps on it and shrinks back when the player leaves; needs a box collider.");
+      .Doc(
+          "A pad that swells by a fifth in x and z when the player steps on it and shrinks back "
+          "when the player leaves; needs a box collider.");
 }

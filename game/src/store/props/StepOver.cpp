@@ -13,8 +13,11 @@ constexpr const char* kPlayerTag = "Player";
 
 void StepOver::Awake() {
   _boxCollider = GetObject().GetComponent<engine::BoxCollider>();
-  if (engine::BoxCollider* box = _boxCollider.Get()) box->SetTrigger(true);
-  else engine::Log::Warning("StepOver \"" + GetObject().Path() + "\" has no box collider: nobody can step on it");
+  if (engine::BoxCollider* box = _boxCollider.Get())
+    box->SetTrigger(true);
+  else
+    engine::Log::Warning("StepOver \"" + GetObject().Path() +
+                         "\" has no box collider: nobody can step on it");
   localScale = GetTransform().LocalScale();
 }
 

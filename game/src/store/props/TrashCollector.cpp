@@ -26,7 +26,8 @@ void TrashCollector::OnTriggerStay(engine::Collider& other) {
   _cor = StartRoutine(CollectFromPlayer(engine::Ref<Tillwork::InventoryManager>(inventory)));
 }
 
-engine::Routine TrashCollector::CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> inventoryManager) {
+engine::Routine TrashCollector::CollectFromPlayer(
+    engine::Ref<Tillwork::InventoryManager> inventoryManager) {
   if (Tillwork::InventoryManager* carrier = inventoryManager.Get()) {
     for (Tillwork::Pools::PickablePoolerSO* pool : allPickablesInTheScene) {
       if (!pool || !carrier->ContainsPickable(pool)) continue;
@@ -53,7 +54,8 @@ void TrashCollector::ThrowIn(Pickable& item) {
     Pickable* p = thrown.Get();
     if (TrashCollector* bin = self.Get()) bin->Landed(p);
     // With the bin gone (its scene unloaded) the item still goes home.
-    else if (p) p->ReleasePool();
+    else if (p)
+      p->ReleasePool();
   });
   _unmodifiedItems.emplace_back(&item);
 }
@@ -61,6 +63,7 @@ void TrashCollector::ThrowIn(Pickable& item) {
 void TrashCollector::Landed(Pickable* item) {
   // Items land in the order they were thrown, but one destroyed in flight never lands: match
   // by identity and sweep out the dead.
-  std::erase_if(_unmodifiedItems, [item](const engine::Ref<Pickable>& r) { return !r.Get() || r.Get() == item; });
+  std::erase_if(_unmodifiedItems,
+                [item](const engine::Ref<Pickable>& r) { return !r.Get() || r.Get() == item; });
   if (item) item->ReleasePool();
 }

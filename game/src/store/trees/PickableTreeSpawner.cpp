@@ -13,7 +13,8 @@
 
 using Tillwork::Pickables::SeedSlot;
 
-engine::Routine PickableTreeSpawner::CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
+engine::Routine PickableTreeSpawner::CollectFromPlayer(
+    engine::Ref<Tillwork::InventoryManager> /*inventoryManager*/) {
   co_await engine::NextFrame{};
 }
 
@@ -69,7 +70,8 @@ bool PickableTreeSpawner::IsPlayer(const engine::Collider& other) {
 }
 
 void PickableTreeSpawner::SetZoneActive(bool active) {
-  if (PickableTreeCollector* zone = _pickableTreeCollector.Get()) zone->GetObject().SetActive(active);
+  if (PickableTreeCollector* zone = _pickableTreeCollector.Get())
+    zone->GetObject().SetActive(active);
 }
 
 void PickableTreeSpawner::OnTriggerEnter(engine::Collider& other) {

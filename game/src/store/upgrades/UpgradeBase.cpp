@@ -28,8 +28,10 @@ UpgradeDefaults& UpgradeDefaults::Of(engine::World& world) {
   return world.AddSystem(std::make_unique<UpgradeDefaults>());
 }
 
-UpgradeDefaults::Speeds UpgradeDefaults::SpeedsOf(const Tillwork::DataAssets::MovementDataSO& data) {
-  return speeds_.try_emplace(&data, Speeds{data.SideMoveSpeed, data.ForwardMoveSpeed}).first->second;
+UpgradeDefaults::Speeds UpgradeDefaults::SpeedsOf(
+    const Tillwork::DataAssets::MovementDataSO& data) {
+  return speeds_.try_emplace(&data, Speeds{data.SideMoveSpeed, data.ForwardMoveSpeed})
+      .first->second;
 }
 
 int UpgradeDefaults::SellValueOf(const Tillwork::Pickables::PickableData& data) {
@@ -127,12 +129,16 @@ void UpgradeBase::Save() {
 }
 
 void UpgradeBase::ShowLabels() {
-  const engine::Ref<engine::Label>* costs[3] = {&t_upgradeOneCost, &t_upgradeTwoCost, &t_upgradeThreeCost};
-  const engine::Ref<engine::Label>* names[3] = {&t_upgradeOneName, &t_upgradeTwoName, &t_upgradeThreeName};
-  const engine::Ref<engine::Label>* levels[3] = {&t_upgradeOneLevel, &t_upgradeTwoLevel, &t_upgradeThreeLevel};
+  const engine::Ref<engine::Label>* costs[3] = {&t_upgradeOneCost, &t_upgradeTwoCost,
+                                                &t_upgradeThreeCost};
+  const engine::Ref<engine::Label>* names[3] = {&t_upgradeOneName, &t_upgradeTwoName,
+                                                &t_upgradeThreeName};
+  const engine::Ref<engine::Label>* levels[3] = {&t_upgradeOneLevel, &t_upgradeTwoLevel,
+                                                 &t_upgradeThreeLevel};
   const std::string shown[3] = {s_upgradeOne(), s_upgradeTwo(), s_upgradeThree()};
   for (int i = 0; i < 3; ++i) {
-    if (engine::Label* l = costs[i]->Get()) l->SetText(AtMax(i) ? "MAX" : std::to_string(PriceOf(i)));
+    if (engine::Label* l = costs[i]->Get())
+      l->SetText(AtMax(i) ? "MAX" : std::to_string(PriceOf(i)));
     if (engine::Label* l = names[i]->Get()) l->SetText(shown[i]);
     if (engine::Label* l = levels[i]->Get()) l->SetText("Level " + std::to_string(Level(i)));
   }
@@ -145,6 +151,7 @@ void UpgradeBase::ShowLooks(int held) {
     engine::Button* b = ButtonOf(i).Get();
     if (!b) continue;
     const bool canBuy = !AtMax(i) && PriceOf(i) < held;
-    if (auto* g = b->GetObject().GetComponent<engine::CanvasGroup>()) g->alpha = canBuy ? 1.f : kFadedAlpha;
+    if (auto* g = b->GetObject().GetComponent<engine::CanvasGroup>())
+      g->alpha = canBuy ? 1.f : kFadedAlpha;
   }
 }

@@ -25,7 +25,8 @@ void UpgradeHR::OnBought(int i) {
 
 void UpgradeHR::Hire() {
   if (!Employee) {
-    engine::Log::Error("UpgradeHR on \"" + GetObject().Path() + "\" has no Employee template; nobody is hired");
+    engine::Log::Error("UpgradeHR on \"" + GetObject().Path() +
+                       "\" has no Employee template; nobody is hired");
     return;
   }
   engine::Object* e = GetWorld().Instantiate(Employee);

@@ -29,11 +29,14 @@ void UpgradePlayer::ApplyEffects() {
     _movementDataSo->ForwardMoveSpeed = d.forward + bonus;
   }
   if (Tillwork::InventoryManager* inv = _inventoryManager.Get()) {
-    if (_defaultHeightCount < 0) _defaultHeightCount = inv->_inventoryVisible._rowColumnHeight.HeightCount;
-    inv->_inventoryVisible._rowColumnHeight.HeightCount = _defaultHeightCount + (upgradeTwoLevel - 1);
+    if (_defaultHeightCount < 0)
+      _defaultHeightCount = inv->_inventoryVisible._rowColumnHeight.HeightCount;
+    inv->_inventoryVisible._rowColumnHeight.HeightCount =
+        _defaultHeightCount + (upgradeTwoLevel - 1);
   }
   for (Tillwork::Pickables::PickableData* data : IncomeDatas)
-    if (data) data->SellValue = defaults.SellValueOf(*data) + (upgradeThreeLevel - 1) * kSellValuePerLevel;
+    if (data)
+      data->SellValue = defaults.SellValueOf(*data) + (upgradeThreeLevel - 1) * kSellValuePerLevel;
 }
 
 void UpgradePlayer::GiveMoney() {

@@ -14,8 +14,9 @@ void Upgrader::Awake() {
 void Upgrader::OnTriggerEnter(engine::Collider& other) {
   engine::Object& body = other.GetObject();
   if (!body.GetComponent<Tillwork::InventoryManager>()) return;
-  const bool known = std::any_of(_inside.begin(), _inside.end(),
-                                 [&](const engine::Ref<engine::Object>& r) { return r.Get() == &body; });
+  const bool known =
+      std::any_of(_inside.begin(), _inside.end(),
+                  [&](const engine::Ref<engine::Object>& r) { return r.Get() == &body; });
   if (!known) _inside.emplace_back(&body);
   Show();
 }

@@ -117,10 +117,10 @@ class Animator : public Component {
   uint32_t eventsVersion_ = 0;
   bool hasStarted_ = false;
   int state_ = -1;
-  double stateTime_ = 0.0;        // seconds
-  double previousTime_ = 0.0;     // state time before the last advance, seconds
-  bool fresh_ = true;             // the state's time 0 has not been passed yet
-  uint32_t stateSerial_ = 0;      // counts state entries, so a running event loop sees a change
+  double stateTime_ = 0.0;     // seconds
+  double previousTime_ = 0.0;  // state time before the last advance, seconds
+  bool fresh_ = true;          // the state's time 0 has not been passed yet
+  uint32_t stateSerial_ = 0;   // counts state entries, so a running event loop sees a change
 };
 
 }  // namespace engine

@@ -35,8 +35,8 @@ class AnimatorController : public DataAsset {
   [[nodiscard]] bool IsBuilt() const { return version_ != 0; }
   [[nodiscard]] uint32_t Version() const { return version_; }
 
-  [[nodiscard]] int ParameterIndex(std::string_view name) const;  // -1: none
-  [[nodiscard]] int StateIndex(std::string_view name) const;      // -1: none
+  [[nodiscard]] int ParameterIndex(std::string_view name) const;         // -1: none
+  [[nodiscard]] int StateIndex(std::string_view name) const;             // -1: none
   [[nodiscard]] int DefaultStateIndex() const { return defaultIndex_; }  // -1: no states
   // Events of every state, numbered state by state in time order.
   [[nodiscard]] size_t EventCount() const { return eventOrder_.size(); }
@@ -76,8 +76,8 @@ class AnimatorController : public DataAsset {
   void Sample(uint32_t k, float time, Transform& transform) const;
 
   std::vector<Condition> conditions_;
-  std::vector<Transition> anyTransitions_;    // from any state, in file order
-  std::vector<Transition> stateTransitions_;  // grouped by state, in file order within a state
+  std::vector<Transition> anyTransitions_;      // from any state, in file order
+  std::vector<Transition> stateTransitions_;    // grouped by state, in file order within a state
   std::vector<uint32_t> stateTransitionBegin_;  // per state + 1: range in stateTransitions_
   std::vector<EventRef> eventOrder_;
   std::vector<uint32_t> stateEventBegin_;  // per state + 1: range in eventOrder_

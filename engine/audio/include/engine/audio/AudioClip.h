@@ -32,13 +32,13 @@ enum class AudioSynth {
 class AudioClip : public DataAsset {
  public:
   AudioSynth synth = AudioSynth::Pop;
-  float frequency = 440.f;  // hertz, the fundamental
-  float duration = 0.2f;    // seconds
-  float volume = 1.f;       // peak level, 0..1
-  int sampleRate = 44100;   // samples per second
-  std::vector<float> notes;  // semitones above `frequency`
-  float noteStep = 0.f;      // seconds between notes
-  std::vector<float> bass;   // Music: semitones above `frequency`, one every four beats
+  float frequency = 440.f;     // hertz, the fundamental
+  float duration = 0.2f;       // seconds
+  float volume = 1.f;          // peak level, 0..1
+  int sampleRate = 44100;      // samples per second
+  std::vector<float> notes;    // semitones above `frequency`
+  float noteStep = 0.f;        // seconds between notes
+  std::vector<float> bass;     // Music: semitones above `frequency`, one every four beats
   float pitchVariation = 0.f;  // 0..0.1: how much higher the copies are pitched
 
   void OnAssetLoaded() override { Synthesize(); }

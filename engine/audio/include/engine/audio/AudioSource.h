@@ -53,7 +53,7 @@ class AudioSource : public Component {
   AudioSystem* system_ = nullptr;  // set while enabled
   int slot_ = -1;                  // in the system's list
   AudioVoice main_;
-  double startAt_ = 0.0;            // seconds: where the next Play starts
+  double startAt_ = 0.0;              // seconds: where the next Play starts
   std::vector<AudioVoice> oneShots_;  // oldest first; the capacity is kept for the next ones
 };
 

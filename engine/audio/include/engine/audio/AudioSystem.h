@@ -106,10 +106,10 @@ class AudioSystem final : public WorldSystem {
   bool muted_ = false;
 
   std::vector<AudioMixSink*> sinks_;
-  std::vector<Tail> tails_;    // the capacity is kept; a cut beyond it is heard as a cut
-  uint64_t rendered_ = 0;      // frames of the mix made so far
-  std::vector<float> mix_;     // one block, interleaved stereo; the capacity is kept
-  std::vector<float> gains_;   // the limiter's scratch
+  std::vector<Tail> tails_;   // the capacity is kept; a cut beyond it is heard as a cut
+  uint64_t rendered_ = 0;     // frames of the mix made so far
+  std::vector<float> mix_;    // one block, interleaved stereo; the capacity is kept
+  std::vector<float> gains_;  // the limiter's scratch
   std::vector<int16_t> pcm_;
   AudioLimiter limiter_{kMixCeiling};
 };

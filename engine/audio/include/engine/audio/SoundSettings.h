@@ -8,7 +8,8 @@ namespace engine {
 class World;
 
 // The player's sound settings, kept in the world's preferences and applied to its AudioSystem:
-// the sound switch, the master volume and the music's and the effects' volumes (0..1). Settings panels and the window's keys share it.
+// the sound switch, the master volume and the music's and the effects' volumes (0..1). Settings
+// panels and the window's keys share it.
 class SoundSettings {
  public:
   static constexpr const char* kSoundKey = "SoundStatus";    // int, 1 on, 0 off

@@ -15,9 +15,9 @@ class TypeRegistry;
 // walker leaves the body alone (it then only states the character's walking speed).
 class CharacterWalker : public Component {
  public:
-  float movementSpeed = 5.f;        // world units per second at full input
+  float movementSpeed = 5.f;         // world units per second at full input
   float groundCheckDistance = 0.1f;  // world units below the feet that still count as ground
-  float jumpSpeed = 5.f;            // world units per second upward, when jumping is asked
+  float jumpSpeed = 5.f;             // world units per second upward, when jumping is asked
 
   [[nodiscard]] bool IsGrounded() const { return grounded_; }
 

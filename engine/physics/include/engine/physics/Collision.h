@@ -16,9 +16,9 @@ struct ContactPoint {
 struct Collision {
   static constexpr int kMaxContacts = 4;
 
-  Collider* collider = nullptr;    // the other collider
+  Collider* collider = nullptr;      // the other collider
   Collider* thisCollider = nullptr;  // the receiver's collider that touched it
-  Rigidbody* rigidbody = nullptr;  // the other collider's body; null when it is static
+  Rigidbody* rigidbody = nullptr;    // the other collider's body; null when it is static
   // The other's velocity minus the receiver's, taken before the step resolved the contact
   // (world units per second).
   Vec3 relativeVelocity{0.f};

@@ -22,7 +22,7 @@ class LayerTable {
   // "FILE: /place: what".
   [[nodiscard]] bool Parse(std::string_view text, const std::string& fileName, std::string* error);
 
-  [[nodiscard]] int IndexOf(std::string_view name) const;  // -1 when no layer has that name
+  [[nodiscard]] int IndexOf(std::string_view name) const;    // -1 when no layer has that name
   [[nodiscard]] const std::string& NameOf(int layer) const;  // empty when unnamed
   // The bits of the named layers; unknown names add nothing.
   [[nodiscard]] uint32_t Mask(std::initializer_list<std::string_view> names) const;
@@ -34,7 +34,9 @@ class LayerTable {
   void SetCollide(int a, int b, bool collide);
 
  private:
-  static int Clamp(int layer) { return layer < 0 ? 0 : (layer >= kMaxLayers ? kMaxLayers - 1 : layer); }
+  static int Clamp(int layer) {
+    return layer < 0 ? 0 : (layer >= kMaxLayers ? kMaxLayers - 1 : layer);
+  }
   std::array<std::string, kMaxLayers> names_;
   std::array<uint32_t, kMaxLayers> meets_;
 };

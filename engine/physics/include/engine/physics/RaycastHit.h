@@ -8,8 +8,8 @@ class Collider;
 // What a ray or line cast hit first.
 struct RaycastHit {
   Collider* collider = nullptr;
-  Vec3 point{0.f};      // world position of the hit
-  Vec3 normal{0.f};     // surface normal at the hit, unit length, facing the ray's origin
+  Vec3 point{0.f};       // world position of the hit
+  Vec3 normal{0.f};      // surface normal at the hit, unit length, facing the ray's origin
   float distance = 0.f;  // world units from the ray's origin along its direction
 };
 

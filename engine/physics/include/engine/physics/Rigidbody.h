@@ -53,7 +53,9 @@ class Rigidbody : public Component {
   // pushed or given a velocity.
   [[nodiscard]] bool NeverSleeps() const { return neverSleeps_; }
   void SetNeverSleeps(bool never);
-  [[nodiscard]] CollisionDetectionMode GetCollisionDetectionMode() const { return collisionDetection_; }
+  [[nodiscard]] CollisionDetectionMode GetCollisionDetectionMode() const {
+    return collisionDetection_;
+  }
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
   [[nodiscard]] Vec3 Velocity() const;

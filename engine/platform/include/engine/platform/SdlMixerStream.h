@@ -17,8 +17,8 @@ namespace engine {
 // so the sound never lags the game by more than a quarter second.
 class SdlMixerStream final : public AudioMixSink {
  public:
-  static constexpr size_t kPrebuffer = 2048;        // frames, about 46 ms
-  static constexpr size_t kCapacity = kRate / 4;    // frames
+  static constexpr size_t kPrebuffer = 2048;      // frames, about 46 ms
+  static constexpr size_t kCapacity = kRate / 4;  // frames
 
   // Null with the reason in `error` when there is no sound device that takes 16-bit stereo at
   // kRate.

@@ -4,10 +4,10 @@ namespace engine {
 
 // What a character's animator says this frame, reduced to what the limbs need.
 struct CharacterPoseInput {
-  float walkSpeed = 0.f;      // world units per second ("WalkSpeed")
-  float phase = 0.f;          // radians of the walk cycle so far
-  bool carrying = false;      // "Carrying"
-  float dieSeconds = -1.f;    // seconds in the fall ("Die" state); below 0: alive
+  float walkSpeed = 0.f;    // world units per second ("WalkSpeed")
+  float phase = 0.f;        // radians of the walk cycle so far
+  bool carrying = false;    // "Carrying"
+  float dieSeconds = -1.f;  // seconds in the fall ("Die" state); below 0: alive
 };
 
 // Local rotations about the character's right axis (degrees; positive swings forward) and the

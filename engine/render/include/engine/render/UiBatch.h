@@ -24,8 +24,8 @@ class World;
 [[nodiscard]] SpriteShape ShapeOfSprite(std::string_view sprite);
 
 // One corner of an interface quad, in pixels. params: x the kind (0 solid, 1 text, 2 disc,
-// 3 ring, 4 rounded rectangle), y the radial fill (1 = whole), z the radial origin (0 bottom, 1 right, 2 top,
-// 3 left), w +1 clockwise, −1 counter-clockwise.
+// 3 ring, 4 rounded rectangle), y the radial fill (1 = whole), z the radial origin (0 bottom, 1
+// right, 2 top, 3 left), w +1 clockwise, −1 counter-clockwise.
 struct UiVertex {
   Vec2 position{0.f};
   Vec2 uv{0.f};
@@ -56,8 +56,9 @@ struct LabelBox {
 // Labels are laid out before anything is drawn, so that no two drawn labels cover each other
 // and each lies inside the screen: an interface label drawn over an earlier one hides it; a
 // world label (or a world-space canvas, such as a thought bubble, as one block) whose place is on
-// the screen is moved inside it (one whose place is off the screen is not drawn), then, nearest first, moved up or down clear of what is already placed (interface
-// labels first), and gives way (is not drawn) when no place near its own is free.
+// the screen is moved inside it (one whose place is off the screen is not drawn), then, nearest
+// first, moved up or down clear of what is already placed (interface labels first), and gives way
+// (is not drawn) when no place near its own is free.
 class UiBatch {
  public:
   void Clear();
@@ -72,8 +73,8 @@ class UiBatch {
                const Rect& box, TextAnchor anchor, const Vec4& color, const Vec4& outline,
                Vec2 shift = Vec2(0.f));
   // The pixels the text would cover, without drawing it.
-  [[nodiscard]] Rect MeasureText(const FontAtlas& font, FontFace face, std::string_view text, float pixelSize,
-                                 const Rect& box, TextAnchor anchor);
+  [[nodiscard]] Rect MeasureText(const FontAtlas& font, FontFace face, std::string_view text,
+                                 float pixelSize, const Rect& box, TextAnchor anchor);
 
   [[nodiscard]] const std::vector<UiVertex>& Vertices() const { return vertices_; }
   [[nodiscard]] int Images() const { return images_; }
@@ -91,7 +92,8 @@ class UiBatch {
     float scale;  // pixels per world unit there
     float alpha;
     int order;  // hierarchy order, to keep equal depths stable without a sort buffer
-    int block;  // index into blocks_: the world-space canvas it belongs to, or its own (a loose label), or −1
+    int block;  // index into blocks_: the world-space canvas it belongs to, or its own (a loose
+                // label), or −1
   };
   // Something laid out on the screen as one piece: a world-space canvas or a loose world label.
   struct Block {

@@ -83,7 +83,7 @@ class Canvas : public Component {
   static void RaycastTree(Object& o, const Rect& parentRect, CanvasGroup::State parentState,
                           Vec2 screen, Object*& hit);
 
-  Ref<Button> pressed_;  // the button the pointer went down on, until it goes up
+  Ref<Button> pressed_;              // the button the pointer went down on, until it goes up
   bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
 };
 

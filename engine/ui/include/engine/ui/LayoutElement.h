@@ -13,7 +13,7 @@ class LayoutElement : public Component {
   float minHeight = -1.f;
   float preferredWidth = -1.f;
   float preferredHeight = -1.f;
-  float flexibleWidth = -1.f;   // share of the spare room
+  float flexibleWidth = -1.f;  // share of the spare room
   float flexibleHeight = -1.f;
 };
 

@@ -7,9 +7,15 @@ namespace engine {
 
 // Where content sits in a larger box: rows upper, middle, lower; columns left, center, right.
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // The anchor as fractions from the left and from the top: UpperLeft (0, 0), LowerRight (1, 1).

@@ -70,8 +70,8 @@ class UIRect : public Component {
   [[nodiscard]] bool LocalPointSynced(Vec2 screen, Vec2& local) const;
   [[nodiscard]] bool ContainsSynced(Vec2 screen) const;
 
-  Rect parentRect_;     // the parent's local rectangle at the last sync
-  Vec2 size_{0.f};      // at the last sync
+  Rect parentRect_;      // the parent's local rectangle at the last sync
+  Vec2 size_{0.f};       // at the last sync
   Vec2 lastLocal_{0.f};  // the transform's local x, y as the last sync left them
   bool synced_ = false;
 };

@@ -23,13 +23,14 @@ class Object;
 // so a warm camera allocates nothing.
 class CameraCollision : public engine::Component {
  public:
-  std::vector<std::string> CamOcclusion;         // names of the layers whose objects can hide the target
+  std::vector<std::string> CamOcclusion;  // names of the layers whose objects can hide the target
   engine::Material* TransparentMaterial = nullptr;  // shown on the hiding object; shared, not owned
-  std::vector<engine::Material*> StandartMaterial;  // each renderer's own material while it is replaced
+  std::vector<engine::Material*>
+      StandartMaterial;  // each renderer's own material while it is replaced
   std::vector<engine::Ref<engine::MeshRenderer>> WallHitRenderer;  // the renderers now see-through
-  bool isRaycastHit = false;                      // whether an object is see-through now
-  engine::Ref<engine::Object> targetTransform;    // the followed object (the player)
-  engine::Ref<engine::Object> lastHit;            // the object now see-through
+  bool isRaycastHit = false;                    // whether an object is see-through now
+  engine::Ref<engine::Object> targetTransform;  // the followed object (the player)
+  engine::Ref<engine::Object> lastHit;          // the object now see-through
   // Tuning kept with the camera; the see-through logic reads none of them.
   float minDistance = 1.f;
   float maxDistance = 2.f;

@@ -32,7 +32,7 @@ class LevelPanel : public UIPanelBase {
   std::vector<engine::Ref<engine::Label>> inGameCoinTexts;
   std::vector<engine::Ref<engine::Label>> endGameCoinTexts;
   engine::Ref<BlockInputPanel> blockInputPanel;  // taken down when a button returns to play
-  engine::Vec3 storeFloorPoint{0.f};  // world; where a button puts the player back
+  engine::Vec3 storeFloorPoint{0.f};             // world; where a button puts the player back
   int collectedCoin = 0;
 
   void OnEnable() override;

@@ -19,11 +19,11 @@ class SettingsPanel : public UIPanelBase {
  public:
   static constexpr float kNoticeSeconds = 1.5f;
 
-  engine::Ref<engine::Label> _soundText;   // on the switch's button: "Sound on" / "Sound off"
-  engine::Ref<engine::Label> _volumeText;  // "Volume 70 %"
+  engine::Ref<engine::Label> _soundText;    // on the switch's button: "Sound on" / "Sound off"
+  engine::Ref<engine::Label> _volumeText;   // "Volume 70 %"
   engine::Ref<engine::Label> _musicText;    // "Music 70 %"
   engine::Ref<engine::Label> _effectsText;  // "Effects 70 %"
-  engine::Ref<engine::Object> _notice;     // shown for a moment after each change
+  engine::Ref<engine::Object> _notice;      // shown for a moment after each change
   engine::Ref<engine::Label> _noticeText;
 
   void Start() override;

@@ -17,8 +17,8 @@ class World;
 // worn item: takes it off).
 class ShopPanel : public UIPanelBase {
  public:
-  engine::Ref<engine::Label> _coinText;            // "Coins 12"
-  std::vector<engine::Ref<ShopItem>> _items;        // the rows, top to bottom
+  engine::Ref<engine::Label> _coinText;                // "Coins 12"
+  std::vector<engine::Ref<ShopItem>> _items;           // the rows, top to bottom
   std::vector<engine::Ref<engine::Label>> _itemTexts;  // each row's label, in the same order
 
   void Start() override;

@@ -3,7 +3,7 @@
 namespace engine {
 class AudioClip;
 class World;
-}
+}  // namespace engine
 
 // Plays `clip` once, at once, on a free sound player of `world`'s keyed pool: an event's one-shot
 // that neither waits for nor cuts any other sound. Nothing without a clip or a pool. The clip is

@@ -11,11 +11,11 @@
 
 // One kind of pooled clone: the template and how its clones are kept.
 struct SourceObjects {
-  std::string ID;                  // the key it is asked for by; several records may share one
+  std::string ID;                    // the key it is asked for by; several records may share one
   engine::TemplateRef SourcePrefab;  // what is cloned
-  int MinNumberOfObject = 0;       // clones made at start; 0: the pool's DefaultCount
-  bool AllowGrow = true;           // a new clone may be made when every clone is in use
-  bool AutoDestroy = true;         // clones carry a PoolObject (taken back before a scene load)
+  int MinNumberOfObject = 0;         // clones made at start; 0: the pool's DefaultCount
+  bool AllowGrow = true;             // a new clone may be made when every clone is in use
+  bool AutoDestroy = true;           // clones carry a PoolObject (taken back before a scene load)
   std::vector<engine::Ref<engine::Object>> clones;  // made so far, oldest first (run time)
 };
 
@@ -44,7 +44,8 @@ class PoolingSystem : public Singleton<PoolingSystem> {
                                                const engine::Quat& rotation);
   // The same, for the records whose template is `templ`.
   [[nodiscard]] engine::Object* InstantiateAPS(const engine::TemplateRef& templ);
-  [[nodiscard]] engine::Object* InstantiateAPS(const engine::TemplateRef& templ, const engine::Vec3& position);
+  [[nodiscard]] engine::Object* InstantiateAPS(const engine::TemplateRef& templ,
+                                               const engine::Vec3& position);
 
   // Takes a clone back: at the pool's place, initial scale, under the pool's object, hidden.
   // Taking back a clone that is free already does no harm.

@@ -34,7 +34,8 @@ struct ItemDatabaseFile {
 // nullopt, with `error` naming the file, the entry and the field, when the text is not such a
 // document (malformed XML, another root, no "ShopItems", a price that is not a 32-bit integer,
 // a flag that is neither "true" nor "false").
-[[nodiscard]] std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text, const std::string& fileName,
+[[nodiscard]] std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
+                                                                  const std::string& fileName,
                                                                   std::string* error);
 
 // The player's database: the shipped entries in shipped order, each with the bought flag of the
@@ -44,4 +45,5 @@ struct ItemDatabaseFile {
 // their order. A shipped entry the player's copy had and has removed stays removed; one shipped
 // after the copy's last merge appears. A copy without "ShippedItems" is taken to have seen, per
 // name, as many shipped entries as it holds, at the shipped prices.
-[[nodiscard]] ItemDatabase MergeItemDatabases(const ItemDatabase& shipped, const ItemDatabaseFile& player);
+[[nodiscard]] ItemDatabase MergeItemDatabases(const ItemDatabase& shipped,
+                                              const ItemDatabaseFile& player);

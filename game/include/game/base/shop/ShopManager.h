@@ -21,7 +21,8 @@ class World;
 // shipped database used. Without a data folder nothing is written.
 class ShopManager : public engine::Component {
  public:
-  static constexpr const char* kRelativePath = "Base/Scripts/Systems/ShopSystem/StreamingFiles/XML/item_data.xml";
+  static constexpr const char* kRelativePath =
+      "Base/Scripts/Systems/ShopSystem/StreamingFiles/XML/item_data.xml";
 
   std::optional<ItemDatabase> itemDB;  // absent when loading failed
 

@@ -10,10 +10,10 @@ enum class HoverDirection { Vertical = 0, Horizontal = 1, Forward = 2 };
 class HoverAnimation : public engine::Component {
  public:
   ::HoverDirection HoverDirection = ::HoverDirection::Vertical;  // local y, x or z
-  engine::Ease Ease = engine::Ease::Linear;                  // of each half swing
-  float Duration = 1.f;                                      // seconds, one half swing
-  float HoverDistance = 100.f;                               // local units, half the swing
-  float Delay = 0.f;                                         // seconds before the first swing
+  engine::Ease Ease = engine::Ease::Linear;                      // of each half swing
+  float Duration = 1.f;                                          // seconds, one half swing
+  float HoverDistance = 100.f;                                   // local units, half the swing
+  float Delay = 0.f;                                             // seconds before the first swing
 
   void Start() override;
   void OnDestroy() override;

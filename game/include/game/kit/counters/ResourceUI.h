@@ -15,14 +15,14 @@ namespace Tillwork {
 // (money spent) shows at once.
 class ResourceUI : public engine::Component {
  public:
-  static constexpr float kPunch = 0.7f;           // of the icon's scale, each way
-  static constexpr float kPunchDuration = 0.3f;   // seconds
+  static constexpr float kPunch = 0.7f;          // of the icon's scale, each way
+  static constexpr float kPunchDuration = 0.3f;  // seconds
   static constexpr int kPunchVibrato = 10;
 
   engine::Ref<engine::Object> ResourceImageScalable;  // the icon
   DataAssets::RuntimeResourceUIVariable* _runtimeResourceUIVariable = nullptr;
   DataAssets::SaveableRuntimeIntVariable* _resource = nullptr;  // the value shown; none: no number
-  engine::Ref<engine::Label> _valueText;                       // where it is shown
+  engine::Ref<engine::Label> _valueText;                        // where it is shown
 
   void Awake() override;
   void OnEnable() override;

@@ -27,7 +27,7 @@ class ScoreMonitorVisualizer : public engine::DataAsset {
   Pools::ScoreMovablePoolerSO* _scoreMovablePool = nullptr;
   RuntimeResourceUIVariable* _scoreUIParentObject = nullptr;
   SaveableRuntimeIntVariable* _resource = nullptr;
-  float _visualizationDuration = 0.6f;  // seconds; a flight lasts 1.5 times this
+  float _visualizationDuration = 0.6f;   // seconds; a flight lasts 1.5 times this
   engine::Ref<engine::Camera> _camMain;  // the main camera, found again when gone
 
   // One marker flight from `pickedItemWorldPos` carrying `resourceAmount`. Without a marker to

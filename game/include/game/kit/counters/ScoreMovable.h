@@ -35,8 +35,10 @@ class ScoreMovable : public engine::Component {
   // when it ends. The variable, camera and pool are shared and not owned. With no counter
   // registered the amount is handed on at once and the marker goes straight back.
   void PlayMoveSequenceFromWorldToUI(DataAssets::RuntimeResourceUIVariable* scoreUIParentObject,
-                                     const engine::Camera* cam, const engine::Vec3& startingWorldPos,
-                                     float visualizationDuration, Pools::ScoreMovablePoolerSO* smPool,
+                                     const engine::Camera* cam,
+                                     const engine::Vec3& startingWorldPos,
+                                     float visualizationDuration,
+                                     Pools::ScoreMovablePoolerSO* smPool,
                                      SequenceEnded onSequenceEnded, int resourceAmount);
 
   [[nodiscard]] bool Flying() const { return live_; }

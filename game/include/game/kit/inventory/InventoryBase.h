@@ -23,7 +23,7 @@ class InventoryBase {
   virtual ~InventoryBase() = default;
 
   engine::Ref<engine::Object> stackingPoint;  // carried items are parented under it
-  int pickableIndex = 0;                       // items held, over all stacks
+  int pickableIndex = 0;                      // items held, over all stacks
 
   [[nodiscard]] bool IsEmpty() const { return pickableIndex <= 0; }
   // Learns the kind if new, then answers whether one more fits.

@@ -26,13 +26,16 @@ class InventoryManager : public engine::Component {
 
   [[nodiscard]] bool IsInteractable() const;
   [[nodiscard]] bool IsInventoryEmpty() const { return _inventoryVisible.IsInventoryEmpty(); }
-  [[nodiscard]] engine::Object* ReturnStackPoint() const { return _inventoryVisible.ReturnStackPoint(); }
+  [[nodiscard]] engine::Object* ReturnStackPoint() const {
+    return _inventoryVisible.ReturnStackPoint();
+  }
   void ChangeHeightOffset(float val) { _inventoryVisible.ChangeRowColumnHeight(val); }
   void IncrementHeightCount() { ++_inventoryVisible._rowColumnHeight.HeightCount; }
 
   void AddPickable(Pickables::Pickable* pickable);
   [[nodiscard]] bool CanTakePickable(Pools::PickablePoolerSO* pool);
-  // The top item of `p`'s kind; a visible item taken plays the pick-up sound (nothing taken, no sound).
+  // The top item of `p`'s kind; a visible item taken plays the pick-up sound (nothing taken, no
+  // sound).
   [[nodiscard]] bool TakePickable(Pools::PickablePoolerSO* p, Pickables::Pickable*& pickable);
   [[nodiscard]] bool ContainsPickable(Pools::PickablePoolerSO* poolerSO) const;
   [[nodiscard]] bool TakeRandomInvisiblePickable(Pickables::Pickable*& pickable);

@@ -21,8 +21,8 @@ class SeedSlot;
 class Pickable : public engine::Component {
  public:
   Pickables::PickableData* _pickableData = nullptr;
-  engine::Vec3 _defaultLocalScale{1.f};  // the local scale when the object was made
-  bool isPickableSeed = false;           // a pod that grows on a tree
+  engine::Vec3 _defaultLocalScale{1.f};           // the local scale when the object was made
+  bool isPickableSeed = false;                    // a pod that grows on a tree
   std::shared_ptr<Pickables::SeedSlot> SeedSlot;  // the tree slot it hangs in, if any
   Pickables::PickableTypes PickableTypes = Pickables::PickableTypes::COCAOSEED;
   ::PickableOffsetSO* PickableOffsetSo = nullptr;

@@ -15,8 +15,8 @@ class PickableProduct : public engine::Component {
  public:
   engine::Ref<engine::Rigidbody> rb;
   engine::Ref<engine::Collider> col;
-  float delay = 0.f;                   // seconds from enable to the push
-  bool isSpawnerProduct = false;       // push along world -z instead of along -right
+  float delay = 0.f;                  // seconds from enable to the push
+  bool isSpawnerProduct = false;      // push along world -z instead of along -right
   engine::Vec3 initialRotation{0.f};  // Euler degrees, taken on creation
 
   // Kinematic body, collider off: the product is about to ride a carrier's pile.

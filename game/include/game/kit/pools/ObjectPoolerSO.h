@@ -23,8 +23,8 @@ void RejectClone(engine::Object& clone, const std::string& poolName);
 template <class T>
 class ObjectPoolerSO : public engine::DataAsset {
  public:
-  int _maxSize = 0;               // idle objects kept: at most _maxSize + 1
-  engine::TemplateRef _behaviour;  // copied when the queue is empty
+  int _maxSize = 0;                  // idle objects kept: at most _maxSize + 1
+  engine::TemplateRef _behaviour;    // copied when the queue is empty
   PooledQueue<T> pooledObjectQueue;  // run time only; empty until the first put-back
 
   // An active object: the oldest idle one, or a new copy of the template. Null only when the

@@ -20,8 +20,10 @@ class PooledQueue {
   [[nodiscard]] T* Dequeue() {
     while (head_ < items_.size()) {
       T* t = Live(items_[head_++]);
-      if (head_ == items_.size()) Clear();
-      else if (head_ >= kCompactAt && head_ * 2 >= items_.size()) Compact();
+      if (head_ == items_.size())
+        Clear();
+      else if (head_ >= kCompactAt && head_ * 2 >= items_.size())
+        Compact();
       if (t) return t;
     }
     Clear();

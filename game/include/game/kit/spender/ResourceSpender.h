@@ -17,9 +17,9 @@ namespace Tillwork {
 class ResourceSpender : public engine::Component {
  public:
   std::vector<ResourceSpenderData> _resourceSpenderDatas;  // each pool at most once
-  int _visualFeedbackSpawnRate = 0;  // units spent per coin visual (0 to 100)
-  float _jumpHeight = 0.f;           // jump power of a coin visual, world units
-  float _jumpDuration = 0.f;         // seconds
+  int _visualFeedbackSpawnRate = 0;                        // units spent per coin visual (0 to 100)
+  float _jumpHeight = 0.f;    // jump power of a coin visual, world units
+  float _jumpDuration = 0.f;  // seconds
   // Built from the table on creation; a handful of entries, so a flat list.
   std::vector<std::pair<Pools::PickableResourcePoolerSO*, DataAssets::SaveableRuntimeIntVariable*>>
       _spendableResources;

@@ -23,13 +23,13 @@ class ResourceSpender;
 // works no more. Leaving pauses the payment and keeps what was paid. See Unlocker.cpp.
 class Unlocker : public engine::Component {
  public:
-  engine::Event<> _onUnlocked;  // listeners in data open what the zone guards
+  engine::Event<> _onUnlocked;                    // listeners in data open what the zone guards
   engine::Ref<engine::Label> _resourceCountText;  // the amount still to pay
   engine::Ref<engine::Image> _progressBar;        // fill: the paid share
   Pools::PickableResourcePoolerSO* _neededResource = nullptr;
   engine::Ease _spendingEase = engine::kDefaultEase;
-  float _spendingSpeed = 0.f;  // seconds to pay the whole price (0 to 100)
-  int _requiredResource = 0;   // the price, > 0
+  float _spendingSpeed = 0.f;                       // seconds to pay the whole price (0 to 100)
+  int _requiredResource = 0;                        // the price, > 0
   engine::Ref<InventoryManager> _inventoryManager;  // the carrier inside; none when nobody is
   engine::Ref<ResourceSpender> _resourceSpender;    // its spender, once recognised as a payer
   engine::Tween _spendingTween;                     // the running count-up
@@ -45,8 +45,8 @@ class Unlocker : public engine::Component {
   // `_shortColor` for `_shortSeconds`, then the remaining amount again.
   std::string _shortFormat = "-{}";
   engine::Vec4 _shortColor{0.72f, 0.09f, 0.07f, 1.f};  // dark enough to read on the cream floor
-  float _shortSeconds = 1.2f;    // how long the missing amount shows
-  float _shakeSeconds = 0.4f;    // the shake, within that time
+  float _shortSeconds = 1.2f;                          // how long the missing amount shows
+  float _shakeSeconds = 0.4f;                          // the shake, within that time
   float _shakeDistance = 0.15f;  // world units to each side at the start of the shake
   // The paying tick, the sound board's spend clip on a pooled player: at most one every this
   // many seconds while coins go in, so a long payment ticks rather than drones.
@@ -96,8 +96,8 @@ class Unlocker : public engine::Component {
   // last payer recognised in the zone.
   engine::Ref<ResourceSpender> lookedAt_;
   bool showsCannotPay_ = false;
-  float priceX_ = 0.f;            // the label's own local x while it shakes
-  double lastTick_ = -1e9;        // game time of the last paying tick
+  float priceX_ = 0.f;      // the label's own local x while it shakes
+  double lastTick_ = -1e9;  // game time of the last paying tick
   engine::Tween shakeTween_;
   engine::RoutineHandle shortCall_;
 };

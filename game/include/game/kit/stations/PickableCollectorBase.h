@@ -36,7 +36,8 @@ class PickableCollectorBase : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 
   // The station's exchange with one carrier, as a timed routine.
-  [[nodiscard]] virtual engine::Routine CollectFromPlayer(engine::Ref<InventoryManager> inventoryManager) = 0;
+  [[nodiscard]] virtual engine::Routine CollectFromPlayer(
+      engine::Ref<InventoryManager> inventoryManager) = 0;
   // The kind of the items handed out from spawnedPickables.
   [[nodiscard]] virtual Pools::PickablePoolerSO* GetPool() = 0;
 
@@ -45,7 +46,8 @@ class PickableCollectorBase : public engine::Component {
   [[nodiscard]] int PileCount() const { return static_cast<int>(spawnedPickables.size()); }
 
  protected:
-  // An organised jump of `pickableItem` to cell `index` of this station's grid laid from `pivotPoint`.
+  // An organised jump of `pickableItem` to cell `index` of this station's grid laid from
+  // `pivotPoint`.
   void JumpOrganized(Pickables::Pickable& pickableItem, engine::Object& pivotPoint, int index);
   // The same, starting from `prepos` (see ArcadeIdleHelper::JumpOrganizedPrePositionSet).
   void JumpOrganizedPrePos(Pickables::Pickable& pickableItem, engine::Object& pivotPoint, int index,
@@ -53,7 +55,8 @@ class PickableCollectorBase : public engine::Component {
   // Jumps `item` onto spawnedPickables (cell = the pile's size) and pushes it.
   void PushToPile(Pickables::Pickable& item, engine::Object& pivotPoint);
   // Takes an item from `pool`, sets it at this station with no rotation and pushes it onto the
-  // pile laid from `pivotPoint` (from the station itself when null). Nothing when the pool gives none.
+  // pile laid from `pivotPoint` (from the station itself when null). Nothing when the pool gives
+  // none.
   void SpawnOntoPile(Pools::PickablePoolerSO* pool, engine::Object* pivotPoint);
 };
 

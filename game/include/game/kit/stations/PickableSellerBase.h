@@ -34,13 +34,14 @@ class PickablePoolerSO;
 // killed its tweens); a throw that does not land still credits its value, so no sale is lost.
 class PickableSellerBase : public engine::Component {
  public:
-  static constexpr size_t kKindCount = static_cast<size_t>(Pickables::PickableTypes::MMCHOCOLATE) + 1;
+  static constexpr size_t kKindCount =
+      static_cast<size_t>(Pickables::PickableTypes::MMCHOCOLATE) + 1;
 
   DataAssets::SaveableRuntimeIntVariable* IncomeResource = nullptr;  // credited by the text seller
-  float _jumpDuration = 0.4f;  // seconds, of the throw onto the zone
-  float _jumpHeight = 1.f;     // height of that throw's hop
-  float _sellRate = 4.f;       // items taken per second; must be > 0
-  engine::RoutineHandle _cor;  // the sell routine of the last carrier to enter
+  float _jumpDuration = 0.4f;    // seconds, of the throw onto the zone
+  float _jumpHeight = 1.f;       // height of that throw's hop
+  float _sellRate = 4.f;         // items taken per second; must be > 0
+  engine::RoutineHandle _cor;    // the sell routine of the last carrier to enter
   engine::Wait _waitForSeconds;  // 1 / _sellRate, made once on creation
   // The kinds bought, tried in this order; empty: whatever the carrier holds.
   std::vector<Pools::PickablePoolerSO*> _buys;

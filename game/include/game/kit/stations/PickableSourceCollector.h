@@ -12,9 +12,10 @@ class PickableCollectorBase;
 // per `_pickTime` seconds; employees take one item through AI_Collect.
 class PickableSourceCollector : public engine::Component {
  public:
-  engine::Ref<PickableCollectorBase> _pickableCollectorBase;  // the station whose pile is handed out
-  float _pickTime = 0.f;          // seconds of pause after each item handed out (0 to 20)
-  engine::Wait _waitForSeconds;   // _pickTime as it was on creation
+  engine::Ref<PickableCollectorBase>
+      _pickableCollectorBase;    // the station whose pile is handed out
+  float _pickTime = 0.f;         // seconds of pause after each item handed out (0 to 20)
+  engine::Wait _waitForSeconds;  // _pickTime as it was on creation
   engine::Ref<InventoryManager> _inventoryManager;  // unused by every operation
   engine::RoutineHandle _collectRoutine;            // the give routine of the last carrier to enter
 

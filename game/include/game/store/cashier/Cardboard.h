@@ -17,8 +17,8 @@ class Cardboard : public engine::Component {
  public:
   using SlotList = std::vector<engine::Ref<ShelfSlot>>;
 
-  SlotList slotsInBox;                  // the list in use for the current packing
-  engine::Vec3 scalToCome{1.f};         // full scale, reached by the opening tween
+  SlotList slotsInBox;           // the list in use for the current packing
+  engine::Vec3 scalToCome{1.f};  // full scale, reached by the opening tween
   SlotList CocaoSeeds;
   SlotList MMChocolate;
   SlotList FERREROROCHER;

@@ -16,7 +16,8 @@ class CashierMoneySpawner : public Tillwork::PickableCollectorBase {
   void SpawnXAmount(int x);
   [[nodiscard]] Tillwork::Pools::PickablePoolerSO* GetPool() override { return _poolerSO; }
   // Takes nothing: waits one frame and ends.
-  [[nodiscard]] engine::Routine CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
+  [[nodiscard]] engine::Routine CollectFromPlayer(
+      engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
 
   void Awake() override;
 };

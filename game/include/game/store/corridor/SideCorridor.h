@@ -22,7 +22,7 @@ class SideCorridor : public engine::Component {
  public:
   Tillwork::LevelGeneration::LevelGenerator* generator = nullptr;  // the asset database's
   engine::Ref<engine::Object> arrivalPoint;        // where the player lands in the corridor
-  engine::Vec3 storeFloorPoint{0.f};              // where the player comes back to (world)
+  engine::Vec3 storeFloorPoint{0.f};               // where the player comes back to (world)
   engine::Ref<engine::FollowCamera> followCamera;  // unclamped while the corridor stands
 
   int visits = 0;  // run time

@@ -47,8 +47,8 @@ class Customer : public engine::Component {
   int32_t amountToCollect = 0;
   engine::Action<> OnArrivedCashier;
 
-  static constexpr float kShelfReachDistance = 2.f;   // world units
-  static constexpr float kLineReachDistance = 0.5f;   // world units
+  static constexpr float kShelfReachDistance = 2.f;  // world units
+  static constexpr float kLineReachDistance = 0.5f;  // world units
   static constexpr int32_t kMaxItems = 5;
 
   // Tweens the animator's "WalkSpeed" from its value now to `value` over `duration` seconds,
@@ -59,8 +59,8 @@ class Customer : public engine::Component {
   // Packs the items into `cardboard`, pays on `cashierMoneySpawner`, hands the box over and walks
   // out; ends with the customer's removal. Started by the cashier, on the cashier, tied to this
   // customer (Routine::TiedTo), so that it ends where it waits if the customer goes first.
-  [[nodiscard]] engine::Routine DoPackageItems(engine::Ref<Cardboard> cardboard,
-                                               engine::Ref<CashierMoneySpawner> cashierMoneySpawner);
+  [[nodiscard]] engine::Routine DoPackageItems(
+      engine::Ref<Cardboard> cardboard, engine::Ref<CashierMoneySpawner> cashierMoneySpawner);
 
   void Start() override;
   void Update() override;

@@ -4,5 +4,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-// Declares the customers' types (states, carrier types, the customer, its manager) to the data files.
+// Declares the customers' types (states, carrier types, the customer, its manager) to the data
+// files.
 void RegisterCustomerTypes(engine::TypeRegistry& registry);

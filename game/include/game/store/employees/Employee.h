@@ -42,19 +42,20 @@ class PickableTreeSpawner;
 
 class Employee : public engine::Component {
  public:
-  ::EmployeeState EmployeeState = ::EmployeeState::WAIT;  // designer's note, not read
+  ::EmployeeState EmployeeState = ::EmployeeState::WAIT;         // designer's note, not read
   ::DeliveryState DeliveryState = ::DeliveryState::MARKETSHELF;  // designer's note, not read
-  std::vector<engine::Ref<PickableTreeSpawner>> treeObjects;  // active trees, in search order
-  std::vector<engine::Ref<MarketShelf>> marketShelves;        // active shelves, in search order
-  std::vector<engine::Ref<Factory>> Factories;                // active factories, in search order
-  engine::Ref<engine::NavMeshAgent> agent;  // walks the employee; set in the template
-  engine::Ref<engine::Animator> animator;   // float "WalkSpeed"; set in the template
-  bool HasFoundJob = false;                 // set whenever a job is found; not read
-  JobTypes assignedJob = JobTypes::NONE;    // NONE while searching
-  engine::Ref<Tillwork::InventoryManager> _inventoryManager;  // the carried stack; set in the template
-  Tillwork::Pools::PickablePoolerSO* cocaoPod = nullptr;      // shared asset: the pods' pool
+  std::vector<engine::Ref<PickableTreeSpawner>> treeObjects;     // active trees, in search order
+  std::vector<engine::Ref<MarketShelf>> marketShelves;           // active shelves, in search order
+  std::vector<engine::Ref<Factory>> Factories;  // active factories, in search order
+  engine::Ref<engine::NavMeshAgent> agent;      // walks the employee; set in the template
+  engine::Ref<engine::Animator> animator;       // float "WalkSpeed"; set in the template
+  bool HasFoundJob = false;                     // set whenever a job is found; not read
+  JobTypes assignedJob = JobTypes::NONE;        // NONE while searching
+  engine::Ref<Tillwork::InventoryManager>
+      _inventoryManager;                                  // the carried stack; set in the template
+  Tillwork::Pools::PickablePoolerSO* cocaoPod = nullptr;  // shared asset: the pods' pool
   engine::Ref<PickableTreeSpawner> jobAssignedTree;
-  engine::Ref<MarketShelf> jobAssignedShelf;        // not used by the loop
+  engine::Ref<MarketShelf> jobAssignedShelf;  // not used by the loop
   engine::Ref<Factory> jobAssignedFactory;
   engine::Ref<engine::Object> deliverDestination;  // not used by the loop
   engine::Ref<Factory> chocolateFactory;  // the last factory in list order whose input is cocaoPod

@@ -14,8 +14,8 @@ class PickableCollectorStockpiler;
 class Factory : public engine::Component {
  public:
   engine::Ref<Tillwork::Pickables::PickableCollectorStockpiler> _pickableCollectorStockpiler;
-  engine::Ref<MarketShelf> MarketShelfToGo;               // where employees carry the outputs
-  engine::Ref<engine::Object> FactoryCollectTransform;    // where employees collect and deliver
+  engine::Ref<MarketShelf> MarketShelfToGo;             // where employees carry the outputs
+  engine::Ref<engine::Object> FactoryCollectTransform;  // where employees collect and deliver
 
   // One conversion at the outlet (the stockpiler's ModifyInstantiate).
   void ModifyItem();

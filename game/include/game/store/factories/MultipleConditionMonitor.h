@@ -18,7 +18,8 @@ class PickableCollectorMultipleCondition;
 // needed; after a production, the recipe's counts again.
 class MultipleConditionMonitor : public engine::Component {
  public:
-  engine::Ref<PickableCollectorMultipleCondition> _pickableCollectorMultipleCondition;  // from the parents when empty
+  engine::Ref<PickableCollectorMultipleCondition>
+      _pickableCollectorMultipleCondition;                  // from the parents when empty
   std::vector<engine::Ref<engine::Label>> _itemCountTexts;  // one per recipe pair, in its order
   std::vector<std::pair<Pools::PickablePoolerSO*, engine::Ref<engine::Label>>> _pickableMonitors;
 

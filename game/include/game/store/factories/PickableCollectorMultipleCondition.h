@@ -28,14 +28,14 @@ class PickableCollectorMultipleCondition : public PickableCollectorBase {
  public:
   // After each intake: the kind taken and its remaining count. Raised only with listeners.
   engine::Action<Pools::PickablePoolerSO*, int> Collected;
-  engine::Action<> Produced;  // after each output
+  engine::Action<> Produced;                                     // after each output
   PickableCollectorMultipleConditionRuleset* Ruleset = nullptr;  // shared asset: the recipe
-  engine::Ref<engine::Object> _modifiedStockpilePoint;          // unused
-  engine::Ref<engine::Object> UnmodifyTransform;                // entry of CHOCALATEPACKAGE items
-  engine::Ref<engine::Object> UnmodifyTransformSecondProduct;   // entry of HAZELNUT items
-  engine::Ref<engine::Object> ModifyTransform;                  // where each output appears
-  engine::AudioClip* produceSound = nullptr;  // an output made; shared asset, optional
-  engine::Ref<engine::Animator> machineAnimator;                // carries the bool "canProduce"
+  engine::Ref<engine::Object> _modifiedStockpilePoint;           // unused
+  engine::Ref<engine::Object> UnmodifyTransform;                 // entry of CHOCALATEPACKAGE items
+  engine::Ref<engine::Object> UnmodifyTransformSecondProduct;    // entry of HAZELNUT items
+  engine::Ref<engine::Object> ModifyTransform;                   // where each output appears
+  engine::AudioClip* produceSound = nullptr;      // an output made; shared asset, optional
+  engine::Ref<engine::Animator> machineAnimator;  // carries the bool "canProduce"
   float _stockpileEveryXSec = 0.f;  // seconds from an intake to "canProduce" on (0 to 20)
   float _jumpHeight = 0.f;          // unused (0 to 20)
   // Remaining count per kind, in ruleset order.
@@ -57,7 +57,8 @@ class PickableCollectorMultipleCondition : public PickableCollectorBase {
   void ProduceOutput();
   void ResetNeededResources();
   // The first kind, in ruleset order, still needed and held by the carrier.
-  [[nodiscard]] bool GetNeededPickable(const InventoryManager& inventory, Pools::PickablePoolerSO*& pool) const;
+  [[nodiscard]] bool GetNeededPickable(const InventoryManager& inventory,
+                                       Pools::PickablePoolerSO*& pool) const;
   // The remaining count of `pool`; 0 for a kind the recipe does not list.
   [[nodiscard]] int32_t Remaining(const Pools::PickablePoolerSO* pool) const;
 

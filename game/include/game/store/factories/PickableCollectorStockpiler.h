@@ -34,14 +34,14 @@ class PickableCollectorStockpiler : public PickableCollectorBase, public IUpgrad
   PickableCollectorStockpilerRuleset* _ruleset = nullptr;  // shared asset: input and output kinds
   engine::Ref<engine::Object> _modifiedStockpilePoint;     // the outlet; pivot of the output pile
   engine::Ref<engine::Object> _unmodifiedStockpilePoint;   // pivot of the input pile
-  float _modifyingTimePerItem = 0.f;      // seconds from an intake to "canProduce" on (0 to 10)
-  float _stockpileEveryXSec = 0.f;        // seconds, at least, between two intakes
-  engine::Ref<engine::Object> modifyMovePos;   // where a consumed input jumps before it vanishes
+  float _modifyingTimePerItem = 0.f;          // seconds from an intake to "canProduce" on (0 to 10)
+  float _stockpileEveryXSec = 0.f;            // seconds, at least, between two intakes
+  engine::Ref<engine::Object> modifyMovePos;  // where a consumed input jumps before it vanishes
   engine::Ref<engine::Object> modifiedMovePos;  // where an output of ModifyItem starts its jump
   float stopMachineAfterXSeconds = 0.f;  // seconds from an empty input pile to "canProduce" off
   engine::Ref<engine::Animator> machineAnimator;  // carries the bool "canProduce"
   engine::Ref<engine::Label> factoryCapacityTxt;  // "waiting/capacity"; optional
-  engine::AudioClip* dropSound = nullptr;     // an input taken onto the pile; shared asset, optional
+  engine::AudioClip* dropSound = nullptr;  // an input taken onto the pile; shared asset, optional
   engine::AudioClip* produceSound = nullptr;  // an output made; shared asset, optional
   // Inputs taken and not yet converted, last in first out (back() is the top).
   std::vector<engine::Ref<Pickable>> _unmodifiedItems;

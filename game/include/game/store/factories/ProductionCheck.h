@@ -32,4 +32,5 @@ bool Has(const engine::Object& o) {
 // A time for a message: "1.5 s", without trailing zeros.
 [[nodiscard]] std::string SecondsText(float s);
 
-[[nodiscard]] std::string ProductionFault(const engine::Animator* animator, std::span<const ProductionCall> calls);
+[[nodiscard]] std::string ProductionFault(const engine::Animator* animator,
+                                          std::span<const ProductionCall> calls);

@@ -16,7 +16,7 @@ class MarketShelf : public PickableMarketShelfBase {
  public:
   Tillwork::Pools::PickablePoolerSO* neededPickablePool = nullptr;  // employees match this kind
   engine::Ref<engine::Label> shelfStockUI;                          // the stock text, optional
-  int32_t totalShelvesInMarket = 0;                                 // the number of slots, at the first frame
+  int32_t totalShelvesInMarket = 0;  // the number of slots, at the first frame
 
   static constexpr float kPlaceSeconds = 0.5f;  // flight of an item into its slot
 

@@ -24,13 +24,13 @@ class PickablePoolerSO;
 // objects on creation.
 class PickableMarketShelfBase : public engine::Component {
  public:
-  float _sellRate = 1.f;                                          // transfers per second (> 0)
+  float _sellRate = 1.f;                                        // transfers per second (> 0)
   Tillwork::Pools::PickablePoolerSO* pickableToSend = nullptr;  // the kind taken from carriers
   engine::AudioClip* dropSound = nullptr;  // a product placed on the shelf; shared asset, optional
-  engine::RoutineHandle _cor;                                     // the transfer routine started last
-  std::vector<engine::Ref<ShelfSlot>> ShelfSlots;                 // fill and empty order
-  int32_t MaximumCapacityOfShelf = 0;                             // the number of slots, set on creation
-  int32_t currentCapacityOfShelf = 0;                             // items placed and not yet handed out
+  engine::RoutineHandle _cor;              // the transfer routine started last
+  std::vector<engine::Ref<ShelfSlot>> ShelfSlots;  // fill and empty order
+  int32_t MaximumCapacityOfShelf = 0;              // the number of slots, set on creation
+  int32_t currentCapacityOfShelf = 0;              // items placed and not yet handed out
   std::string marketShelfPng;  // name of the product's picture, for customers' thought bubbles
 
   void Awake() override;

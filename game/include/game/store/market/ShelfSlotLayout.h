@@ -23,11 +23,11 @@ class ShelfSlotLayout : public engine::Component {
  public:
   static constexpr int32_t kMaxSlots = 64;
 
-  int32_t slotCount = 0;                           // 1 to kMaxSlots
-  int32_t slotRows = 1;                            // 1 to slotCount
-  engine::Vec3 slotSpacing{1.f, 0.f, 1.f};         // world units: in a row (x); row to row (y, z)
-  engine::Vec3 slotCenter{0.f, 0.f, 0.f};          // the grid's middle, local to this object
-  engine::TemplateRef slotTemplate;                // each slot's look; none: a bare slot object
+  int32_t slotCount = 0;                    // 1 to kMaxSlots
+  int32_t slotRows = 1;                     // 1 to slotCount
+  engine::Vec3 slotSpacing{1.f, 0.f, 1.f};  // world units: in a row (x); row to row (y, z)
+  engine::Vec3 slotCenter{0.f, 0.f, 0.f};   // the grid's middle, local to this object
+  engine::TemplateRef slotTemplate;         // each slot's look; none: a bare slot object
 
   // Makes the slot objects, once; the shelf calls it on creation, before it lists its slots.
   // A template copy without a ShelfSlot gets one.

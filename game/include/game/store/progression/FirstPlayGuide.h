@@ -47,11 +47,11 @@ class FirstPlayGuide : public engine::Component {
   static constexpr const char* kDoneKey = "FirstPlayGuideDone";
 
   // Scene references; all owned by their objects.
-  engine::Ref<::UnlockerManager> UnlockerManager;      // the chain; its zone 0 is the goal
-  engine::Ref<Tillwork::InventoryManager> player;      // whose pile is read (its spender: the money)
-  std::vector<engine::Ref<PickableTreeSpawner>> trees;  // where pods are picked
-  engine::Ref<MarketShelf> podShelf;                   // where pods are stocked
-  engine::Ref<::Cashier> cashier;                      // where customers are served
+  engine::Ref<::UnlockerManager> UnlockerManager;  // the chain; its zone 0 is the goal
+  engine::Ref<Tillwork::InventoryManager> player;  // whose pile is read (its spender: the money)
+  std::vector<engine::Ref<PickableTreeSpawner>> trees;       // where pods are picked
+  engine::Ref<MarketShelf> podShelf;                         // where pods are stocked
+  engine::Ref<::Cashier> cashier;                            // where customers are served
   engine::Ref<Tillwork::PickableSourceCollector> moneyZone;  // where the counter's money is taken
   engine::Ref<engine::Object> marker;  // the world marker, moved over the step's place
   engine::Ref<engine::Object> panel;   // the interface line's panel, shown while a step is at hand

@@ -15,8 +15,8 @@
 class UnlockerManager : public Singleton<UnlockerManager> {
  public:
   static constexpr const char* kIndexKey = "UnlockerIndex";
-  static constexpr int kGuidedZones = 3;           // the guide shows for zones 0, 1 and 2
-  static constexpr float kNextVisitDelay = 1.5f;   // seconds from the first visit to the second
+  static constexpr int kGuidedZones = 3;          // the guide shows for zones 0, 1 and 2
+  static constexpr float kNextVisitDelay = 1.5f;  // seconds from the first visit to the second
 
   std::vector<engine::Ref<Tillwork::Unlocker>> Unlockers;  // the chain, in unlock order
   int unlockIndex = 0;  // zones unlocked so far, also the index of the current zone

@@ -8,7 +8,7 @@
 namespace engine {
 class Animator;
 class Label;
-}
+}  // namespace engine
 
 // A source that puts out one cookie at each production moment of its animation, up to
 // kMaxWaiting on its pile; an output zone (a PickableSourceCollector) hands them out. Cookies
@@ -31,7 +31,8 @@ class CookieMachine : public Tillwork::PickableCollectorBase {
 
   [[nodiscard]] Tillwork::Pools::PickablePoolerSO* GetPool() override { return _poolerSO; }
   // Moves nothing: waits one frame and ends (cookies leave through the output zone).
-  [[nodiscard]] engine::Routine CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
+  [[nodiscard]] engine::Routine CollectFromPlayer(
+      engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
 
   void Awake() override;
   void Update() override;

@@ -15,7 +15,7 @@ class StepOver : public engine::Component {
   static constexpr float kSeconds = 0.5f;  // of a swell or a shrink
   static constexpr float kSwell = 0.2f;    // share of x and z added by a swell
 
-  engine::Vec3 localScale{1.f};             // the local scale on creation
+  engine::Vec3 localScale{1.f};                   // the local scale on creation
   engine::Ref<engine::BoxCollider> _boxCollider;  // the pad's own box, made a trigger on creation
 
   void Awake() override;

@@ -19,7 +19,8 @@ class TrashCollector : public Tillwork::PickableCollectorBase {
   engine::Ref<engine::Object> _unmodifiedStockpilePoint;  // the pivot of the bin's grid
 
   // One pass: one item of each accepted kind the carrier holds, then a frame's wait.
-  [[nodiscard]] engine::Routine CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
+  [[nodiscard]] engine::Routine CollectFromPlayer(
+      engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
   // The bin hands nothing out: no pool.
   [[nodiscard]] Tillwork::Pools::PickablePoolerSO* GetPool() override { return nullptr; }
 

@@ -16,7 +16,7 @@ class PickableTreeCollector : public engine::Component {
   float _pickTime = 0.f;         // seconds of pause after each pod (0 to 20)
   engine::Wait _waitForSeconds;  // _pickTime as it was on creation
   engine::Ref<Tillwork::InventoryManager> _inventoryManager;  // unused by every operation
-  engine::RoutineHandle _collectRoutine;                      // the routine of the last carrier to enter
+  engine::RoutineHandle _collectRoutine;  // the routine of the last carrier to enter
 
   void Awake() override;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -17,10 +17,11 @@ class PickableTreeSpawner : public Tillwork::PickableCollectorBase {
  public:
   Tillwork::Pools::PickablePoolerSO* _poolerSO = nullptr;  // the kind that grows
   engine::Ref<engine::Object> _stackingPoint;              // read by no step of the tree
-  std::vector<std::shared_ptr<Tillwork::Pickables::SeedSlot>> seedSpawnerPositions;  // in registration order
+  std::vector<std::shared_ptr<Tillwork::Pickables::SeedSlot>>
+      seedSpawnerPositions;       // in registration order
   float _oreExtractionSec = 0.f;  // seconds of growth time of one pod (0 to 30)
   engine::Ref<PickableTreeCollector> _pickableTreeCollector;  // the collection zone, a child
-  float _currentTimer = 0.f;         // seconds of growth counted so far
+  float _currentTimer = 0.f;                                  // seconds of growth counted so far
   int32_t _workSpeedMultiplier = 0;  // divides the growth time by (this + 1); nothing raises it
   bool isCocaoSeed = false;          // employees work only at trees where this is set
 
@@ -28,7 +29,8 @@ class PickableTreeSpawner : public Tillwork::PickableCollectorBase {
 
   [[nodiscard]] Tillwork::Pools::PickablePoolerSO* GetPool() override { return _poolerSO; }
   // Moves nothing: waits one frame and ends (pods leave through the collection zone).
-  [[nodiscard]] engine::Routine CollectFromPlayer(engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
+  [[nodiscard]] engine::Routine CollectFromPlayer(
+      engine::Ref<Tillwork::InventoryManager> inventoryManager) override;
 
   [[nodiscard]] bool HasUncollectedSeeds() const;
   // The first free slot in list order, or null.

@@ -24,7 +24,9 @@ class UpgradeHR : public UpgradeBase {
   [[nodiscard]] const UpgradeSpec* Specs() const override { return kSpecs; }
 
   // What every employee gets from the levels: speed added to its template's, extra layers.
-  [[nodiscard]] float EmployeeSpeedBonus() const { return static_cast<float>(upgradeOneLevel - 1) * kSpeedPerLevel; }
+  [[nodiscard]] float EmployeeSpeedBonus() const {
+    return static_cast<float>(upgradeOneLevel - 1) * kSpeedPerLevel;
+  }
   [[nodiscard]] int EmployeeExtraLayers() const { return upgradeTwoLevel - 1; }
   [[nodiscard]] int Hired() const { return _hired; }
 
@@ -35,6 +37,6 @@ class UpgradeHR : public UpgradeBase {
  private:
   void Hire();
   void ApplyToEmployees();
-  int _hired = 0;  // employees made by this station
+  int _hired = 0;                             // employees made by this station
   std::vector<::Employee*> employeeScratch_;  // kept so that applying the levels allocates once
 };

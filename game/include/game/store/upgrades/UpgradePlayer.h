@@ -14,9 +14,9 @@ class UpgradePlayer : public UpgradeBase {
   static constexpr int kSellValuePerLevel = 5;
   static const UpgradeSpec kSpecs[3];
 
-  Tillwork::DataAssets::MovementDataSO* _movementDataSo = nullptr;       // shared asset, not owned
-  engine::Ref<Tillwork::InventoryManager> _inventoryManager;              // the player's
-  std::vector<Tillwork::Pickables::PickableData*> IncomeDatas;           // shared assets, not owned
+  Tillwork::DataAssets::MovementDataSO* _movementDataSo = nullptr;  // shared asset, not owned
+  engine::Ref<Tillwork::InventoryManager> _inventoryManager;        // the player's
+  std::vector<Tillwork::Pickables::PickableData*> IncomeDatas;      // shared assets, not owned
 
   void Awake() override;
   void ApplyEffects() override;
