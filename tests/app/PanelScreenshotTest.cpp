@@ -1,11 +1,6 @@
 // The interface panels in the window: the start-up cover before and after the interface scene
 // has loaded, and the tutorial hand before the first touch, photographed under a virtual X server.
 #include <gtest/gtest.h>
-// A private copy of the PNG reader: the test binary links no stb library.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,43 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "support/Picture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using cs_test::Picture;
 using cs_test::Quoted;
+using cs_test::Rgb;
 using cs_test::Slurp;
-
-struct Rgb {
-  float r = 0.f, g = 0.f, b = 0.f;  // 0..1
-};
 
 constexpr Rgb kCoverBrown{0.36f, 0.21f, 0.13f};
 constexpr Rgb kCream{1.f, 0.97f, 0.9f};
 constexpr Rgb kHand{1.f, 0.86f, 0.72f};
-
-bool Near(Rgb a, Rgb b, float tolerance) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < tolerance;
-}
-
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  // (x, y) in pixels from the top-left.
-  [[nodiscard]] Rgb At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-    return {rgb[i] / 255.f, rgb[i + 1] / 255.f, rgb[i + 2] / 255.f};
-  }
-  // Pixels near `colour` in the box [x0, x1) × [y0, y1).
-  [[nodiscard]] int Count(Rgb colour, int x0, int y0, int x1, int y1,
-                          float tolerance = 0.12f) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += Near(At(x, y), colour, tolerance) ? 1 : 0;
-    return n;
-  }
-};
 
 class PanelScreenshotTest : public ::testing::Test {
  protected:
@@ -86,12 +58,10 @@ class PanelScreenshotTest : public ::testing::Test {
       return false;
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
-    int channels = 0;
-    uint8_t* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &channels, 3);
-    EXPECT_NE(data, nullptr) << "not a PNG";
-    if (!data) return false;
-    pic.rgb.assign(data, data + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 3);
-    stbi_image_free(data);
+    std::string why;
+    const bool png = cs_test::LoadPng(shot, pic, why);
+    EXPECT_TRUE(png) << "not a PNG: " << why;
+    if (!png) return false;
     EXPECT_EQ(pic.w, 540);
     EXPECT_EQ(pic.h, 960);
     return pic.w == 540 && pic.h == 960;

@@ -1,11 +1,6 @@
 // The window front end: the program under a virtual X server with a scripted drag,
 // photographed and looked at.
 #include <gtest/gtest.h>
-// A private copy of the PNG reader: the test binary links no stb library.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,19 +15,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Picture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using cs_test::Picture;
 using cs_test::Quoted;
+using cs_test::Rgb;
 using cs_test::Slurp;
 using cs_test::Spill;
 using Json = nlohmann::json;
-
-struct Rgb {
-  float r = 0.f, g = 0.f, b = 0.f;  // 0..1
-};
 
 Rgb ColourField(const Json& holder, Rgb fallback) {
   if (!holder.contains("color") || !holder["color"].is_array() || holder["color"].size() < 3)
@@ -106,26 +100,6 @@ float ChromaDistance(Rgb a, Rgb b) {
   return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  // (x, y) in pixels from the top-left.
-  [[nodiscard]] Rgb At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-    return {rgb[i] / 255.f, rgb[i + 1] / 255.f, rgb[i + 2] / 255.f};
-  }
-  [[nodiscard]] Rgb Mean(int cx, int cy, int half) const {
-    Rgb m;
-    int n = 0;
-    for (int y = cy - half; y <= cy + half; ++y)
-      for (int x = cx - half; x <= cx + half; ++x) {
-        const Rgb c = At(x, y);
-        m.r += c.r, m.g += c.g, m.b += c.b, ++n;
-      }
-    return {m.r / n, m.g / n, m.b / n};
-  }
-};
-
 // The level's start: the first touch starts it (about 2.7 s in), the finger goes down in the
 // lower middle at 3 s and drags right; the picture is taken at 4 s with the finger still down,
 // so the player walks and the joystick shows under the finger.
@@ -173,11 +147,8 @@ TEST_F(WindowScreenshotTest, TheFrameShowsFloorPlayerAndJoystick) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << err;
 
   Picture pic;
-  int channels = 0;
-  uint8_t* data = stbi_load((dir_ / "shot.png").c_str(), &pic.w, &pic.h, &channels, 3);
-  ASSERT_NE(data, nullptr) << "not a PNG: " << stbi_failure_reason();
-  pic.rgb.assign(data, data + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 3);
-  stbi_image_free(data);
+  std::string why;
+  ASSERT_TRUE(cs_test::LoadPng(dir_ / "shot.png", pic, why)) << "not a PNG: " << why;
   ASSERT_EQ(pic.w, 540);
   ASSERT_EQ(pic.h, 960);
 
