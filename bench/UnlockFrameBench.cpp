@@ -39,7 +39,9 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double Max(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) {
+  return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
 
 void RunUnlocks(benchmark::State& state, bool offMainThread) {
   engine::Log::SetLevel("warning");

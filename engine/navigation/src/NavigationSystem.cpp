@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "NavMeshImpl.h"
@@ -212,12 +213,16 @@ void NavigationSystem::Impl::Start(uint64_t swapFrame) {
   job.swapFrame = swapFrame;
   job.result.reset();
   inFlight = true;
-  job.thread = std::thread([j = &job] { j->Run(); });
+  try {
+    job.thread = std::thread([j = &job] { j->Run(); });
+  } catch (const std::system_error&) {
+    job.Run();  // no thread to be had: baked here, still put in at its frame
+  }
 }
 
 // The swap frame: waits for the worker if need be and puts its mesh in.
 void NavigationSystem::Impl::Finish() {
-  job.thread.join();
+  if (job.thread.joinable()) job.thread.join();
   inFlight = false;
   Install(std::move(job.result), job.error, job.input.TriangleCount() > 0);
   if (!followUp) return;
