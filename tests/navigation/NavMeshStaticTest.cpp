@@ -102,7 +102,8 @@ TEST_F(NavMeshStaticTest, ActivatingAnObstacleBakesAgainAndAgentsGoRound) {
   const int bakes = nav.BakeCount();
   wallObject->SetActive(true);  // an unlock opens two things in one frame
   post->SetActive(true);
-  world.Step(kFrame);
+  world.Step(kFrame);  // sees them; the worker bakes
+  for (int i = 0; i < engine::NavigationSystem::kBakeSwapFrames; ++i) world.Step(kFrame);
   EXPECT_EQ(nav.BakeCount(), bakes + 1);
   EXPECT_TRUE(agent->HasPath());
   EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::Complete);
@@ -126,6 +127,7 @@ TEST_F(NavMeshStaticTest, ActivatingAnObstacleBakesAgainAndAgentsGoRound) {
   world.Destroy(wallObject);
   world.Step(kFrame);
   world.Step(kFrame);
+  for (int i = 0; i < engine::NavigationSystem::kBakeSwapFrames; ++i) world.Step(kFrame);
   ASSERT_EQ(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path), NavMeshPathStatus::Complete);
   EXPECT_NEAR(path.Length(), 12.f, 0.05f);
 }
@@ -149,12 +151,87 @@ TEST_F(NavMeshStaticTest, ChildrenCountWithTheirOwnSettingWhenTheyHaveOne) {
 
   // Without children, the pad's own box counts, and the block still does (its own marker).
   pad->GetComponent<NavMeshStatic>()->includeChildren = false;
-  nav.RequestBake();
-  world.Step(kFrame);
+  for (int i = 0; i <= engine::NavigationSystem::kBakeSwapFrames; ++i) world.Step(kFrame);
   ASSERT_EQ(nav.CalculatePath({-3, 0.1f, -6}, {3, 0.1f, -6}, path), NavMeshPathStatus::Complete);
   EXPECT_FALSE(Crosses(path, block->GetTransform().Position(), {1, 2, 4}));
   ASSERT_TRUE(nav.SamplePosition({0, 0.3f, 6}, &onStep));
   EXPECT_NEAR(onStep.y, 0.f, 0.06f);  // the floor: the step is no longer baked
+}
+
+// The system looks at the colliders only when one may have come or gone; what changes the set it
+// bakes still bakes again in the next frame, and what does not, does not.
+TEST(NavMeshStaticChangeTest, WhatChangesTheBakedSetBakesAgainAndNothingElseDoes) {
+  struct Scene {
+    engine::World world;
+    engine::NavigationSystem& nav = engine::NavigationSystem::Of(world);
+    Object* machine = nullptr;
+    Object* part = nullptr;
+    Object* loose = nullptr;
+    Scene() {
+      nav.SetBakeOffMainThread(false);  // the bake count tells at once
+      nav.ExtraGeometry().AddBox({0, -0.1f, 0}, {20, 0.2f, 20}, true);
+      machine = world.CreateObject("Machine");
+      machine->GetTransform().SetPosition({0, 1, 0});
+      machine->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+      machine->AddComponent<NavMeshStatic>();
+      part = world.CreateObject("Part", machine);
+      part->GetTransform().SetLocalPosition({2, 0, 0});
+      part->AddComponent<BoxCollider>()->SetSize({1, 2, 1});
+      loose = world.CreateObject("Loose");  // no NavMeshStatic above it
+      loose->AddComponent<BoxCollider>();
+      world.Step(kFrame);
+    }
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Scene&);
+    bool bakes;
+  };
+  const Case cases[] = {
+      {"part's collider disabled",
+       [](Scene& s) { s.part->GetComponent<BoxCollider>()->SetEnabled(false); }, true},
+      {"part's collider made a trigger",
+       [](Scene& s) { s.part->GetComponent<BoxCollider>()->SetTrigger(true); }, true},
+      {"part's collider destroyed",
+       [](Scene& s) { s.world.Destroy(s.part->GetComponent<BoxCollider>()); }, true},
+      {"part deactivated", [](Scene& s) { s.part->SetActive(false); }, true},
+      {"a second collider on the part",
+       [](Scene& s) {
+         s.part->AddComponent<BoxCollider>()->SetCenter({0, 0, 1});
+       },
+       true},
+      {"a new child with a collider",
+       [](Scene& s) { s.world.CreateObject("Extra", s.machine)->AddComponent<BoxCollider>(); },
+       true},
+      {"the machine made ground",
+       [](Scene& s) { s.machine->GetComponent<NavMeshStatic>()->walkable = true; }, true},
+      {"children left out",
+       [](Scene& s) { s.machine->GetComponent<NavMeshStatic>()->includeChildren = false; }, true},
+      {"a trigger zone under the machine",
+       [](Scene& s) {
+         s.world.CreateObject("Zone", s.machine)->AddComponent<BoxCollider>()->SetTrigger(true);
+       },
+       false},
+      {"a loose collider disabled",
+       [](Scene& s) { s.loose->GetComponent<BoxCollider>()->SetEnabled(false); }, false},
+      {"the machine moved",
+       [](Scene& s) {
+         s.machine->GetTransform().SetPosition({3, 1, 3});
+       },
+       false},
+      {"nothing", [](Scene&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    const int bakes = s.nav.BakeCount();
+    c.change(s);
+    s.world.Step(kFrame);
+    s.world.Step(kFrame);  // a destroyed component goes at the end of its frame
+    EXPECT_EQ(s.nav.BakeCount(), bakes + (c.bakes ? 1 : 0));
+    for (int i = 0; i < 5; ++i) s.world.Step(kFrame);
+    EXPECT_EQ(s.nav.BakeCount(), bakes + (c.bakes ? 1 : 0));  // once
+  }
 }
 
 TEST(NavigationDataTest, AScenesStaticsAndAgentsComeFromData) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "NavMeshImpl.h"
 #include "engine/Log.h"
@@ -50,11 +53,33 @@ void VisitColliders(const Object& o, bool root, bool includeChildren,
   for (const auto& child : o.Children()) VisitColliders(*child, false, true, scratch, visit);
 }
 
+// A bake off the main thread. Its input is copied on the main thread when the change is seen,
+// so the worker reads nothing of the scene; its mesh is taken on the main thread at `swapFrame`.
+struct BakeJob {
+  NavMeshGeometry input;
+  NavMeshBuildSettings settings;
+  std::function<void()> hook;  // the test hook, copied so that the worker owns what it runs
+  uint64_t swapFrame = 0;
+  std::unique_ptr<NavMesh> result;
+  std::string error;
+  std::thread thread;
+
+  void Run() {
+    if (hook) hook();
+    error.clear();
+    result = input.TriangleCount() > 0 ? NavMesh::Bake(input, settings, &error) : nullptr;
+  }
+};
+
 }  // namespace
 
 struct NavigationSystem::Impl {
   Impl(NavigationSystem& s, World& w) : sys(s), world(w) {}
-  ~Impl() { dtFreeCrowd(crowd); }
+  ~Impl() {
+    // A bake in flight is waited for: the worker owns nothing it could leave behind.
+    if (job.thread.joinable()) job.thread.join();
+    dtFreeCrowd(crowd);
+  }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
@@ -67,8 +92,14 @@ struct NavigationSystem::Impl {
     return a.hasPath_ && !a.stopped_ && !a.arrived_;
   }
 
+  [[nodiscard]] bool InputMayHaveChanged() const;
   uint64_t Signature();
+  void Capture(NavMeshGeometry& into);
   void Bake();
+  void BakeLater();
+  void Start(uint64_t swapFrame);
+  void Finish();
+  void Install(std::unique_ptr<NavMesh> baked, const std::string& error, bool hadInput);
   void RebuildCrowd(int capacity);
   void Join(NavMeshAgent& a);
   void Join(NavMeshObstacle& o);
@@ -90,15 +121,37 @@ struct NavigationSystem::Impl {
   int members = 0;  // agents in the crowd
   std::vector<NavMeshStatic*> statics;
   std::vector<Collider*> scratch;
-  NavMeshGeometry input;  // reused by each bake
+  NavMeshGeometry input;  // reused by each bake made in the frame
   uint64_t signature = 0;
+  uint64_t colliderClock = ~uint64_t{0};  // Collider::MembershipClock() at the last look
   bool bakedThisFrame = false;
+  uint64_t frame = 0;  // frames begun
+  BakeJob job;
+  bool inFlight = false;
+  NavMeshGeometry queued;  // the latest input seen while a bake was in flight
+  bool followUp = false;
 };
 
-// A hash of the colliders the next bake would take, in hierarchy order.
+// Whether the colliders the next bake would take may differ from the last bake's: a collider
+// joined or left physics somewhere (enabled, disabled, activated, created, destroyed, made
+// trigger or solid), or a static's settings changed. Statics joining or leaving mark the system
+// dirty themselves. Moving colliders, or re-parenting live ones, is not seen, as moving never was.
+bool NavigationSystem::Impl::InputMayHaveChanged() const {
+  if (Collider::MembershipClock() != colliderClock) return true;
+  for (const NavMeshStatic* s : statics)
+    if (s->walkable != s->seenWalkable_ || s->includeChildren != s->seenIncludeChildren_)
+      return true;
+  return false;
+}
+
+// A hash of the colliders the next bake would take, in hierarchy order. What it saw counts as
+// seen: InputMayHaveChanged stays false until something else happens.
 uint64_t NavigationSystem::Impl::Signature() {
   uint64_t hash = kHashSeed;
+  colliderClock = Collider::MembershipClock();
   for (NavMeshStatic* s : statics) {
+    s->seenWalkable_ = s->walkable;
+    s->seenIncludeChildren_ = s->includeChildren;
     auto visit = [&](Collider& c) {
       Mix(hash, (uint64_t{c.Id().generation} << 32) | c.Id().index);
       Mix(hash, s->walkable ? 1 : 2);
@@ -108,30 +161,88 @@ uint64_t NavigationSystem::Impl::Signature() {
   return hash;
 }
 
-void NavigationSystem::Impl::Bake() {
-  input.Clear();
-  input.Append(sys.extra_);
+// The bake input as the colliders stand now, and its signature, so that the change is not seen
+// again.
+void NavigationSystem::Impl::Capture(NavMeshGeometry& into) {
+  into.Clear();
+  into.Append(sys.extra_);
   uint64_t hash = kHashSeed;
   for (NavMeshStatic* s : statics) {
+    s->seenWalkable_ = s->walkable;
+    s->seenIncludeChildren_ = s->includeChildren;
     auto visit = [&](Collider& c) {
-      c.AppendWorldGeometry(input.xyz, input.triangles);
-      input.MarkAppended(s->walkable);
+      c.AppendWorldGeometry(into.xyz, into.triangles);
+      into.MarkAppended(s->walkable);
       Mix(hash, (uint64_t{c.Id().generation} << 32) | c.Id().index);
       Mix(hash, s->walkable ? 1 : 2);
     };
     VisitColliders(s->GetObject(), true, s->includeChildren, scratch, visit);
   }
   signature = hash;
+  colliderClock = Collider::MembershipClock();
   sys.dirty_ = false;
   bakedThisFrame = true;
-  ++sys.bakeCount_;
-  sys.bakeError_.clear();
+}
 
+// In the frame: the first mesh (nothing to walk on meanwhile), or the input changed while there
+// is no mesh.
+void NavigationSystem::Impl::Bake() {
+  Capture(input);
+  std::string error;
   std::unique_ptr<NavMesh> baked;
-  if (input.TriangleCount() > 0) {
-    baked = NavMesh::Bake(input, sys.settings_, &sys.bakeError_);
-    if (!baked) Log::Warning("navigation: no walkable mesh: " + sys.bakeError_);
+  if (input.TriangleCount() > 0) baked = NavMesh::Bake(input, sys.settings_, &error);
+  Install(std::move(baked), error, input.TriangleCount() > 0);
+}
+
+// Off the main thread while agents walk the old mesh; the new one comes in kBakeSwapFrames frames
+// after this one, whatever the worker's speed. A change while a bake runs is kept (the latest
+// wins) and baked when that bake is in.
+void NavigationSystem::Impl::BakeLater() {
+  Capture(queued);
+  if (inFlight) {
+    followUp = true;
+    return;
   }
+  Start(frame + kBakeSwapFrames);
+}
+
+void NavigationSystem::Impl::Start(uint64_t swapFrame) {
+  std::swap(job.input, queued);
+  job.settings = sys.settings_;
+  job.hook = sys.workerHook_;
+  job.swapFrame = swapFrame;
+  job.result.reset();
+  inFlight = true;
+  try {
+    job.thread = std::thread([j = &job] { j->Run(); });
+  } catch (const std::system_error&) {
+    job.Run();  // no thread to be had: baked here, still put in at its frame
+  }
+}
+
+// The swap frame: waits for the worker if need be and puts its mesh in.
+void NavigationSystem::Impl::Finish() {
+  if (job.thread.joinable()) job.thread.join();
+  inFlight = false;
+  Install(std::move(job.result), job.error, job.input.TriangleCount() > 0);
+  if (!followUp) return;
+  followUp = false;
+  if (sys.mesh_) {
+    Start(frame + kBakeSwapFrames);
+    return;
+  }
+  std::swap(input, queued);
+  std::string error;
+  std::unique_ptr<NavMesh> baked;
+  if (input.TriangleCount() > 0) baked = NavMesh::Bake(input, sys.settings_, &error);
+  Install(std::move(baked), error, input.TriangleCount() > 0);
+}
+
+void NavigationSystem::Impl::Install(std::unique_ptr<NavMesh> baked, const std::string& error,
+                                     bool hadInput) {
+  ++sys.bakeCount_;
+  sys.bakeError_ = hadInput ? error : std::string();
+  if (hadInput && !baked) Log::Warning("navigation: no walkable mesh: " + sys.bakeError_);
   // The crowd moves to the new mesh before the old one goes.
   std::unique_ptr<NavMesh> old = std::move(sys.mesh_);
   sys.mesh_ = std::move(baked);
@@ -445,14 +556,26 @@ void NavigationSystem::SetSettings(const NavMeshBuildSettings& settings) {
 }
 
 bool NavigationSystem::EnsureBaked() {
-  if (dirty_ && !impl_->bakedThisFrame) impl_->Bake();
+  Impl& m = *impl_;
+  if (dirty_ && !m.bakedThisFrame) {
+    if (m.inFlight || (mesh_ && offMainThread_))
+      m.BakeLater();
+    else
+      m.Bake();
+  }
   return mesh_ != nullptr;
 }
 
+bool NavigationSystem::BakeInFlight() const { return impl_->inFlight; }
+
 void NavigationSystem::OnFrameBegin() {
   Impl& m = *impl_;
+  ++m.frame;
   m.bakedThisFrame = false;
-  if (dirty_ || m.Signature() != m.signature) m.Bake();
+  if (m.inFlight && m.frame >= m.job.swapFrame) m.Finish();
+  // The colliders are hashed only when one may have come or gone.
+  if (!dirty_ && m.InputMayHaveChanged() && m.Signature() != m.signature) dirty_ = true;
+  EnsureBaked();
   if (!m.crowd) return;
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) m.Join(*a);

@@ -11,12 +11,17 @@ namespace engine {
 Collider::~Collider() {
   // Normally OnDisable has taken it out already.
   if (physics_) physics_->Internal().RemoveCollider(*this);
+  ++membershipClock_;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(GetWorld()).Internal().AddCollider(*this); }
+void Collider::OnEnable() {
+  PhysicsWorld::Of(GetWorld()).Internal().AddCollider(*this);
+  ++membershipClock_;
+}
 
 void Collider::OnDisable() {
   if (physics_) physics_->Internal().RemoveCollider(*this);
+  ++membershipClock_;
 }
 
 void Collider::SetCenter(const Vec3& center) {
@@ -27,6 +32,7 @@ void Collider::SetCenter(const Vec3& center) {
 void Collider::SetTrigger(bool trigger) {
   if (trigger == isTrigger_) return;
   isTrigger_ = trigger;
+  ++membershipClock_;
   // A different kind of participant: it leaves and comes back (pairs start afresh).
   if (PhysicsWorld* p = physics_) {
     p->Internal().RemoveCollider(*this);

@@ -23,6 +23,9 @@ class NavMeshStatic : public Component {
   friend class NavigationSystem;
   NavigationSystem* system_ = nullptr;
   int slot_ = -1;  // in the system's list while enabled
+  // The settings as the last look at the input found them: a change means a new bake.
+  bool seenWalkable_ = false;
+  bool seenIncludeChildren_ = true;
 };
 
 }  // namespace engine

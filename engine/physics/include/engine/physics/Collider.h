@@ -36,6 +36,10 @@ class Collider : public Component {
   [[nodiscard]] Rigidbody* AttachedRigidbody() const;
   // Whether the physics world currently holds this collider.
   [[nodiscard]] bool InSimulation() const { return physics_ != nullptr; }
+  // One clock shared by all colliders, ticked whenever one joins or leaves a physics world or
+  // turns trigger or solid: systems that read which colliders exist (navigation) look again
+  // only when it has moved.
+  [[nodiscard]] static uint64_t MembershipClock() { return membershipClock_; }
 
   // World-space triangles of the shape (spheres and capsules approximated), appended: three
   // floats per vertex, three indices per triangle into the vertices, counter-clockwise seen
@@ -56,6 +60,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
 
+  inline static uint64_t membershipClock_ = 0;
   Vec3 center_{0.f};
   bool isTrigger_ = false;
   PhysicsWorld* physics_ = nullptr;  // set while in the simulation
