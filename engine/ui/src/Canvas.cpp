@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "engine/Object.h"
@@ -9,6 +10,8 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuild.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIRect.h"
@@ -68,23 +71,158 @@ Rect Canvas::LocalRect() const {
 void Canvas::Place() {
   if (!IsScreenSpace()) return;
   Transform& t = GetTransform();
-  t.SetPosition(Vec3(0.f));
-  t.SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
+  // Written only when they differ: a write counts as a move for whoever watches the stamps.
+  // (Under a parent the world place is worked out through it: always written.)
+  const bool root = GetObject().Parent() == nullptr;
+  if (!root || t.LocalPosition() != Vec3(0.f)) t.SetPosition(Vec3(0.f));
+  if (!root || t.LocalRotation() != Quat(1.f, 0.f, 0.f, 0.f))
+    t.SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
   const float s = ScaleFactor();
   const Vec3 above =
       GetObject().Parent() ? GetObject().Parent()->GetTransform().LossyScale() : Vec3(1.f);
   auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
-  t.SetLocalScale({div(s, above.x), div(s, above.y), div(s, above.z)});
+  const Vec3 scale{div(s, above.x), div(s, above.y), div(s, above.z)};
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
 }
 
 void Canvas::Awake() { Place(); }
 
-void Canvas::LateUpdate() { UpdateLayout(); }
+// A pass is a function of what the record holds: when the objects still match a record that a
+// pass left unchanged (a fixed point), another pass would change nothing, and is skipped. A
+// record is trusted only once a pass over it has left it as it was, since one pass may not settle
+// everything (an element moved through its transform settles on the pass after).
+void Canvas::LateUpdate() {
+  Place();
+  const Rect rect = LocalRect();
+  const bool same = recorded_ && rect.min == recordedRect_.min && rect.size == recordedRect_.size &&
+                    MatchesRecord();
+  if (same && settled_) return;
+  LayoutRebuild(GetObject());
+  SyncTree(GetObject(), rect);
+  settled_ = same && MatchesRecord();
+  if (!settled_) {
+    recordedRect_ = rect;
+    Record();
+  }
+}
 
 void Canvas::UpdateLayout() {
   Place();
   LayoutRebuild(GetObject());
   SyncTree(GetObject(), LocalRect());
+  settled_ = false;  // what was written before the call is not known to be settled
+}
+
+void Canvas::ReadPart(const Component& c, RecordedPart& part) {
+  auto& v = part.values;
+  switch (part.kind) {
+    case PartKind::Rect: {
+      const auto& r = static_cast<const UIRect&>(c);
+      const Vec3 local = r.GetTransform().LocalPosition();
+      v = {r.anchorMin.x,
+           r.anchorMin.y,
+           r.anchorMax.x,
+           r.anchorMax.y,
+           r.pivot.x,
+           r.pivot.y,
+           r.anchoredPosition.x,
+           r.anchoredPosition.y,
+           r.sizeDelta.x,
+           r.sizeDelta.y,
+           local.x,
+           local.y};
+      return;
+    }
+    case PartKind::Group: {
+      const auto& g = static_cast<const LayoutGroup&>(c);
+      v = {g.Enabled() ? 1.f : 0.f,
+           static_cast<float>(g.direction),
+           g.paddingLeft,
+           g.paddingRight,
+           g.paddingTop,
+           g.paddingBottom,
+           g.spacing,
+           static_cast<float>(g.childAlignment),
+           static_cast<float>(g.childControlWidth) + 2.f * static_cast<float>(g.childControlHeight),
+           static_cast<float>(g.childForceExpandWidth) +
+               2.f * static_cast<float>(g.childForceExpandHeight),
+           0.f,
+           0.f};
+      return;
+    }
+    case PartKind::Element: {
+      const auto& e = static_cast<const LayoutElement&>(c);
+      v = {e.Enabled() ? 1.f : 0.f,
+           e.ignoreLayout ? 1.f : 0.f,
+           e.minWidth,
+           e.minHeight,
+           e.preferredWidth,
+           e.preferredHeight,
+           e.flexibleWidth,
+           e.flexibleHeight,
+           0.f,
+           0.f,
+           0.f,
+           0.f};
+      return;
+    }
+    case PartKind::Other:
+      return;
+  }
+}
+
+void Canvas::Record() {
+  recordedObjects_.clear();
+  recordedParts_.clear();
+  RecordObject(GetObject());
+  recorded_ = true;
+}
+
+void Canvas::RecordObject(const Object& o) {
+  const bool active = o.ActiveInHierarchy();
+  recordedObjects_.push_back({o.Id(), active, static_cast<uint32_t>(o.ChildCount()),
+                              static_cast<uint32_t>(o.Components().size())});
+  if (!active) return;  // a pass leaves an inactive subtree alone
+  for (const auto& c : o.Components()) {
+    RecordedPart part{c.get(), c->Id()};
+    if (dynamic_cast<const UIRect*>(c.get()))
+      part.kind = PartKind::Rect;
+    else if (dynamic_cast<const LayoutGroup*>(c.get()))
+      part.kind = PartKind::Group;
+    else if (dynamic_cast<const LayoutElement*>(c.get()))
+      part.kind = PartKind::Element;
+    ReadPart(*c, part);
+    recordedParts_.push_back(part);
+  }
+  for (const auto& child : o.Children()) RecordObject(*child);
+}
+
+bool Canvas::MatchesRecord() const {
+  size_t object = 0, part = 0;
+  return Matches(GetObject(), object, part) && object == recordedObjects_.size() &&
+         part == recordedParts_.size();
+}
+
+bool Canvas::Matches(const Object& o, size_t& object, size_t& part) const {
+  if (object >= recordedObjects_.size()) return false;
+  const RecordedObject& r = recordedObjects_[object++];
+  if (r.id != o.Id() || r.active != o.ActiveInHierarchy()) return false;
+  if (!r.active) return true;
+  if (r.children != o.ChildCount() || r.components != o.Components().size()) return false;
+  for (const auto& c : o.Components()) {
+    if (part >= recordedParts_.size()) return false;
+    const RecordedPart& recorded = recordedParts_[part++];
+    if (recorded.component != c.get() || recorded.id != c->Id()) return false;
+    if (recorded.kind == PartKind::Other) continue;
+    RecordedPart now{c.get(), c->Id(), recorded.kind};
+    ReadPart(*c, now);
+    // Bit for bit: a pass may tell 0 from -0.
+    if (std::memcmp(now.values.data(), recorded.values.data(), sizeof now.values) != 0)
+      return false;
+  }
+  for (const auto& child : o.Children())
+    if (!Matches(*child, object, part)) return false;
+  return true;
 }
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen, const Camera* camera) {
