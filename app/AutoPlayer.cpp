@@ -236,7 +236,6 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   gems_.reserve(64);
   hazards_.reserve(32);
   cooldowns_.reserve(16);
-  listsByType_.reserve(256);
   levelPanels_.reserve(2);
   scenesSeen_.reserve(8);
   generators_.reserve(2);
@@ -507,8 +506,12 @@ bool AutoPlayer::FindPlayer() {
 
 uint32_t AutoPlayer::ListsOf(const engine::Component& c) {
   // What dynamic_cast answers depends on the concrete type alone: asked once per type.
-  const std::type_index type(typeid(c));
-  if (const auto it = listsByType_.find(type); it != listsByType_.end()) return it->second;
+  const std::type_info& type = typeid(c);
+  // By the address of its type_info (hash_code hashes the name); a type with two addresses
+  // just takes two slots.
+  size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % kTypeSlots;
+  for (; listsByType_[slot].type; slot = (slot + 1) % kTypeSlots)
+    if (*listsByType_[slot].type == type) return listsByType_[slot].lists;
   auto* p = const_cast<engine::Component*>(&c);
   uint32_t lists = 0;
   const auto note = [&lists](bool is, ScanList list) {
@@ -527,7 +530,11 @@ uint32_t AutoPlayer::ListsOf(const engine::Component& c) {
   note(dynamic_cast<UpgradeBase*>(p) != nullptr, kStations);
   note(dynamic_cast<Gem*>(p) != nullptr, kGems);
   note(dynamic_cast<CorridorHazard*>(p) != nullptr, kHazards);
-  listsByType_.emplace(type, lists);
+  // Three quarters full at most, so that a probe ends soon; beyond that, asked every time.
+  if (typesKnown_ < kTypeSlots * 3 / 4) {
+    listsByType_[slot] = {&type, lists};
+    ++typesKnown_;
+  }
   return lists;
 }
 

@@ -2,8 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -388,7 +387,15 @@ class AutoPlayer {
   std::vector<Gem*> gems_;                // in the side corridor, each frame
   std::vector<CorridorHazard*> hazards_;  // in the side corridor, each frame
   std::vector<Cooldown> cooldowns_;
-  std::unordered_map<std::type_index, uint32_t> listsByType_;  // see ListsOf
+  // The lists of each concrete type met so far (see ListsOf): open addressing over a fixed
+  // table, so that a type met late (a zone's first station) allocates nothing.
+  struct TypeLists {
+    const std::type_info* type = nullptr;
+    uint32_t lists = 0;
+  };
+  static constexpr size_t kTypeSlots = 512;
+  std::array<TypeLists, kTypeSlots> listsByType_{};
+  size_t typesKnown_ = 0;
 
   // Looked up once per change rather than every frame: the level panels of the loaded scenes
   // (in scene order, inactive ones too; they come only with a scene), and the scenes they were

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -166,9 +167,31 @@ void Canvas::ReadPart(const Component& c, RecordedPart& part) {
            0.f};
       return;
     }
-    case PartKind::Other:
+    case PartKind::Canvas: {  // a canvas beneath gives its own rectangle to its children
+      const auto& canvas = static_cast<const Canvas&>(c);
+      const Rect rect = canvas.LocalRect();
+      v = {static_cast<float>(canvas.renderMode),
+           canvas.referenceResolution.x,
+           canvas.referenceResolution.y,
+           canvas.scaleFactor,
+           rect.min.x,
+           rect.min.y,
+           rect.size.x,
+           rect.size.y,
+           0.f,
+           0.f,
+           0.f,
+           0.f};
       return;
+    }
   }
+}
+
+uint64_t Canvas::ComponentList(const Object& o) {
+  uint64_t h = 0;
+  for (const auto& c : o.Components())
+    h = h * 0x100000001b3ull + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.get()));
+  return h;
 }
 
 void Canvas::Record() {
@@ -180,20 +203,27 @@ void Canvas::Record() {
 
 void Canvas::RecordObject(const Object& o) {
   const bool active = o.ActiveInHierarchy();
+  const size_t at = recordedObjects_.size();
   recordedObjects_.push_back({o.Id(), active, static_cast<uint32_t>(o.ChildCount()),
-                              static_cast<uint32_t>(o.Components().size())});
+                              static_cast<uint32_t>(o.Components().size()), 0, ComponentList(o)});
   if (!active) return;  // a pass leaves an inactive subtree alone
-  for (const auto& c : o.Components()) {
-    RecordedPart part{c.get(), c->Id()};
-    if (dynamic_cast<const UIRect*>(c.get()))
+  uint32_t parts = 0;
+  for (size_t i = 0; i < o.Components().size(); ++i) {
+    const Component* c = o.Components()[i].get();
+    RecordedPart part{c, c->Id(), static_cast<uint32_t>(i)};
+    if (dynamic_cast<const UIRect*>(c))
       part.kind = PartKind::Rect;
-    else if (dynamic_cast<const LayoutGroup*>(c.get()))
+    else if (dynamic_cast<const LayoutGroup*>(c))
       part.kind = PartKind::Group;
-    else if (dynamic_cast<const LayoutElement*>(c.get()))
+    else if (dynamic_cast<const LayoutElement*>(c))
       part.kind = PartKind::Element;
+    else if (!dynamic_cast<const Canvas*>(c))
+      continue;  // a pass never reads it
     ReadPart(*c, part);
     recordedParts_.push_back(part);
+    ++parts;
   }
+  recordedObjects_[at].parts = parts;
   for (const auto& child : o.Children()) RecordObject(*child);
 }
 
@@ -208,13 +238,16 @@ bool Canvas::Matches(const Object& o, size_t& object, size_t& part) const {
   const RecordedObject& r = recordedObjects_[object++];
   if (r.id != o.Id() || r.active != o.ActiveInHierarchy()) return false;
   if (!r.active) return true;
-  if (r.children != o.ChildCount() || r.components != o.Components().size()) return false;
-  for (const auto& c : o.Components()) {
-    if (part >= recordedParts_.size()) return false;
+  const auto& components = o.Components();
+  if (r.children != o.ChildCount() || r.components != components.size() ||
+      r.componentList != ComponentList(o) || part + r.parts > recordedParts_.size())
+    return false;
+  for (uint32_t k = 0; k < r.parts; ++k) {
     const RecordedPart& recorded = recordedParts_[part++];
-    if (recorded.component != c.get() || recorded.id != c->Id()) return false;
-    if (recorded.kind == PartKind::Other) continue;
-    RecordedPart now{c.get(), c->Id(), recorded.kind};
+    const Component* c = components[recorded.index].get();
+    // The handle too: a component made where a destroyed one was has the same address.
+    if (c != recorded.component || c->Id() != recorded.id) return false;
+    RecordedPart now{c, recorded.id, recorded.index, recorded.kind};
     ReadPart(*c, now);
     // Bit for bit: a pass may tell 0 from -0.
     if (std::memcmp(now.values.data(), recorded.values.data(), sizeof now.values) != 0)

@@ -91,21 +91,26 @@ class Canvas : public Component {
                           Vec2 screen, Object*& hit);
 
   // What a layout pass reads, as the last pass left it: the objects in depth-first order (an
-  // inactive one without its subtree), and every component of the active ones with the values
-  // the pass reads from it (rectangles, layout groups and elements).
+  // inactive one without its subtree), each with its list of components (their addresses, in
+  // order, folded into one number), and the components a pass reads (rectangles, layout groups
+  // and elements, canvases) with the values it reads from them.
   struct RecordedObject {
     HandleId id;
     bool active = false;
     uint32_t children = 0;
     uint32_t components = 0;
+    uint32_t parts = 0;  // of recordedParts_, in order
+    uint64_t componentList = 0;
   };
-  enum class PartKind : uint8_t { Other, Rect, Group, Element };
+  enum class PartKind : uint8_t { Canvas, Rect, Group, Element };
   struct RecordedPart {
     const Component* component = nullptr;
     HandleId id;
-    PartKind kind = PartKind::Other;
+    uint32_t index = 0;  // in its object's components
+    PartKind kind = PartKind::Canvas;
     std::array<float, 12> values{};
   };
+  [[nodiscard]] static uint64_t ComponentList(const Object& o);
   static void ReadPart(const Component& c, RecordedPart& part);
   void Record();
   void RecordObject(const Object& o);
