@@ -56,16 +56,25 @@ std::vector<Canvas*>& Scratch() {
 
 }  // namespace
 
+const Screen& Canvas::GetScreen() const {
+  if (screen_) return *screen_;
+  if (const Screen* s = GetWorld().GetSystem<Screen>()) {
+    screen_ = s;
+    return *s;
+  }
+  return Screen::Get(GetWorld());  // the default until the world has one
+}
+
 float Canvas::ScaleFactor() const {
   if (scaleFactor > 0.f) return scaleFactor;
   if (!IsScreenSpace()) return 1.f;
   const float reference =
       referenceResolution.y > 0.f ? referenceResolution.y : Screen::kDefaultHeight;
-  return Screen::Get(GetWorld()).Height() / reference;
+  return GetScreen().Height() / reference;
 }
 
 Rect Canvas::LocalRect() const {
-  if (IsScreenSpace()) return Rect{Vec2(0.f), Screen::Get(GetWorld()).Size() / ScaleFactor()};
+  if (IsScreenSpace()) return Rect{Vec2(0.f), GetScreen().Size() / ScaleFactor()};
   return Rect{-referenceResolution * 0.5f, referenceResolution};
 }
 

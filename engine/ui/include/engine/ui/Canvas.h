@@ -14,6 +14,7 @@ namespace engine {
 
 class Button;
 class Camera;
+class Screen;
 class World;
 
 enum class CanvasRenderMode : uint8_t {
@@ -84,6 +85,9 @@ class Canvas : public Component {
   friend class UIRect;
   // Screen space: puts the transform at the origin with the scale factor.
   void Place();
+  // The world's screen; the lookup is kept once the world has one (a system lives as long as
+  // its world).
+  [[nodiscard]] const Screen& GetScreen() const;
   // Brings every active element beneath `o` up to date, parents before children.
   static void SyncTree(Object& o, const Rect& parentRect);
   // Depth first in drawing order, so the last element hit is the topmost one.
@@ -124,7 +128,8 @@ class Canvas : public Component {
   std::vector<RecordedPart> recordedParts_;
   Rect recordedRect_;
   bool recorded_ = false;
-  bool settled_ = false;  // a pass over what is recorded changes nothing
+  bool settled_ = false;                    // a pass over what is recorded changes nothing
+  mutable const Screen* screen_ = nullptr;  // the world's; not owned
 };
 
 }  // namespace engine
