@@ -11,6 +11,8 @@
 #include <engine/Log.h>
 #include <engine/Object.h>
 #include <engine/Prefs.h>
+#include <engine/Scene.h>
+#include <engine/SceneManager.h>
 #include <engine/Transform.h>
 #include <engine/World.h>
 #include <engine/input/Input.h>
@@ -230,7 +232,13 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   sellers_.reserve(4);
   customers_.reserve(16);
   kinds_.reserve(16);
+  stations_.reserve(8);
+  gems_.reserve(64);
+  hazards_.reserve(32);
   cooldowns_.reserve(16);
+  levelPanels_.reserve(2);
+  scenesSeen_.reserve(8);
+  generators_.reserve(2);
   path_.corners.reserve(64);
   scratch_.corners.reserve(64);
 }
@@ -377,13 +385,8 @@ AutoPlayer::Phase AutoPlayer::NextPhase(double now) {
   endPanel_ = ShownEndPanel();
   if (endPanel_) return Phase::EndPanel;
   const Tillwork::LevelGeneration::LevelGenerator* corridor = nullptr;
-  {
-    thread_local std::vector<Tillwork::LevelGeneration::LevelGenerator*> generators;
-    generators.clear();
-    world_.Assets().FindAll(generators);
-    for (auto* g : generators)
-      if (g->HasLevel()) corridor = g;
-  }
+  for (auto* g : Generators())
+    if (g->HasLevel()) corridor = g;
   if (corridor) {
     if (std::holds_alternative<CorridorGoal>(
             goal_.what)) {  // arrived: the next visit is a while off
@@ -501,27 +504,115 @@ bool AutoPlayer::FindPlayer() {
   return false;
 }
 
+uint32_t AutoPlayer::ListsOf(const engine::Component& c) {
+  // What dynamic_cast answers depends on the concrete type alone: asked once per type.
+  const std::type_info& type = typeid(c);
+  // By the address of its type_info (hash_code hashes the name); a type with two addresses
+  // just takes two slots.
+  size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % kTypeSlots;
+  for (; listsByType_[slot].type; slot = (slot + 1) % kTypeSlots)
+    if (*listsByType_[slot].type == type) return listsByType_[slot].lists;
+  auto* p = const_cast<engine::Component*>(&c);
+  uint32_t lists = 0;
+  const auto note = [&lists](bool is, ScanList list) {
+    if (is) lists |= list;
+  };
+  note(dynamic_cast<PickableTreeSpawner*>(p) != nullptr, kTrees);
+  note(dynamic_cast<MarketShelf*>(p) != nullptr, kShelves);
+  note(dynamic_cast<Tillwork::PickableSourceCollector*>(p) != nullptr, kSources);
+  note(dynamic_cast<Cashier*>(p) != nullptr, kCashiers);
+  note(dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(p) != nullptr, kStockpilers);
+  note(dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(p) != nullptr,
+       kProducers);
+  note(dynamic_cast<TrashCollector*>(p) != nullptr, kBins);
+  note(dynamic_cast<Tillwork::PickableSellerBase*>(p) != nullptr, kSellers);
+  note(dynamic_cast<Customer*>(p) != nullptr, kCustomers);
+  note(dynamic_cast<UpgradeBase*>(p) != nullptr, kStations);
+  note(dynamic_cast<Gem*>(p) != nullptr, kGems);
+  note(dynamic_cast<CorridorHazard*>(p) != nullptr, kHazards);
+  // Three quarters full at most, so that a probe ends soon; beyond that, asked every time.
+  if (typesKnown_ < kTypeSlots * 3 / 4) {
+    listsByType_[slot] = {&type, lists};
+    ++typesKnown_;
+  }
+  return lists;
+}
+
+void AutoPlayer::ScanObject(const engine::Object& o, uint32_t lists) {
+  if (!o.ActiveInHierarchy()) return;  // as FindObjectsOfType: active objects only
+  for (const auto& component : o.Components()) {
+    engine::Component* c = component.get();
+    const uint32_t in = ListsOf(*c) & lists;
+    if (!in) continue;
+    // A component may belong in several lists; each keeps its own order.
+    if (in & kTrees) trees_.push_back(dynamic_cast<PickableTreeSpawner*>(c));
+    if (in & kShelves) shelves_.push_back(dynamic_cast<MarketShelf*>(c));
+    if (in & kSources) sources_.push_back(dynamic_cast<Tillwork::PickableSourceCollector*>(c));
+    if (in & kCashiers) cashiers_.push_back(dynamic_cast<Cashier*>(c));
+    if (in & kStockpilers)
+      stockpilers_.push_back(dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(c));
+    if (in & kProducers)
+      producers_.push_back(
+          dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(c));
+    if (in & kBins) bins_.push_back(dynamic_cast<TrashCollector*>(c));
+    if (in & kSellers) sellers_.push_back(dynamic_cast<Tillwork::PickableSellerBase*>(c));
+    if (in & kCustomers) customers_.push_back(dynamic_cast<Customer*>(c));
+    if (in & kStations) stations_.push_back(dynamic_cast<UpgradeBase*>(c));
+    if (in & kGems) gems_.push_back(dynamic_cast<Gem*>(c));
+    if (in & kHazards) hazards_.push_back(dynamic_cast<CorridorHazard*>(c));
+  }
+  for (const auto& child : o.Children()) ScanObject(*child, lists);
+}
+
+void AutoPlayer::Scan(uint32_t lists) {
+  if (lists & kTrees) trees_.clear();
+  if (lists & kShelves) shelves_.clear();
+  if (lists & kSources) sources_.clear();
+  if (lists & kCashiers) cashiers_.clear();
+  if (lists & kStockpilers) stockpilers_.clear();
+  if (lists & kProducers) producers_.clear();
+  if (lists & kBins) bins_.clear();
+  if (lists & kSellers) sellers_.clear();
+  if (lists & kCustomers) customers_.clear();
+  if (lists & kStations) stations_.clear();
+  if (lists & kGems) gems_.clear();
+  if (lists & kHazards) hazards_.clear();
+  const engine::SceneManager& scenes = world_.Scenes();
+  for (size_t i = 0; i < scenes.SceneCount(); ++i)
+    for (const auto& root : scenes.GetSceneAt(i)->Roots()) ScanObject(*root, lists);
+}
+
+bool AutoPlayer::ScenesChanged() {
+  const engine::SceneManager& scenes = world_.Scenes();
+  bool same = scenesKnown_ && scenesSeen_.size() == scenes.SceneCount();
+  for (size_t i = 0; same && i < scenes.SceneCount(); ++i)
+    same = scenesSeen_[i] == scenes.GetSceneAt(i)->Handle().id;
+  if (same) return false;
+  scenesSeen_.clear();
+  for (size_t i = 0; i < scenes.SceneCount(); ++i)
+    scenesSeen_.push_back(scenes.GetSceneAt(i)->Handle().id);
+  scenesKnown_ = true;
+  return true;
+}
+
+const std::vector<Tillwork::LevelGeneration::LevelGenerator*>& AutoPlayer::Generators() {
+  // The database only grows by loads (and shrinks back on a failed one): its size and last
+  // asset tell whether it changed.
+  const auto& all = world_.Assets().All();
+  const void* last = all.empty() ? nullptr : all.back().get();
+  if (!generatorsKnown_ || all.size() != assetsSeen_ || last != lastAssetSeen_) {
+    generators_.clear();
+    world_.Assets().FindAll(generators_);
+    assetsSeen_ = all.size();
+    lastAssetSeen_ = last;
+    generatorsKnown_ = true;
+  }
+  return generators_;
+}
+
 void AutoPlayer::Refresh() {
-  trees_.clear();
-  shelves_.clear();
-  sources_.clear();
-  cashiers_.clear();
-  world_.FindObjectsOfType<PickableTreeSpawner>(trees_);
-  world_.FindObjectsOfType<MarketShelf>(shelves_);
-  world_.FindObjectsOfType<Tillwork::PickableSourceCollector>(sources_);
-  world_.FindObjectsOfType<Cashier>(cashiers_);
-  stockpilers_.clear();
-  producers_.clear();
-  bins_.clear();
-  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
-  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
-  world_.FindObjectsOfType<TrashCollector>(bins_);
-  sellers_.clear();
-  world_.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers_);
-  customers_.clear();
-  world_.FindObjectsOfType<Customer>(customers_);
-  stations_.clear();
-  world_.FindObjectsOfType<UpgradeBase>(stations_);
+  Scan(kTrees | kShelves | kSources | kCashiers | kStockpilers | kProducers | kBins | kSellers |
+       kCustomers | kStations);
   // A station joins the watch once its stored levels are loaded: those were bought before.
   for (UpgradeBase* station : stations_) {
     const auto known = [station](const WatchedStation& w) { return w.station.Get() == station; };
@@ -1002,8 +1093,21 @@ bool AutoPlayer::TryCorridor(Goal& out) {
   return SetTarget(out, CorridorGoal{entrance});
 }
 
-const engine::Object* AutoPlayer::ShownEndPanel() const {
-  const LevelPanel* panel = world_.FindObjectOfType<LevelPanel>();
+const engine::Object* AutoPlayer::ShownEndPanel() {
+  // Level panels come with the scenes that hold them: looked up again when those change. The
+  // first whose object is active is the one a lookup of active objects finds.
+  if (ScenesChanged()) {
+    thread_local std::vector<LevelPanel*> found;
+    found.clear();
+    world_.FindObjectsOfType<LevelPanel>(found, true);
+    levelPanels_.assign(found.begin(), found.end());
+  }
+  const LevelPanel* panel = nullptr;
+  for (const engine::Ref<LevelPanel>& ref : levelPanels_)
+    if (const LevelPanel* p = ref.Get(); p && p->GetObject().ActiveInHierarchy()) {
+      panel = p;
+      break;
+    }
   if (!panel) return nullptr;
   for (const engine::Object* end : {panel->winPanel.Get(), panel->losePanel.Get()})
     if (end && end->ActiveInHierarchy()) return end;
@@ -1034,10 +1138,8 @@ bool AutoPlayer::CorridorStands(const Tillwork::LevelGeneration::LevelGenerator&
   engine::Vec3 target{0.f};
   bool found = false;
   {
-    thread_local std::vector<Gem*> gems;
-    gems.clear();
-    world_.FindObjectsOfType(gems);
-    for (const Gem* gem : gems) {
+    Scan(kGems);
+    for (const Gem* gem : gems_) {
       const engine::Vec3 p = gem->GetTransform().Position();
       if (p.z < at.z - 0.3f || std::abs(p.x - at.x) > 8.f) continue;
       if (!found || p.z < target.z) target = p;
@@ -1064,11 +1166,9 @@ void AutoPlayer::WalkCorridor() {
   // Round the first hazard on the way: sideways to its nearer free side first.
   engine::Vec2 direction{target.x - at.x, target.z - at.z};
   {
-    thread_local std::vector<CorridorHazard*> hazards;
-    hazards.clear();
-    world_.FindObjectsOfType(hazards);
+    Scan(kHazards);
     float nearest = 1e9f;
-    for (const CorridorHazard* hazard : hazards) {
+    for (const CorridorHazard* hazard : hazards_) {
       const engine::Collider* volume = TriggerOf(hazard->GetObject());
       if (!volume) continue;
       engine::Vec2 lo, hi;
@@ -1145,10 +1245,7 @@ bool AutoPlayer::Plan() {
 void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
   if (path_.corners.size() < 2) return;
   // Fresh lists: a plan may come frames after the last look.
-  stockpilers_.clear();
-  producers_.clear();
-  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorStockpiler>(stockpilers_);
-  world_.FindObjectsOfType<Tillwork::Pickables::PickableCollectorMultipleCondition>(producers_);
+  Scan(kStockpilers | kProducers);
   const engine::Vec3 from = path_.corners.front();
   const engine::Vec3 to = path_.corners.back();
   const auto avoid = [&](engine::Component& machine, bool takes) {
@@ -1197,8 +1294,7 @@ void AutoPlayer::AvoidIntakes(engine::NavigationSystem& nav) {
     if (avoid(*m, TakesCarried(*m))) return;
   for (auto* m : producers_)
     if (avoid(*m, TakesCarried(*m))) return;
-  sellers_.clear();
-  world_.FindObjectsOfType<Tillwork::PickableSellerBase>(sellers_);
+  Scan(kSellers);
   for (auto* s : sellers_)
     if (avoid(*s, BuysCarried(*s))) return;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -40,7 +41,10 @@ class PickablePoolerSO;
 }
 }  // namespace Tillwork
 class Cashier;
+class CorridorHazard;
 class Customer;
+class Gem;
+class LevelPanel;
 class MarketShelf;
 class ShopItem;
 class PickableTreeSpawner;
@@ -235,6 +239,31 @@ class AutoPlayer {
   // Finding things.
   bool FindPlayer();
   void Refresh();
+  // The scene lists, by bit: one walk of the loaded scenes fills every list named in `lists`
+  // (cleared first), each in the order World::FindObjectsOfType gives (active objects only).
+  enum ScanList : uint32_t {
+    kTrees = 1u << 0,
+    kShelves = 1u << 1,
+    kSources = 1u << 2,
+    kCashiers = 1u << 3,
+    kStockpilers = 1u << 4,
+    kProducers = 1u << 5,
+    kBins = 1u << 6,
+    kSellers = 1u << 7,
+    kCustomers = 1u << 8,
+    kStations = 1u << 9,
+    kGems = 1u << 10,
+    kHazards = 1u << 11,
+  };
+  void Scan(uint32_t lists);
+  void ScanObject(const engine::Object& o, uint32_t lists);
+  // The lists a component belongs in, learnt once per concrete type.
+  [[nodiscard]] uint32_t ListsOf(const engine::Component& c);
+  // The scenes loaded changed since the last call (a load, an unload, a reload).
+  [[nodiscard]] bool ScenesChanged();
+  // The level generators among the assets (the side corridor's), looked up again only when the
+  // asset database changed.
+  [[nodiscard]] const std::vector<Tillwork::LevelGeneration::LevelGenerator*>& Generators();
   [[nodiscard]] int32_t Money(const Tillwork::Unlocker& zone) const;
   [[nodiscard]] bool OnCooldown(const engine::Component* target) const;
 
@@ -265,7 +294,7 @@ class AutoPlayer {
   // The side corridor's entrance, once it is open and the last visit is kCorridorEvery ago.
   [[nodiscard]] bool TryCorridor(Goal& out);
   // The end panel shown, if any (the corridor's stage is over).
-  [[nodiscard]] const engine::Object* ShownEndPanel() const;
+  [[nodiscard]] const engine::Object* ShownEndPanel();
   void PressEndPanel(const engine::Object& end);
   // Inside the side corridor: where to walk (kept in corridorTarget_); false where there is
   // nothing to walk to and the stage goes on (the store's goals go on then).
@@ -355,7 +384,29 @@ class AutoPlayer {
   std::vector<Customer*> customers_;
   std::vector<Tillwork::Pools::PickablePoolerSO*> kinds_;  // every visible kind the stations name
   std::vector<UpgradeBase*> stations_;
+  std::vector<Gem*> gems_;                // in the side corridor, each frame
+  std::vector<CorridorHazard*> hazards_;  // in the side corridor, each frame
   std::vector<Cooldown> cooldowns_;
+  // The lists of each concrete type met so far (see ListsOf): open addressing over a fixed
+  // table, so that a type met late (a zone's first station) allocates nothing.
+  struct TypeLists {
+    const std::type_info* type = nullptr;
+    uint32_t lists = 0;
+  };
+  static constexpr size_t kTypeSlots = 512;
+  std::array<TypeLists, kTypeSlots> listsByType_{};
+  size_t typesKnown_ = 0;
+
+  // Looked up once per change rather than every frame: the level panels of the loaded scenes
+  // (in scene order, inactive ones too; they come only with a scene), and the scenes they were
+  // found in.
+  std::vector<engine::Ref<LevelPanel>> levelPanels_;
+  std::vector<uint32_t> scenesSeen_;  // scene handles, in load order
+  bool scenesKnown_ = false;
+  std::vector<Tillwork::LevelGeneration::LevelGenerator*> generators_;
+  size_t assetsSeen_ = 0;  // the database's asset count when generators_ was filled
+  const void* lastAssetSeen_ = nullptr;
+  bool generatorsKnown_ = false;
 
   Phase phase_ = Phase::NoPlayer;
   Goal goal_;

@@ -7,6 +7,8 @@
 
 #include <engine/Object.h>
 #include <engine/Prefs.h>
+#include <engine/Scene.h>
+#include <engine/SceneManager.h>
 #include <engine/World.h>
 
 #include "AutoPlayer.h"
@@ -71,6 +73,31 @@ TEST_F(AutoPlayerPhaseTest, EachPhaseComesWithItsCauseAndHandsBackToTheStore) {
   EXPECT_EQ(Frame(player), Phase::CameraVisit);
   joystick->GetObject().SetActive(true);
   EXPECT_EQ(Frame(player), Phase::Store);
+}
+
+// The level panels are looked up again when the scenes change: a panel that comes with a scene
+// loaded later is the one whose end panel is clicked.
+TEST_F(AutoPlayerPhaseTest, AnEndPanelOfASceneLoadedLaterIsSeen) {
+  AutoPlayer player(*world_);
+  Load();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Reaches(player, Phase::Store, 10.f));
+  LevelPanel* shipped = world_->FindObjectOfType<LevelPanel>();
+  ASSERT_NE(shipped, nullptr);
+  shipped->GetObject().SetActive(false);  // out of the way: the later one answers
+
+  engine::SceneManager& scenes = world_->Scenes();
+  const engine::SceneHandle before = scenes.ActiveScene()->Handle();
+  engine::Scene& extra = scenes.CreateScene("Extra");
+  ASSERT_TRUE(scenes.SetActiveScene(extra.Handle()));
+  engine::Object* holder = world_->CreateObject("Later Level Panel");
+  engine::Object* win = world_->CreateObject("Win", holder);
+  win->SetActive(false);
+  holder->AddComponent<LevelPanel>()->winPanel = win;
+  ASSERT_TRUE(scenes.SetActiveScene(before));
+  EXPECT_EQ(Frame(player), Phase::Store);
+  win->SetActive(true);
+  EXPECT_EQ(Frame(player), Phase::EndPanel);
 }
 
 // Standing at a tree is two goals: picking up what is ripe, and waiting for it to ripen. They

@@ -1,4 +1,6 @@
 // Layout groups: padding, spacing, preferred and flexible sizes, alignment, and when they apply.
+#include <functional>
+
 #include "UiFixture.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -94,6 +96,78 @@ TEST_F(LayoutTest, NestedGroupOffersItsContentAndCanvasKeepsLayoutCurrent) {
   world.Step(1.f / 60);
   ExpectRect(footer.ScreenRect(), {0, 290}, {200, 20});
   EXPECT_EQ(header.ScreenRect().min.y, 350);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The canvas's pass each frame is skipped while nothing it reads has changed: a settled
+// interface is not written at all, and each kind of change is still laid out by the next frame.
+TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
+  group.childForceExpandHeight = false;
+  engine::UIRect& a = Child("A", {-1, 50});
+  engine::UIRect& b = Child("B", {-1, 100});
+  engine::UIRect& free = Element("Free", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 300}, {10, 10});
+  const auto frames = [this](int n) {
+    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
+  };
+  frames(3);
+  const uint64_t stamp = a.GetTransform().WorldStamp();
+  frames(3);
+  EXPECT_EQ(a.GetTransform().WorldStamp(), stamp) << "a settled interface is left alone";
+
+  auto* aElement = a.GetObject().GetComponent<LayoutElement>();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> expect;
+  };
+  engine::UIRect* added = nullptr;
+  const Change changes[] = {
+      {"an element's preferred size", [&] { aElement->preferredHeight = 80; },
+       [&] {
+         ExpectRect(b.ScreenRect(), {0, 220}, {200, 100});
+       }},
+      {"a group's field", [&] { group.spacing = 10; },
+       [&] {
+         ExpectRect(b.ScreenRect(), {0, 210}, {200, 100});
+       }},
+      {"a rectangle's field",
+       [&] {
+         panel.sizeDelta = {300, 400};
+       },
+       [&] {
+         ExpectRect(b.ScreenRect(), {0, 210}, {300, 100});
+       }},
+      {"an element leaving the layout", [&] { aElement->ignoreLayout = true; },
+       [&] {
+         ExpectRect(b.ScreenRect(), {0, 300}, {300, 100});
+       }},
+      {"an active flag", [&] { b.GetObject().SetActive(false); }, [] {}},
+      {"a child added",
+       [&] {
+         added = &Child("C", {-1, 40});
+       },
+       [&] {
+         ExpectRect(added->ScreenRect(), {0, 360}, {300, 40});
+       }},
+      {"an element moved through its transform",
+       [&] {
+         free.GetTransform().SetLocalPosition({320, 310, 0});
+       },
+       [&] { EXPECT_EQ(free.anchoredPosition, Vec2(320, 310)); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    frames(1);
+    c.expect();
+    frames(3);  // settles again
+  }
+  EXPECT_FALSE(b.GetObject().ActiveSelf());
 }
 
 }  // namespace

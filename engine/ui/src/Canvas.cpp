@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/Object.h"
@@ -9,6 +11,8 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuild.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIRect.h"
@@ -52,39 +56,215 @@ std::vector<Canvas*>& Scratch() {
 
 }  // namespace
 
+const Screen& Canvas::GetScreen() const {
+  if (screen_) return *screen_;
+  if (const Screen* s = GetWorld().GetSystem<Screen>()) {
+    screen_ = s;
+    return *s;
+  }
+  return Screen::Get(GetWorld());  // the default until the world has one
+}
+
 float Canvas::ScaleFactor() const {
   if (scaleFactor > 0.f) return scaleFactor;
   if (!IsScreenSpace()) return 1.f;
   const float reference =
       referenceResolution.y > 0.f ? referenceResolution.y : Screen::kDefaultHeight;
-  return Screen::Get(GetWorld()).Height() / reference;
+  return GetScreen().Height() / reference;
 }
 
 Rect Canvas::LocalRect() const {
-  if (IsScreenSpace()) return Rect{Vec2(0.f), Screen::Get(GetWorld()).Size() / ScaleFactor()};
+  if (IsScreenSpace()) return Rect{Vec2(0.f), GetScreen().Size() / ScaleFactor()};
   return Rect{-referenceResolution * 0.5f, referenceResolution};
 }
 
 void Canvas::Place() {
   if (!IsScreenSpace()) return;
   Transform& t = GetTransform();
-  t.SetPosition(Vec3(0.f));
-  t.SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
+  // Written only when they differ: a write counts as a move for whoever watches the stamps.
+  // (Under a parent the world place is worked out through it: always written.)
+  const bool root = GetObject().Parent() == nullptr;
+  if (!root || t.LocalPosition() != Vec3(0.f)) t.SetPosition(Vec3(0.f));
+  if (!root || t.LocalRotation() != Quat(1.f, 0.f, 0.f, 0.f))
+    t.SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
   const float s = ScaleFactor();
   const Vec3 above =
       GetObject().Parent() ? GetObject().Parent()->GetTransform().LossyScale() : Vec3(1.f);
   auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
-  t.SetLocalScale({div(s, above.x), div(s, above.y), div(s, above.z)});
+  const Vec3 scale{div(s, above.x), div(s, above.y), div(s, above.z)};
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
 }
 
 void Canvas::Awake() { Place(); }
 
-void Canvas::LateUpdate() { UpdateLayout(); }
+// A pass is a function of what the record holds: when the objects still match a record that a
+// pass left unchanged (a fixed point), another pass would change nothing, and is skipped. A
+// record is trusted only once a pass over it has left it as it was, since one pass may not settle
+// everything (an element moved through its transform settles on the pass after).
+void Canvas::LateUpdate() {
+  Place();
+  const Rect rect = LocalRect();
+  const bool same = recorded_ && rect.min == recordedRect_.min && rect.size == recordedRect_.size &&
+                    MatchesRecord();
+  if (same && settled_) return;
+  LayoutRebuild(GetObject());
+  SyncTree(GetObject(), rect);
+  settled_ = same && MatchesRecord();
+  if (!settled_) {
+    recordedRect_ = rect;
+    Record();
+  }
+}
 
 void Canvas::UpdateLayout() {
   Place();
   LayoutRebuild(GetObject());
   SyncTree(GetObject(), LocalRect());
+  settled_ = false;  // what was written before the call is not known to be settled
+}
+
+void Canvas::ReadPart(const Component& c, RecordedPart& part) {
+  auto& v = part.values;
+  switch (part.kind) {
+    case PartKind::Rect: {
+      const auto& r = static_cast<const UIRect&>(c);
+      const Vec3 local = r.GetTransform().LocalPosition();
+      v = {r.anchorMin.x,
+           r.anchorMin.y,
+           r.anchorMax.x,
+           r.anchorMax.y,
+           r.pivot.x,
+           r.pivot.y,
+           r.anchoredPosition.x,
+           r.anchoredPosition.y,
+           r.sizeDelta.x,
+           r.sizeDelta.y,
+           local.x,
+           local.y};
+      return;
+    }
+    case PartKind::Group: {
+      const auto& g = static_cast<const LayoutGroup&>(c);
+      v = {g.Enabled() ? 1.f : 0.f,
+           static_cast<float>(g.direction),
+           g.paddingLeft,
+           g.paddingRight,
+           g.paddingTop,
+           g.paddingBottom,
+           g.spacing,
+           static_cast<float>(g.childAlignment),
+           static_cast<float>(g.childControlWidth) + 2.f * static_cast<float>(g.childControlHeight),
+           static_cast<float>(g.childForceExpandWidth) +
+               2.f * static_cast<float>(g.childForceExpandHeight),
+           0.f,
+           0.f};
+      return;
+    }
+    case PartKind::Element: {
+      const auto& e = static_cast<const LayoutElement&>(c);
+      v = {e.Enabled() ? 1.f : 0.f,
+           e.ignoreLayout ? 1.f : 0.f,
+           e.minWidth,
+           e.minHeight,
+           e.preferredWidth,
+           e.preferredHeight,
+           e.flexibleWidth,
+           e.flexibleHeight,
+           0.f,
+           0.f,
+           0.f,
+           0.f};
+      return;
+    }
+    case PartKind::Canvas: {  // a canvas beneath gives its own rectangle to its children
+      const auto& canvas = static_cast<const Canvas&>(c);
+      const Rect rect = canvas.LocalRect();
+      v = {static_cast<float>(canvas.renderMode),
+           canvas.referenceResolution.x,
+           canvas.referenceResolution.y,
+           canvas.scaleFactor,
+           rect.min.x,
+           rect.min.y,
+           rect.size.x,
+           rect.size.y,
+           0.f,
+           0.f,
+           0.f,
+           0.f};
+      return;
+    }
+  }
+}
+
+uint64_t Canvas::ComponentList(const Object& o) {
+  uint64_t h = 0;
+  for (const auto& c : o.Components())
+    h = h * 0x100000001b3ull + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.get()));
+  return h;
+}
+
+void Canvas::Record() {
+  recordedObjects_.clear();
+  recordedParts_.clear();
+  RecordObject(GetObject());
+  recorded_ = true;
+}
+
+void Canvas::RecordObject(const Object& o) {
+  const bool active = o.ActiveInHierarchy();
+  const size_t at = recordedObjects_.size();
+  recordedObjects_.push_back({o.Id(), active, static_cast<uint32_t>(o.ChildCount()),
+                              static_cast<uint32_t>(o.Components().size()), 0, ComponentList(o)});
+  if (!active) return;  // a pass leaves an inactive subtree alone
+  uint32_t parts = 0;
+  for (size_t i = 0; i < o.Components().size(); ++i) {
+    const Component* c = o.Components()[i].get();
+    RecordedPart part{c, c->Id(), static_cast<uint32_t>(i)};
+    if (dynamic_cast<const UIRect*>(c))
+      part.kind = PartKind::Rect;
+    else if (dynamic_cast<const LayoutGroup*>(c))
+      part.kind = PartKind::Group;
+    else if (dynamic_cast<const LayoutElement*>(c))
+      part.kind = PartKind::Element;
+    else if (!dynamic_cast<const Canvas*>(c))
+      continue;  // a pass never reads it
+    ReadPart(*c, part);
+    recordedParts_.push_back(part);
+    ++parts;
+  }
+  recordedObjects_[at].parts = parts;
+  for (const auto& child : o.Children()) RecordObject(*child);
+}
+
+bool Canvas::MatchesRecord() const {
+  size_t object = 0, part = 0;
+  return Matches(GetObject(), object, part) && object == recordedObjects_.size() &&
+         part == recordedParts_.size();
+}
+
+bool Canvas::Matches(const Object& o, size_t& object, size_t& part) const {
+  if (object >= recordedObjects_.size()) return false;
+  const RecordedObject& r = recordedObjects_[object++];
+  if (r.id != o.Id() || r.active != o.ActiveInHierarchy()) return false;
+  if (!r.active) return true;
+  const auto& components = o.Components();
+  if (r.children != o.ChildCount() || r.components != components.size() ||
+      r.componentList != ComponentList(o) || part + r.parts > recordedParts_.size())
+    return false;
+  for (uint32_t k = 0; k < r.parts; ++k) {
+    const RecordedPart& recorded = recordedParts_[part++];
+    const Component* c = components[recorded.index].get();
+    // The handle too: a component made where a destroyed one was has the same address.
+    if (c != recorded.component || c->Id() != recorded.id) return false;
+    RecordedPart now{c, recorded.id, recorded.index, recorded.kind};
+    ReadPart(*c, now);
+    // Bit for bit: a pass may tell 0 from -0.
+    if (std::memcmp(now.values.data(), recorded.values.data(), sizeof now.values) != 0)
+      return false;
+  }
+  for (const auto& child : o.Children())
+    if (!Matches(*child, object, part)) return false;
+  return true;
 }
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen, const Camera* camera) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,6 +14,7 @@ namespace engine {
 
 class Button;
 class Camera;
+class Screen;
 class World;
 
 enum class CanvasRenderMode : uint8_t {
@@ -29,9 +33,12 @@ enum class CanvasRenderMode : uint8_t {
 // referenceResolution canvas units centred on the object.
 //
 // Each LateUpdate (and on UpdateLayout) the canvas lays out its layout groups and brings every
-// element's rectangle up to date. Elements drawn later in hierarchy order (depth first,
-// parents before children, siblings in order) are on top; between canvases a higher
-// sortingOrder is on top, then the later one in the scenes' hierarchy.
+// element's rectangle up to date. LateUpdate does that only when something it reads may have
+// changed: it keeps a record of what the last pass left (the objects beneath it, their active
+// flags, components, rectangles, transforms' places, layout groups and elements) and skips the
+// pass while everything still matches a record that a pass left unchanged. Elements drawn later in
+// hierarchy order (depth first, parents before children, siblings in order) are on top; between
+// canvases a higher sortingOrder is on top, then the later one in the scenes' hierarchy.
 class Canvas : public Component {
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -41,6 +48,7 @@ class Canvas : public Component {
 
   void Awake() override;
   void LateUpdate() override;
+  // Lays out and brings every rectangle up to date now, whether anything changed or not.
   void UpdateLayout();
 
   [[nodiscard]] float ScaleFactor() const;
@@ -77,14 +85,51 @@ class Canvas : public Component {
   friend class UIRect;
   // Screen space: puts the transform at the origin with the scale factor.
   void Place();
+  // The world's screen; the lookup is kept once the world has one (a system lives as long as
+  // its world).
+  [[nodiscard]] const Screen& GetScreen() const;
   // Brings every active element beneath `o` up to date, parents before children.
   static void SyncTree(Object& o, const Rect& parentRect);
   // Depth first in drawing order, so the last element hit is the topmost one.
   static void RaycastTree(Object& o, const Rect& parentRect, CanvasGroup::State parentState,
                           Vec2 screen, Object*& hit);
 
+  // What a layout pass reads, as the last pass left it: the objects in depth-first order (an
+  // inactive one without its subtree), each with its list of components (their addresses, in
+  // order, folded into one number), and the components a pass reads (rectangles, layout groups
+  // and elements, canvases) with the values it reads from them.
+  struct RecordedObject {
+    HandleId id;
+    bool active = false;
+    uint32_t children = 0;
+    uint32_t components = 0;
+    uint32_t parts = 0;  // of recordedParts_, in order
+    uint64_t componentList = 0;
+  };
+  enum class PartKind : uint8_t { Canvas, Rect, Group, Element };
+  struct RecordedPart {
+    const Component* component = nullptr;
+    HandleId id;
+    uint32_t index = 0;  // in its object's components
+    PartKind kind = PartKind::Canvas;
+    std::array<float, 12> values{};
+  };
+  [[nodiscard]] static uint64_t ComponentList(const Object& o);
+  static void ReadPart(const Component& c, RecordedPart& part);
+  void Record();
+  void RecordObject(const Object& o);
+  // The objects beneath the canvas still match the record.
+  [[nodiscard]] bool MatchesRecord() const;
+  [[nodiscard]] bool Matches(const Object& o, size_t& object, size_t& part) const;
+
   Ref<Button> pressed_;              // the button the pointer went down on, until it goes up
   bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
+  std::vector<RecordedObject> recordedObjects_;
+  std::vector<RecordedPart> recordedParts_;
+  Rect recordedRect_;
+  bool recorded_ = false;
+  bool settled_ = false;                    // a pass over what is recorded changes nothing
+  mutable const Screen* screen_ = nullptr;  // the world's; not owned
 };
 
 }  // namespace engine
