@@ -95,8 +95,8 @@ class TypeLookupTest : public EngineFixture {
 
 TEST_F(TypeLookupTest, CastsAgreeWithDynamicCastForEveryPair) {
   Object* o = world.CreateObject("All");
-  std::vector<Component*> comps = {o->AddComponent<Plain>(),  o->AddComponent<Box>(),
-                                   o->AddComponent<Ball>(),   o->AddComponent<Button>(),
+  std::vector<Component*> comps = {o->AddComponent<Plain>(),       o->AddComponent<Box>(),
+                                   o->AddComponent<Ball>(),        o->AddComponent<Button>(),
                                    o->AddComponent<FancyButton>(), o->AddComponent<Lever>()};
   // Twice: the first time fills the tables, the second reads them.
   for (int pass = 0; pass < 2; ++pass) {

@@ -83,7 +83,7 @@ class CastTable {
 
   // Made once per chunk for the program's life; a thread that loses the race frees its own.
   static std::atomic<int32_t>* MakeChunk(TypeId c) {
-    auto* made = new std::atomic<int32_t>[kChunkMask + 1]{};
+    auto* made = new std::atomic<int32_t>[kChunkMask + 1] {};
     std::atomic<int32_t>* expected = nullptr;
     if (chunks_[c].compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
     delete[] made;
