@@ -179,10 +179,15 @@ void BM_RefResolve(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * 2);
 }
 
+}  // namespace
+
 // Lookups by type: ours (type numbers, the world's lists by concrete type) beside what a
 // dynamic_cast per component and a walk of the whole hierarchy cost, on a store-like scene of n
 // objects: groups of 20 under a root, each object with a few components, one in ten carrying a
 // Shape (half Crates, half Jars) among them, one in twenty a Shape that is also an IScanned.
+// The types live in a named namespace, as the game's do: dynamic_cast then compares their
+// names as text, where a type of an unnamed namespace is compared by address.
+namespace lookupbench {
 class IScanned {
  public:
   virtual ~IScanned() = default;
@@ -196,6 +201,17 @@ class Jar : public Shape, public IScanned {
 };
 class Marker : public engine::Component {};
 class Sticker : public engine::Component {};
+class Tag : public engine::Component {};
+}  // namespace lookupbench
+
+namespace {
+using lookupbench::Crate;
+using lookupbench::IScanned;
+using lookupbench::Jar;
+using lookupbench::Marker;
+using lookupbench::Shape;
+using lookupbench::Sticker;
+using lookupbench::Tag;
 
 std::vector<engine::Object*> BuildLookupScene(engine::World& world, int n) {
   std::vector<engine::Object*> objects;
@@ -203,7 +219,7 @@ std::vector<engine::Object*> BuildLookupScene(engine::World& world, int n) {
   for (int i = 0; i < n; ++i) {
     if (i % 20 == 0) group = world.CreateObject("group");
     engine::Object* o = world.CreateObject("item", group);
-    o->AddComponent<Idle>();
+    o->AddComponent<Tag>();
     o->AddComponent<Marker>();
     if (i % 10 == 0) {
       if (i % 20 == 0)

@@ -309,6 +309,7 @@ bool PlaceIn(const std::vector<std::unique_ptr<Object>>& holder, const Object& o
 void World::ListComponent(Component& c) {
   if (c.typeId_ >= byType_.size()) byType_.resize(c.typeId_ + 1);
   auto& list = byType_[c.typeId_];
+  if (list.empty()) ++typesVersion_;
   c.indexSlot_ = static_cast<int32_t>(list.size());
   list.push_back(&c);
 }
@@ -356,10 +357,21 @@ const std::vector<Component*>& World::FindOrdered(TypeMatch match, bool includeI
   found_.clear();
   ordered_.clear();
   orderKeys_.clear();
-  for (size_t k = 1; k < byType_.size(); ++k) {
-    const std::vector<Component*>& list = byType_[k];
-    if (list.empty() || !match(list.front())) continue;
-    for (Component* c : list) {
+  auto cache = std::find_if(matchCaches_.begin(), matchCaches_.end(),
+                            [match](const MatchCache& m) { return m.match == match; });
+  if (cache == matchCaches_.end()) {
+    matchCaches_.push_back({match, 0, {}});
+    cache = matchCaches_.end() - 1;
+  }
+  if (cache->version != typesVersion_) {
+    cache->types.clear();
+    for (size_t k = 1; k < byType_.size(); ++k)
+      if (!byType_[k].empty() && match(byType_[k].front()))
+        cache->types.push_back(static_cast<TypeId>(k));
+    cache->version = typesVersion_;
+  }
+  for (const TypeId k : cache->types) {
+    for (Component* c : byType_[k]) {
       const size_t begin = orderKeys_.size();
       if (!AppendOrderKey(*c, includeInactive)) {
         orderKeys_.resize(begin);

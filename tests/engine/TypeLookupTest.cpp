@@ -253,6 +253,23 @@ TEST_F(TypeLookupTest, OrderHoldsAfterSiblingsBeforeGo) {
   ExpectSameAsWalk<Box>("one added, one moved to the end");
 }
 
+// Types that appear only after a lookup, or leave and come back, are found when they are there.
+TEST_F(TypeLookupTest, TypesThatComeAndGoAreFound) {
+  Object* row = world.CreateObject("Row");
+  world.CreateObject("A", row)->AddComponent<Box>();
+  ExpectSameAsWalk<Shape>("boxes only");
+  Object* ball = world.CreateObject("B", row);
+  ball->AddComponent<Ball>();
+  ExpectSameAsWalk<Shape>("a ball after the first lookup");
+  world.Destroy(ball);
+  Frames(1);
+  ExpectSameAsWalk<Shape>("the ball gone");
+  world.CreateObject("C", row)->AddComponent<Ball>();
+  world.CreateObject("D", row)->AddComponent<Lever>();
+  ExpectSameAsWalk<Shape>("a ball back, a lever new");
+  ExpectSameAsWalk<ITouchable>("a ball back, a lever new");
+}
+
 TEST_F(TypeLookupTest, NothingFoundWithoutMatches) {
   world.CreateObject("Empty")->AddComponent<Plain>();
   std::vector<Shape*> found;

@@ -55,20 +55,27 @@ template <class T, class B>
 class CastTable {
  public:
   static int32_t Entry(TypeId id, B* sample) {
-    if (id == 0 || id >= TypeIndex::kCapacity) return Compute(sample);
-    std::atomic<int32_t>* chunk = chunks_[id >> kChunkBits].load(std::memory_order_acquire);
-    if (chunk) {
-      const int32_t e = chunk[id & kChunkMask].load(std::memory_order_relaxed);
-      if (e != 0) return e;
-    } else {
-      chunk = MakeChunk(id >> kChunkBits);
+    if (id < TypeIndex::kCapacity) {
+      const std::atomic<int32_t>* chunk = chunks_[id >> kChunkBits].load(std::memory_order_acquire);
+      if (chunk) {
+        const int32_t e = chunk[id & kChunkMask].load(std::memory_order_relaxed);
+        if (e != 0) return e;
+      }
     }
+    return Fill(id, sample);
+  }
+
+ private:
+  // The first meeting of a type and T, kept out of line so that the lookups stay small.
+  [[gnu::noinline]] static int32_t Fill(TypeId id, B* sample) {
     const int32_t e = Compute(sample);
+    if (id == 0 || id >= TypeIndex::kCapacity) return e;
+    std::atomic<int32_t>* chunk = chunks_[id >> kChunkBits].load(std::memory_order_acquire);
+    if (!chunk) chunk = MakeChunk(id >> kChunkBits);
     chunk[id & kChunkMask].store(e, std::memory_order_relaxed);
     return e;
   }
 
- private:
   static constexpr TypeId kChunkBits = 6;
   static constexpr TypeId kChunkMask = (1u << kChunkBits) - 1;
   static constexpr TypeId kChunks = TypeIndex::kCapacity >> kChunkBits;

@@ -155,6 +155,16 @@ class World {
   mutable std::vector<uint32_t> orderKeys_;
   mutable std::vector<OrderedEntry> ordered_;
   mutable std::vector<Component*> found_;
+  // Per lookup type, the concrete types that are one among those with components, as of
+  // typesVersion_, which moves whenever a type's list goes from empty to not: a type left out
+  // had none or is not one, and one that had none gets a new look when it has some.
+  struct MatchCache {
+    TypeMatch match;
+    uint64_t version;
+    std::vector<TypeId> types;
+  };
+  mutable std::vector<MatchCache> matchCaches_;
+  uint64_t typesVersion_ = 1;
   Time time_;
   Random random_;
   RoutineScheduler routines_;
