@@ -12,6 +12,8 @@
 #include <engine/Handle.h>
 #include <engine/Object.h>
 #include <engine/Routine.h>
+#include <engine/Scene.h>
+#include <engine/SceneManager.h>
 #include <engine/World.h>
 
 #include "AllocationCounter.h"
@@ -177,6 +179,158 @@ void BM_RefResolve(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * 2);
 }
 
+}  // namespace
+
+// Lookups by type: ours (type numbers, the world's lists by concrete type) beside what a
+// dynamic_cast per component and a walk of the whole hierarchy cost, on a store-like scene of n
+// objects: groups of 20 under a root, each object with a few components, one in ten carrying a
+// Shape (half Crates, half Jars) among them, one in twenty a Shape that is also an IScanned.
+// The types live in a named namespace, as the game's do: dynamic_cast then compares their
+// names as text, where a type of an unnamed namespace is compared by address.
+namespace lookupbench {
+class IScanned {
+ public:
+  virtual ~IScanned() = default;
+  [[nodiscard]] virtual int Code() const = 0;
+};
+class Shape : public engine::Component {};
+class Crate : public Shape {};
+class Jar : public Shape, public IScanned {
+ public:
+  [[nodiscard]] int Code() const override { return 7; }
+};
+class Marker : public engine::Component {};
+class Sticker : public engine::Component {};
+class Tag : public engine::Component {};
+}  // namespace lookupbench
+
+namespace {
+using lookupbench::Crate;
+using lookupbench::IScanned;
+using lookupbench::Jar;
+using lookupbench::Marker;
+using lookupbench::Shape;
+using lookupbench::Sticker;
+using lookupbench::Tag;
+
+std::vector<engine::Object*> BuildLookupScene(engine::World& world, int n) {
+  std::vector<engine::Object*> objects;
+  engine::Object* group = nullptr;
+  for (int i = 0; i < n; ++i) {
+    if (i % 20 == 0) group = world.CreateObject("group");
+    engine::Object* o = world.CreateObject("item", group);
+    o->AddComponent<Tag>();
+    o->AddComponent<Marker>();
+    if (i % 10 == 0) {
+      if (i % 20 == 0)
+        o->AddComponent<Jar>();
+      else
+        o->AddComponent<Crate>();
+    }
+    o->AddComponent<Sticker>();
+    objects.push_back(o);
+  }
+  return objects;
+}
+
+template <class T>
+T* DynamicGetComponent(const engine::Object& o) {
+  for (const auto& c : o.Components())
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+void DynamicWalk(const engine::Object& o, std::vector<T*>& out) {
+  if (!o.ActiveInHierarchy()) return;
+  for (const auto& c : o.Components())
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (const auto& child : o.Children()) DynamicWalk<T>(*child, out);
+}
+
+template <class T>
+void DynamicFindObjectsOfType(engine::World& world, std::vector<T*>& out) {
+  for (size_t i = 0; i < world.Scenes().SceneCount(); ++i)
+    for (const auto& root : world.Scenes().GetSceneAt(i)->Roots()) DynamicWalk<T>(*root, out);
+}
+
+// GetComponent<Shape> (a base) on each of n objects; range(1): 1 for dynamic_cast.
+void BM_GetComponentByBase(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<engine::Object*> objects = BuildLookupScene(world, n);
+  const bool dynamic = state.range(1) != 0;
+  for (auto _ : state) {
+    int found = 0;
+    for (const engine::Object* o : objects)
+      found += (dynamic ? DynamicGetComponent<Shape>(*o) : o->GetComponent<Shape>()) != nullptr;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+// GetComponent<IScanned>, an interface beside Component, on each of n objects.
+void BM_GetComponentByInterface(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<engine::Object*> objects = BuildLookupScene(world, n);
+  const bool dynamic = state.range(1) != 0;
+  for (auto _ : state) {
+    int found = 0;
+    for (const engine::Object* o : objects)
+      found +=
+          (dynamic ? DynamicGetComponent<IScanned>(*o) : o->GetComponent<IScanned>()) != nullptr;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+// FindObjectsOfType<Shape> over the scene of n objects (n/10 found), in hierarchy order; the
+// walk with dynamic_cast is what it replaced. Allocations per call are reported.
+void BM_FindObjectsOfType(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  BuildLookupScene(world, n);
+  const bool dynamic = state.range(1) != 0;
+  std::vector<Shape*> found;
+  found.reserve(static_cast<size_t>(n));
+  auto once = [&] {
+    found.clear();
+    if (dynamic)
+      DynamicFindObjectsOfType(world, found);
+    else
+      world.FindObjectsOfType(found);
+    benchmark::DoNotOptimize(found.data());
+  };
+  once();
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) once();
+  const uint64_t allocations = AllocationCount() - before;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+  state.counters["found"] = static_cast<double>(found.size());
+  state.counters["allocs_per_call"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// FindObjectOfType<Jar>: the first of a type, as singletons look themselves up.
+void BM_FindObjectOfType(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  BuildLookupScene(world, n);
+  const bool dynamic = state.range(1) != 0;
+  std::vector<Jar*> found;
+  for (auto _ : state) {
+    if (dynamic) {
+      found.clear();
+      DynamicFindObjectsOfType(world, found);
+      benchmark::DoNotOptimize(found.empty() ? nullptr : found.front());
+    } else {
+      benchmark::DoNotOptimize(world.FindObjectOfType<Jar>());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
 // Shows the counter is live: one allocation per iteration must read allocs_per_frame=1.
 void BM_AllocationCounterCalibration(benchmark::State& state) {
   const uint64_t before = AllocationCount();
@@ -199,5 +353,13 @@ BENCHMARK(BM_RoutineResumeNested)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineStartAndFinish)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
 BENCHMARK(BM_RefResolve)->Args({1000, 0})->Args({1000, 1});
+// Each size twice, side by side: ours (dynamic_cast:0), then the dynamic_cast walk (1).
+#define CS_LOOKUP_SIZES(b) \
+  BENCHMARK(b)->ArgNames({"objects", "dynamic_cast"})->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+CS_LOOKUP_SIZES(BM_GetComponentByBase);
+CS_LOOKUP_SIZES(BM_GetComponentByInterface);
+CS_LOOKUP_SIZES(BM_FindObjectsOfType);
+CS_LOOKUP_SIZES(BM_FindObjectOfType);
+#undef CS_LOOKUP_SIZES
 
 }  // namespace

@@ -31,10 +31,15 @@ Json ReadJsonFile(const std::filesystem::path& path, const std::string& shown) {
 }
 }  // namespace
 
+size_t AssetDatabase::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < assets_.size(); ++i)
+    if (assets_[i]->assetName_ == name) return i;
+  return assets_.size();
+}
+
 DataAsset* AssetDatabase::Find(std::string_view name) const {
-  for (const auto& a : assets_)
-    if (a->assetName_ == name) return a.get();
-  return nullptr;
+  const size_t i = IndexOf(name);
+  return i < assets_.size() ? assets_[i].get() : nullptr;
 }
 
 const Template* AssetDatabase::FindTemplate(std::string_view name) const {
@@ -46,6 +51,7 @@ const Template* AssetDatabase::FindTemplate(std::string_view name) const {
 DataAsset& AssetDatabase::Add(std::unique_ptr<DataAsset> asset, std::string name) {
   asset->assetName_ = std::move(name);
   asset->world_ = world_;
+  types_.push_back(TypeIndex::Of(typeid(*asset)));
   assets_.push_back(std::move(asset));
   return *assets_.back();
 }
@@ -58,11 +64,15 @@ const Template& AssetDatabase::AddTemplate(std::string name, Json description, s
 
 void AssetDatabase::Swap(AssetDatabase& other) noexcept {
   assets_.swap(other.assets_);
+  types_.swap(other.types_);
   templates_.swap(other.templates_);
 }
 
 void AssetDatabase::RollBack(Mark mark) {
-  if (mark.assets < assets_.size()) assets_.resize(mark.assets);
+  if (mark.assets < assets_.size()) {
+    assets_.resize(mark.assets);
+    types_.resize(mark.assets);
+  }
   if (mark.templates < templates_.size()) templates_.resize(mark.templates);
 }
 

@@ -10,6 +10,7 @@ HandleId HandleOf(const Component* component) { return component->Id(); }
 Component::Component() = default;
 
 Component::~Component() {
+  if (indexSlot_ >= 0) object_->GetWorld().UnlistComponent(*this);
   if (!id_.IsNull()) HandleTable::Get().Release(id_);
 }
 

@@ -22,12 +22,14 @@ Object::~Object() {
   HandleTable::Get().Release(id_);
 }
 
-void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
+void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks, TypeId type) {
   Component& ref = *c;
   ref.object_ = this;
   ref.hooks_ = hooks;
+  ref.typeId_ = type;
   ref.id_ = HandleTable::Get().Acquire(&ref, HandleKind::Component, world_->Id());
   components_.push_back(std::move(c));
+  world_->ListComponent(ref);
   if (constructing_ || !activeInHierarchy_) return;
   ref.awoken_ = true;
   ref.Awake();

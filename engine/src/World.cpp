@@ -268,6 +268,134 @@ void World::Quit() {
     if (c->live_) c->OnApplicationQuit();
 }
 
+// ---- lookups by type ----
+//
+// FindObjectsOfType answers in the order of a walk of the hierarchy (scenes in order, each tree
+// depth first, an object's components before its children) without walking it: the components
+// of the matching concrete types are taken from their lists and sorted by their place in that
+// walk. A place is the path from the scene down, as a row of numbers: the scene's index, the
+// root's index among the scene's roots, each child's index among its parent's children, then
+// the component's index on its object. Child indices carry kChild, so that at the point where
+// two rows part an object's component (small) sorts before its children (large), as the walk
+// visits them. Indices are found from each object's hint, its place when last looked at; a
+// wrong hint is searched around (a removal before it moves it down by one or more). A component
+// whose object the walk would not reach (a parent that no longer holds it, a scene not in the
+// manager's list, an inactive object on the way without includeInactive) is left out, as the
+// walk leaves it out.
+
+namespace {
+constexpr uint32_t kChild = 0x80000000u;
+
+// The index of `o` in `holder`, from its hint; false when `holder` does not hold it.
+bool PlaceIn(const std::vector<std::unique_ptr<Object>>& holder, const Object& o, uint32_t& hint) {
+  const size_t n = holder.size();
+  if (n == 0) return false;
+  if (hint < n && holder[hint].get() == &o) return true;
+  const size_t start = hint < n ? hint : n - 1;
+  for (size_t i = start + 1; i-- > 0;)
+    if (holder[i].get() == &o) {
+      hint = static_cast<uint32_t>(i);
+      return true;
+    }
+  for (size_t i = start + 1; i < n; ++i)
+    if (holder[i].get() == &o) {
+      hint = static_cast<uint32_t>(i);
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+void World::ListComponent(Component& c) {
+  if (c.typeId_ >= byType_.size()) byType_.resize(c.typeId_ + 1);
+  auto& list = byType_[c.typeId_];
+  if (list.empty()) ++typesVersion_;
+  c.indexSlot_ = static_cast<int32_t>(list.size());
+  list.push_back(&c);
+}
+
+void World::UnlistComponent(Component& c) {
+  auto& list = byType_[c.typeId_];
+  const auto slot = static_cast<size_t>(c.indexSlot_);
+  list[slot] = list.back();
+  list[slot]->indexSlot_ = static_cast<int32_t>(slot);
+  list.pop_back();
+  c.indexSlot_ = -1;
+}
+
+bool World::AppendOrderKey(const Component& c, bool includeInactive) const {
+  const size_t begin = orderKeys_.size();
+  const Object* o = c.object_;
+  const auto& comps = o->components_;
+  size_t ci = 0;
+  while (ci < comps.size() && comps[ci].get() != &c) ++ci;
+  if (ci == comps.size()) return false;
+  orderKeys_.push_back(static_cast<uint32_t>(ci));
+  for (;;) {
+    if (!includeInactive && !o->activeInHierarchy_) return false;
+    const Object* parent = o->parent_;
+    if (parent) {
+      if (!PlaceIn(parent->children_, *o, o->siblingHint_)) return false;
+      orderKeys_.push_back(kChild | o->siblingHint_);
+      o = parent;
+      continue;
+    }
+    size_t si = 0;
+    while (si < scenes_->SceneCount() && scenes_->GetSceneAt(si) != o->scene_) ++si;
+    if (si == scenes_->SceneCount()) return false;
+    if (!PlaceIn(o->scene_->roots_, *o, o->siblingHint_)) return false;
+    orderKeys_.push_back(kChild | o->siblingHint_);
+    orderKeys_.push_back(static_cast<uint32_t>(si));
+    break;
+  }
+  std::reverse(orderKeys_.begin() + static_cast<std::ptrdiff_t>(begin), orderKeys_.end());
+  return true;
+}
+
+const std::vector<Component*>& World::FindOrdered(TypeMatch match, bool includeInactive,
+                                                  bool firstOnly) const {
+  found_.clear();
+  ordered_.clear();
+  orderKeys_.clear();
+  auto cache = std::find_if(matchCaches_.begin(), matchCaches_.end(),
+                            [match](const MatchCache& m) { return m.match == match; });
+  if (cache == matchCaches_.end()) {
+    matchCaches_.push_back({match, 0, {}});
+    cache = matchCaches_.end() - 1;
+  }
+  if (cache->version != typesVersion_) {
+    cache->types.clear();
+    for (size_t k = 1; k < byType_.size(); ++k)
+      if (!byType_[k].empty() && match(byType_[k].front()))
+        cache->types.push_back(static_cast<TypeId>(k));
+    cache->version = typesVersion_;
+  }
+  for (const TypeId k : cache->types) {
+    for (Component* c : byType_[k]) {
+      const size_t begin = orderKeys_.size();
+      if (!AppendOrderKey(*c, includeInactive)) {
+        orderKeys_.resize(begin);
+        continue;
+      }
+      ordered_.push_back(
+          {c, static_cast<uint32_t>(begin), static_cast<uint32_t>(orderKeys_.size() - begin)});
+    }
+  }
+  const uint32_t* keys = orderKeys_.data();
+  auto before = [keys](const OrderedEntry& a, const OrderedEntry& b) {
+    return std::lexicographical_compare(keys + a.keyBegin, keys + a.keyBegin + a.keyLength,
+                                        keys + b.keyBegin, keys + b.keyBegin + b.keyLength);
+  };
+  if (firstOnly) {
+    if (!ordered_.empty())
+      found_.push_back(std::min_element(ordered_.begin(), ordered_.end(), before)->component);
+    return found_;
+  }
+  std::sort(ordered_.begin(), ordered_.end(), before);
+  for (const OrderedEntry& e : ordered_) found_.push_back(e.component);
+  return found_;
+}
+
 // ---- destruction ----
 
 void World::MarkDestroyed(Object& o) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DataAsset.h"
+#include "engine/TypeIndex.h"
 
 namespace engine {
 
@@ -28,14 +29,16 @@ class AssetDatabase {
   void LoadFolder(const std::filesystem::path& assetsDir, World& world);
 
   [[nodiscard]] DataAsset* Find(std::string_view name) const;
+  // As a T (its type, a base or an interface), by the assets' type numbers (TypeIndex.h).
   template <class T>
   [[nodiscard]] T* Find(std::string_view name) const {
-    return dynamic_cast<T*>(Find(name));
+    const size_t i = IndexOf(name);
+    return i < assets_.size() ? CastTo<T>(assets_[i].get(), types_[i]) : nullptr;
   }
   template <class T>
   void FindAll(std::vector<T*>& out) const {
-    for (const auto& a : assets_)
-      if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
+    for (size_t i = 0; i < assets_.size(); ++i)
+      if (auto* t = CastTo<T>(assets_[i].get(), types_[i])) out.push_back(t);
   }
   [[nodiscard]] const Template* FindTemplate(std::string_view name) const;
 
@@ -61,9 +64,12 @@ class AssetDatabase {
   void Swap(AssetDatabase& other) noexcept;
 
  private:
+  [[nodiscard]] size_t IndexOf(std::string_view name) const;  // assets_.size(): none
+
   const TypeRegistry& registry_;
   World* world_;
   std::vector<std::unique_ptr<DataAsset>> assets_;
+  std::vector<TypeId> types_;  // the concrete type of each of assets_
   std::vector<std::unique_ptr<Template>> templates_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/Handle.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/TypeIndex.h"
 
 namespace engine {
 
@@ -71,6 +72,9 @@ class Component {
   enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
   [[nodiscard]] uint8_t Hooks() const { return hooks_; }
 
+  // The number of its concrete type, given when it is attached to an object (0 before).
+  [[nodiscard]] TypeId ConcreteType() const { return typeId_; }
+
  private:
   friend class Object;
   friend class World;
@@ -79,6 +83,8 @@ class Component {
 
   Object* object_ = nullptr;
   HandleId id_{};
+  TypeId typeId_ = 0;
+  int32_t indexSlot_ = -1;  // place in the world's list of its concrete type; -1: not listed
   uint8_t hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -89,6 +95,17 @@ class Component {
   int32_t listIndex_[3] = {-1, -1, -1};  // slots in the world's fixed/update/late lists
   std::vector<uint32_t> routines_;       // scheduler slots owned by this component
 };
+
+// `c` as a T (a concrete type, a base or an interface beside Component), or null: what
+// dynamic_cast answers, at the cost of an array read once the pair has been seen.
+template <class T>
+[[nodiscard]] T* ComponentCast(Component* c) {
+  return c ? CastTo<T>(c, c->ConcreteType()) : nullptr;
+}
+template <class T>
+[[nodiscard]] const T* ComponentCast(const Component* c) {
+  return c ? CastTo<const T>(c, c->ConcreteType()) : nullptr;
+}
 
 template <class T>
 constexpr uint8_t HookMaskOf() {

@@ -177,7 +177,7 @@ struct Codec<Ref<T>> {
       out = codec::ResolveObject(ctx, v);
     } else {
       out = static_cast<T*>(codec::ResolveComponent(
-          ctx, v, typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+          ctx, v, typeid(T), [](Component* c) { return ComponentCast<T>(c) != nullptr; }));
     }
   }
   static Json Write(const Ref<T>& in, WriteContext& ctx) {

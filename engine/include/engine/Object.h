@@ -79,7 +79,7 @@ class Object {
   friend class Scene;
   friend class Component;
   friend class SceneBuilder;
-  void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks);
+  void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks, TypeId type);
   void UpdateActiveInHierarchy(bool parentActive);
   void Settle(bool parentActive);  // activation, first pass: the flags
   void Sync();                     // second pass: the components' calls
@@ -100,6 +100,9 @@ class Object {
   bool destroyed_ = false;
   bool constructing_ = false;  // built by a loader: lifecycle waits until the whole set is ready
   bool syncPending_ = false;   // its state changed; its components have not heard yet
+  // Where it last was among its parent's children (or its scene's roots): the world's ordered
+  // lookups start there. A guess, checked before use.
+  mutable uint32_t siblingHint_ = 0;
   HandleId id_{};
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -111,21 +114,23 @@ T* Object::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   T* raw = c.get();
-  AttachComponent(std::move(c), HookMaskOf<T>());
+  AttachComponent(std::move(c), HookMaskOf<T>(), TypeIdOf<T>());
   return raw;
 }
 
+// By the components' type numbers (see TypeIndex.h): a base or an interface finds every
+// component that is one, as dynamic_cast would, without its cost per component.
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = CastTo<T>(c.get(), c->typeId_)) return t;
   return nullptr;
 }
 
 template <class T>
 void Object::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = CastTo<T>(c.get(), c->typeId_)) out.push_back(t);
 }
 
 template <class T>

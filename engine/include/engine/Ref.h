@@ -10,6 +10,8 @@ class Component;
 
 HandleId HandleOf(const Object* object);
 HandleId HandleOf(const Component* component);
+template <class T>
+T* ComponentCast(Component* c);  // Component.h
 
 // A non-owning reference to a scene object or a component that reads as empty once its target
 // has been destroyed. Game code keeps these instead of raw pointers.
@@ -58,7 +60,7 @@ Ref<T> Ref<T>::FromId(HandleId id) {
     if constexpr (std::is_same_v<T, Component>)
       return Ref(c);
     else
-      return Ref(dynamic_cast<T*>(c));
+      return Ref(ComponentCast<T>(c));
   } else {
     static_assert(std::is_same_v<T, Object>, "a Ref names an Object or a Component");
     return Ref(static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object)));

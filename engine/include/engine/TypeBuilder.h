@@ -359,7 +359,7 @@ TypeBuilder<T> TypeRegistry::Component(std::string name) {
   TypeInfo& info = Add(std::move(name), TypeKind::Component, typeid(T));
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.addTo = [](Object& o) -> engine::Component* { return o.AddComponent<T>(); };
-  info.fromComponent = [](engine::Component* c) -> void* { return dynamic_cast<T*>(c); };
+  info.fromComponent = [](engine::Component* c) -> void* { return ComponentCast<T>(c); };
   info.makeDefault = detail::MakeDefault<T>();
   return TypeBuilder<T>(*this, info);
 }

@@ -82,9 +82,14 @@ class World {
   Object* Instantiate(const Object& original, Object* parent = nullptr);
   Object* Instantiate(const TemplateRef& templ, Object* parent = nullptr);
 
+  // The first component of type T in the loaded scenes, in hierarchy order (as below).
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
-  // Every component of type T in the loaded scenes, in hierarchy order.
+  // Every component of type T in the loaded scenes, in hierarchy order: scene by scene, each
+  // tree depth first, an object's components (in the order they were added) before its
+  // children. Without includeInactive, objects inactive in the hierarchy and all below them are
+  // left out. Costs what the components that are a T cost, not what the scenes hold: the world
+  // keeps its live components listed by concrete type. Main thread only.
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
 
@@ -121,8 +126,45 @@ class World {
   template <class T>
   static void Collect(const Object& o, std::vector<T*>& out, bool includeInactive);
 
+  // The components' lists by concrete type, kept from attachment to destruction.
+  void ListComponent(Component& c);
+  void UnlistComponent(Component& c);
+  // Whether a component of a concrete type (of which `sample` is one) is what a lookup wants.
+  using TypeMatch = bool (*)(Component* sample);
+  template <class T>
+  static bool Matches(Component* sample) {
+    return IsA<T>(sample, sample->ConcreteType());
+  }
+  // The listed components of the matching types that the hierarchy walk would reach, in its
+  // order (only the first with `firstOnly`). Scratch of the world, valid until the next call.
+  const std::vector<Component*>& FindOrdered(TypeMatch match, bool includeInactive,
+                                             bool firstOnly) const;
+  // Appends the component's place in the hierarchy walk, root first; false when the walk would
+  // not reach it.
+  bool AppendOrderKey(const Component& c, bool includeInactive) const;
+
   WorldId id_ = 0;
   WorldConfig config_;
+  // Before the scenes: the components they own unlist themselves as they go.
+  std::vector<std::vector<Component*>> byType_;  // by TypeId; not owned
+  struct OrderedEntry {
+    Component* component;
+    uint32_t keyBegin;
+    uint32_t keyLength;
+  };
+  mutable std::vector<uint32_t> orderKeys_;
+  mutable std::vector<OrderedEntry> ordered_;
+  mutable std::vector<Component*> found_;
+  // Per lookup type, the concrete types that are one among those with components, as of
+  // typesVersion_, which moves whenever a type's list goes from empty to not: a type left out
+  // had none or is not one, and one that had none gets a new look when it has some.
+  struct MatchCache {
+    TypeMatch match;
+    uint64_t version;
+    std::vector<TypeId> types;
+  };
+  mutable std::vector<MatchCache> matchCaches_;
+  uint64_t typesVersion_ = 1;
   Time time_;
   Random random_;
   RoutineScheduler routines_;
@@ -132,6 +174,7 @@ class World {
   std::unique_ptr<AssetDatabase> assets_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<TypeId> systemTypes_;  // by systems_ index
 
   std::vector<Component*> lists_[3];  // fixed, update, late: in enable order, null = removed
   bool listDirty_[3] = {false, false, false};
@@ -149,14 +192,15 @@ class World {
 template <class T>
 T& World::AddSystem(std::unique_ptr<T> system) {
   T& ref = *system;
+  systemTypes_.push_back(TypeIndex::Of(typeid(ref)));
   systems_.push_back(std::move(system));
   return ref;
 }
 
 template <class T>
 T* World::GetSystem() const {
-  for (const auto& s : systems_)
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  for (size_t i = 0; i < systems_.size() && i < systemTypes_.size(); ++i)
+    if (auto* t = CastTo<T>(systems_[i].get(), systemTypes_[i])) return t;
   return nullptr;
 }
 
@@ -175,18 +219,22 @@ void World::Collect(const Object& o, std::vector<T*>& out, bool includeInactive)
 
 template <class T>
 void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-  for (size_t i = 0; i < scenes_->SceneCount(); ++i) {
-    const Scene* s = scenes_->GetSceneAt(i);
-    for (const auto& root : s->Roots()) Collect<T>(*root, out, includeInactive);
+  if constexpr (std::is_same_v<T, Component>) {
+    // Everything: the walk itself is the cheapest way.
+    for (size_t i = 0; i < scenes_->SceneCount(); ++i) {
+      const Scene* s = scenes_->GetSceneAt(i);
+      for (const auto& root : s->Roots()) Collect<T>(*root, out, includeInactive);
+    }
+  } else {
+    for (Component* c : FindOrdered(&Matches<T>, includeInactive, false))
+      out.push_back(ComponentCast<T>(c));
   }
 }
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-  thread_local std::vector<T*> found;
-  found.clear();
-  FindObjectsOfType<T>(found, includeInactive);
-  return found.empty() ? nullptr : found.front();
+  const std::vector<Component*>& found = FindOrdered(&Matches<T>, includeInactive, true);
+  return found.empty() ? nullptr : ComponentCast<T>(found.front());
 }
 
 }  // namespace engine
