@@ -12,11 +12,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <engine/Handle.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
 #include <engine/Scene.h>
@@ -38,6 +43,7 @@
 #include "game/store/market/MarketShelf.h"
 
 #include "AllocationCounter.h"
+#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -170,6 +176,13 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
   }
   const int servedBefore = store.cashier->servedCustomers;
+  // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
+  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
+  std::optional<bench::AllocationSites> sites;
+  if (sitesWanted) sites.emplace();
+  if (sites) sites->Listen();
+  // Objects and components that stay: the scene's growth, not churn.
+  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
   const uint64_t allocationsBefore = AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -177,14 +190,20 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
     ++frames;
   }
+  if (sites) sites->Stop();
   const uint64_t allocations = AllocationCount() - allocationsBefore;
   state.counters["customers_end"] = store.Customers();
   state.counters["served_per_minute"] =
       frames > 0 ? static_cast<double>(store.cashier->servedCustomers - servedBefore) * 3600.0 /
                        static_cast<double>(frames)
                  : 0.0;
+  state.counters["handles_added"] =
+      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  if (sites)
+    sites->Print(stderr, static_cast<size_t>(std::max(1L, std::strtol(sitesWanted, nullptr, 10))),
+                 16);
 }
 BENCHMARK(BM_StoreFrameTrading)->Unit(benchmark::kMicrosecond);
 
