@@ -33,4 +33,23 @@ class ObjectStorage {
   [[nodiscard]] static Stats Counts();
 };
 
+// A standard allocator over ObjectStorage, for small things made and dropped with the objects
+// (an event's listeners).
+template <class T>
+struct StorageAllocator {
+  static_assert(alignof(T) <= ObjectStorage::kGranule);
+  using value_type = T;
+  StorageAllocator() = default;
+  template <class U>
+  StorageAllocator(const StorageAllocator<U>&) {}  // NOLINT: converts like std::allocator
+  [[nodiscard]] T* allocate(std::size_t n) {
+    return static_cast<T*>(ObjectStorage::Allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { ObjectStorage::Free(p, n * sizeof(T)); }
+  template <class U>
+  friend bool operator==(const StorageAllocator&, const StorageAllocator<U>&) {
+    return true;
+  }
+};
+
 }  // namespace engine
