@@ -3,8 +3,9 @@
 // stocked with its inputs, a drain stands in each output zone and hands what it receives back to
 // the pools, the shelves are kept full, and the hired cashier serves six customers. Reported:
 // time per frame, heap allocations per frame once warm (the customers, boxes and money created
-// along the way included), the machines whose production animation runs at the end, items taken
-// from the output zones per minute (products and hazelnuts) and customers served per minute.
+// along the way included; the periodic save turned off), the machines whose production animation
+// runs at the end, items taken from the output zones per minute (products and hazelnuts),
+// customers served per minute, and the objects and components the scene gained while counted.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/SaveManager.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
@@ -251,6 +253,10 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
     store.Frame();  // warm: every pool has its items, customers flow
   const int servedBefore = store.cashier->servedCustomers;
   const int64_t productsBefore = store.products;
+  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
+  // measures a save on its own).
+  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
+    saves->_autoSaveSeconds = 0.f;
   // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
   const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
   std::optional<bench::AllocationSites> sites;

@@ -7,7 +7,8 @@
 //
 // A second case lets the store trade: the player staffs the counter and the test keeps the shelf
 // stocked, so customers are served, leave and are replaced; its allocations per frame include
-// the customers, boxes and money created along the way.
+// the customers, boxes and money created along the way (the periodic save is off), and it
+// reports the objects and components the scene gained meanwhile (the money nobody collects).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -176,6 +177,10 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
   }
   const int servedBefore = store.cashier->servedCustomers;
+  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
+  // measures a save on its own).
+  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
+    saves->_autoSaveSeconds = 0.f;
   // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
   const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
   std::optional<bench::AllocationSites> sites;
