@@ -59,17 +59,25 @@ Spares& TheSpares() {
 
 constexpr size_t kMostKept = 4096;  // of each kind; beyond, room goes back to the heap
 
-// An empty `list` takes the most recently kept one with room for `count`. A list that grows
-// later comes back with more room, so the kept room settles at what the game's objects need.
+// `list` takes the most recently kept one with room for `count`: an empty list trades places
+// with it, a list with entries moves them over and leaves its own room in its place. A list
+// that grows later comes back with more room, so the kept room settles at what the game's
+// objects need.
 template <class L>
 void TakeInto(std::vector<L>& kept, L& list, size_t count) {
   if (count == 0 || list.capacity() >= count) return;
-  if (list.empty()) {
+  {
     std::lock_guard<std::mutex> guard(TheSpares().lock);
     for (size_t i = kept.size(); i-- > 0;)
       if (kept[i].capacity() >= count) {
-        list.swap(kept[i]);
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        if (list.empty()) {
+          list.swap(kept[i]);
+          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          for (auto& entry : list) kept[i].push_back(std::move(entry));  // within its room
+          list.swap(kept[i]);
+          kept[i].clear();  // the smaller room, kept in turn
+        }
         return;
       }
   }
@@ -226,6 +234,8 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   parent_ = parent;
   transform_.Touch();  // the world pose is now composed through other parents
   if (parent) {
+    // A full list grows into the room of a removed object's list (a stack filling up).
+    spares::Reserve(parent->children_, parent->children_.size() + 1);
     parent->children_.push_back(std::move(self));
     if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);
   } else {

@@ -104,6 +104,27 @@ TEST_F(ObjectStorageTest, ASpawnIntoStorageFreedDuringAPassWaitsForTheNextFrame)
   (void)victimProbe;
 }
 
+TEST_F(ObjectStorageTest, AChildListGrowingIntoARemovedObjectsRoomKeepsItsOrder) {
+  // Removed parents leave lists of several sizes behind; a stack that fills one item at a time
+  // moves into them as it grows, its children in the order they came.
+  for (int n : {2, 5, 9}) {
+    Object* old = world.CreateObject("Old");
+    for (int i = 0; i < n; ++i) world.CreateObject("Child", old);
+    Gone(old);
+  }
+  Object* stack = world.CreateObject("Stack");
+  std::vector<Object*> items;
+  for (int i = 0; i < 12; ++i) {
+    items.push_back(world.CreateObject("Item " + std::to_string(i)));
+    items.back()->SetParent(stack);
+  }
+  ASSERT_EQ(stack->ChildCount(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(stack->GetChild(i), items[i]);
+    EXPECT_EQ(items[i]->Parent(), stack);
+  }
+}
+
 TEST_F(ObjectStorageTest, SpawningAndRemovingATemplateOnceWarmTakesNoNewStorage) {
   const engine::TemplateRef crate(&world.Assets().AddTemplate("Crate", engine::Json::parse(R"({
     "name": "Crate", "components": [{"type": "Holder", "count": 2, "target": "Crate/Lid"}],
