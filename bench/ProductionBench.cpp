@@ -3,12 +3,17 @@
 // stocked with its inputs, a drain stands in each output zone and hands what it receives back to
 // the pools, the shelves are kept full, and the hired cashier serves six customers. Reported:
 // time per frame, heap allocations per frame once warm (the customers, boxes and money created
-// along the way included), the machines whose production animation runs at the end, items taken
-// from the output zones per minute (products and hazelnuts) and customers served per minute.
+// along the way included; the periodic save turned off), the machines whose production animation
+// runs at the end, items taken from the output zones per minute (products and hazelnuts),
+// customers served per minute, and the objects and components the scene gained while counted.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
+#include <engine/Handle.h>
 #include <engine/Log.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
@@ -30,6 +36,7 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
+#include "game/kit/SaveManager.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
@@ -46,6 +53,7 @@
 #include "game/store/props/CookieMachine.h"
 
 #include "AllocationCounter.h"
+#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -245,12 +253,24 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
     store.Frame();  // warm: every pool has its items, customers flow
   const int servedBefore = store.cashier->servedCustomers;
   const int64_t productsBefore = store.products;
+  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
+  // measures a save on its own).
+  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
+    saves->_autoSaveSeconds = 0.f;
+  // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
+  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
+  std::optional<bench::AllocationSites> sites;
+  if (sitesWanted) sites.emplace();
+  if (sites) sites->Listen();
+  // Objects and components that stay: the scene's growth, not churn.
+  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
   const uint64_t allocationsBefore = AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     store.Frame();
     ++frames;
   }
+  if (sites) sites->Stop();
   const uint64_t allocations = AllocationCount() - allocationsBefore;
   const double perMinute = frames > 0 ? 3600.0 / static_cast<double>(frames) : 0.0;
   state.counters["machines"] =
@@ -261,8 +281,13 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
   state.counters["customers_end"] = store.Customers();
   state.counters["served_per_minute"] =
       static_cast<double>(store.cashier->servedCustomers - servedBefore) * perMinute;
+  state.counters["handles_added"] =
+      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  if (sites)
+    sites->Print(stderr, static_cast<size_t>(std::max(1L, std::strtol(sitesWanted, nullptr, 10))),
+                 16);
 }
 BENCHMARK(BM_StoreFrameEveryMachineProducing)
     ->Arg(kCustomers)

@@ -7,16 +7,22 @@
 //
 // A second case lets the store trade: the player staffs the counter and the test keeps the shelf
 // stocked, so customers are served, leave and are replaced; its allocations per frame include
-// the customers, boxes and money created along the way.
+// the customers, boxes and money created along the way (the periodic save is off), and it
+// reports the objects and components the scene gained meanwhile (the money nobody collects).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <engine/Handle.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
 #include <engine/Scene.h>
@@ -38,6 +44,7 @@
 #include "game/store/market/MarketShelf.h"
 
 #include "AllocationCounter.h"
+#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -170,6 +177,17 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
   }
   const int servedBefore = store.cashier->servedCustomers;
+  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
+  // measures a save on its own).
+  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
+    saves->_autoSaveSeconds = 0.f;
+  // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
+  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
+  std::optional<bench::AllocationSites> sites;
+  if (sitesWanted) sites.emplace();
+  if (sites) sites->Listen();
+  // Objects and components that stay: the scene's growth, not churn.
+  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
   const uint64_t allocationsBefore = AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -177,14 +195,20 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
     ++frames;
   }
+  if (sites) sites->Stop();
   const uint64_t allocations = AllocationCount() - allocationsBefore;
   state.counters["customers_end"] = store.Customers();
   state.counters["served_per_minute"] =
       frames > 0 ? static_cast<double>(store.cashier->servedCustomers - servedBefore) * 3600.0 /
                        static_cast<double>(frames)
                  : 0.0;
+  state.counters["handles_added"] =
+      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  if (sites)
+    sites->Print(stderr, static_cast<size_t>(std::max(1L, std::strtol(sitesWanted, nullptr, 10))),
+                 16);
 }
 BENCHMARK(BM_StoreFrameTrading)->Unit(benchmark::kMicrosecond);
 

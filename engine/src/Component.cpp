@@ -1,11 +1,24 @@
 #include "engine/Component.h"
 
 #include "engine/Object.h"
+#include "engine/ObjectStorage.h"
 #include "engine/World.h"
 
 namespace engine {
 
 HandleId HandleOf(const Component* component) { return component->Id(); }
+
+void* Component::operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
+// Over-aligned types are rare: the heap serves them.
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
+void Component::operator delete(void* block, std::size_t size) noexcept {
+  ObjectStorage::Free(block, size);
+}
+void Component::operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+  ::operator delete(block, align);
+}
 
 Component::Component() = default;
 

@@ -11,7 +11,58 @@ namespace {
 bool IsIndex(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// Slot lists that ended places left on this thread, for the next ones.
+std::vector<std::vector<std::string>>& SpareSlots() {
+  thread_local std::vector<std::vector<std::string>> spare;
+  return spare;
+}
 }  // namespace
+
+PlacePath::PlacePath() {
+  std::vector<std::vector<std::string>>& spare = SpareSlots();
+  if (spare.empty()) return;
+  slots_ = std::move(spare.back());
+  spare.pop_back();
+}
+
+PlacePath::PlacePath(std::initializer_list<std::string_view> segments) : PlacePath() {
+  for (std::string_view s : segments) push_back(s);
+}
+
+PlacePath::~PlacePath() {
+  if (slots_.capacity() == 0) return;
+  try {
+    SpareSlots().push_back(std::move(slots_));
+  } catch (...) {  // no room to keep them: they go back to the heap
+  }
+}
+
+PlacePath::PlacePath(const PlacePath& other) : PlacePath() { *this = other; }
+
+PlacePath& PlacePath::operator=(const PlacePath& other) {
+  if (this == &other) return *this;
+  size_ = 0;
+  base_ = 0;
+  for (const std::string* s = other.slots_.data(); s != other.slots_.data() + other.size_; ++s)
+    push_back(*s);
+  base_ = other.base_;
+  return *this;
+}
+
+PlacePath::PlacePath(PlacePath&& other) noexcept
+    : slots_(std::move(other.slots_)), size_(other.size_), base_(other.base_) {
+  other.slots_.clear();
+  other.size_ = other.base_ = 0;
+}
+
+PlacePath& PlacePath::operator=(PlacePath&& other) noexcept {
+  slots_.swap(other.slots_);
+  size_ = other.size_;
+  base_ = other.base_;
+  other.size_ = other.base_ = 0;
+  return *this;
+}
 
 std::string ReadContext::Place() const {
   std::string p;

@@ -66,7 +66,7 @@ long long ReadEnum(ReadContext& ctx, const Json& v, std::type_index type) {
     ctx.Fail("integer " + std::to_string(x) + " is no value of " + e->name);
   }
   if (!v.is_string()) ctx.Fail("expected a value of " + e->name + ", got " + JsonTypeName(v));
-  const std::string s = v.get<std::string>();
+  const std::string& s = v.get_ref<const std::string&>();
   for (const auto& [n, value] : e->values)
     if (n == s) return value;
   std::string names;

@@ -1,14 +1,29 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/Assert.h"
 #include "engine/Scene.h"
+#include "engine/ObjectStorage.h"
+#include "ObjectSpares.h"
 #include "engine/World.h"
 
 namespace engine {
 
 HandleId HandleOf(const Object* object) { return object->Id(); }
+
+void* Object::operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
+// Over-aligned types are rare: the heap serves them.
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
+void Object::operator delete(void* block, std::size_t size) noexcept {
+  ObjectStorage::Free(block, size);
+}
+void Object::operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+  ::operator delete(block, align);
+}
 
 Object::Object(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {
@@ -20,7 +35,100 @@ Object::~Object() {
   children_.clear();
   while (!components_.empty()) components_.pop_back();
   HandleTable::Get().Release(id_);
+  // Their room serves the objects made next.
+  spares::Keep(std::move(children_));
+  spares::Keep(std::move(components_));
+  spares::Keep(std::move(name_));
 }
+
+namespace spares {
+namespace {
+
+// Never destroyed: objects may be removed while static storage ends. One lock: any thread may
+// build (a loader on a worker).
+struct Spares {
+  std::mutex lock;
+  std::vector<std::vector<std::unique_ptr<Object>>> children;
+  std::vector<std::vector<std::unique_ptr<Component>>> components;
+  std::vector<std::string> names;
+};
+Spares& TheSpares() {
+  static Spares* spares = new Spares;
+  return *spares;
+}
+
+constexpr size_t kMostKept = 4096;  // of each kind; beyond, room goes back to the heap
+
+// `list` takes the most recently kept one with room for `count`: an empty list trades places
+// with it, a list with entries moves them over and leaves its own room in its place. A list
+// that grows later comes back with more room, so the kept room settles at what the game's
+// objects need.
+template <class L>
+void TakeInto(std::vector<L>& kept, L& list, size_t count) {
+  if (count == 0 || list.capacity() >= count) return;
+  {
+    std::lock_guard<std::mutex> guard(TheSpares().lock);
+    for (size_t i = kept.size(); i-- > 0;)
+      if (kept[i].capacity() >= count) {
+        if (list.empty()) {
+          list.swap(kept[i]);
+          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          for (auto& entry : list) kept[i].push_back(std::move(entry));  // within its room
+          list.swap(kept[i]);
+          kept[i].clear();  // the smaller room, kept in turn
+        }
+        return;
+      }
+  }
+  list.reserve(count);
+}
+
+template <class L>
+void Give(std::vector<L>& kept, L&& list) {
+  if (list.capacity() == 0) return;
+  list.clear();
+  try {
+    std::lock_guard<std::mutex> guard(TheSpares().lock);
+    if (kept.size() < kMostKept) kept.push_back(std::move(list));
+  } catch (...) {  // no room to keep it: it goes back to the heap
+  }
+}
+
+}  // namespace
+
+void Reserve(std::vector<std::unique_ptr<Object>>& list, size_t count) {
+  TakeInto(TheSpares().children, list, count);
+}
+void Reserve(std::vector<std::unique_ptr<Component>>& list, size_t count) {
+  TakeInto(TheSpares().components, list, count);
+}
+void Assign(std::string& name, const std::string& text) {
+  if (name.capacity() < text.size()) {
+    std::lock_guard<std::mutex> guard(TheSpares().lock);
+    std::vector<std::string>& kept = TheSpares().names;
+    // A kept text with room enough, from the most recent.
+    for (size_t i = kept.size(); i-- > 0;)
+      if (kept[i].capacity() >= text.size()) {
+        name.swap(kept[i]);
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+  }
+  name.assign(text.data(), text.size());
+}
+void Keep(std::vector<std::unique_ptr<Object>>&& list) {
+  Give(TheSpares().children, std::move(list));
+}
+void Keep(std::vector<std::unique_ptr<Component>>&& list) {
+  Give(TheSpares().components, std::move(list));
+}
+void Keep(std::string&& name) {
+  if (name.capacity() <= std::string().capacity()) return;  // held in place, no room to keep
+  Give(TheSpares().names, std::move(name));
+}
+
+}  // namespace spares
 
 void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks, TypeId type) {
   Component& ref = *c;
@@ -128,6 +236,8 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   parent_ = parent;
   transform_.Touch();  // the world pose is now composed through other parents
   if (parent) {
+    // A full list grows into the room of a removed object's list (a stack filling up).
+    spares::Reserve(parent->children_, parent->children_.size() + 1);
     parent->children_.push_back(std::move(self));
     if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);
   } else {

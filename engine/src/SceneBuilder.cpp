@@ -1,7 +1,7 @@
 #include "engine/SceneBuilder.h"
 
 #include <algorithm>
-#include <deque>
+#include <charconv>
 
 #include "engine/AssetDatabase.h"
 #include "engine/Object.h"
@@ -9,15 +9,17 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
+#include "ObjectSpares.h"
+
 namespace engine {
 
 // Paths in a description resolve inside a scope: a scene file's paths start at the scene's
 // roots; a template's (or a clone's) start at its own root, named by the root's name.
 struct SceneBuilder::Scope {
-  std::string file;
+  std::string_view file;  // the caller's, for the length of the build
   Scene* scene = nullptr;
   std::vector<Object*> roots;
-  std::string rootName;
+  std::string_view rootName;
   Object* root = nullptr;
   bool rooted = false;
 };
@@ -27,14 +29,69 @@ struct SceneBuilder::Pending {
   const TypeInfo* type;
   const Json* desc;
   Scope* scope;
-  std::string object;  // the object's path of names, for errors
+  size_t object;  // the object's path of names, for errors: a slot of the build's texts
 };
 
 namespace {
 
+// Scratch room a build keeps for the next one on this thread: the texts that name objects in
+// errors and the components waiting for their fields. Templates are built on every spawn, and a
+// spawn asks the heap for nothing of this once the shapes have been seen. Both are stacks: a
+// build inside a build (a template that places another) takes what lies above the outer one's
+// and gives it back before the outer one goes on.
+struct Scratch {
+  std::vector<std::string> texts;  // [0, textsUsed) in use; beyond: room kept for reuse
+  size_t textsUsed = 0;
+  size_t Text() {
+    if (textsUsed == texts.size()) texts.emplace_back();
+    texts[textsUsed].clear();
+    return textsUsed++;
+  }
+};
+Scratch& TheScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// Lends the text of a scratch slot to `text` (a context's file or object name) for the guard's
+// lifetime, so that the context writes into room kept from the last build.
+class BorrowedText {
+ public:
+  BorrowedText(std::string& text, size_t slot) : text_(text), slot_(slot) {
+    text_.swap(TheScratch().texts[slot_]);
+  }
+  ~BorrowedText() { text_.swap(TheScratch().texts[slot_]); }
+  BorrowedText(const BorrowedText&) = delete;
+  BorrowedText& operator=(const BorrowedText&) = delete;
+
+ private:
+  std::string& text_;
+  size_t slot_;
+};
+
+// Gives the texts and the pending entries taken after it back when the build ends, however.
+template <class P>
+class ScratchMark {
+ public:
+  explicit ScratchMark(std::vector<P>& pending)
+      : pending_(pending), texts_(TheScratch().textsUsed), entries_(pending.size()) {}
+  ~ScratchMark() {
+    TheScratch().textsUsed = texts_;
+    pending_.resize(entries_);
+  }
+  ScratchMark(const ScratchMark&) = delete;
+  ScratchMark& operator=(const ScratchMark&) = delete;
+  [[nodiscard]] size_t Entries() const { return entries_; }
+
+ private:
+  std::vector<P>& pending_;
+  size_t texts_;
+  size_t entries_;
+};
+
 constexpr int kMaxTemplateDepth = 16;
 
-Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bool rooted,
+Object* ResolveIn(const Json& ref, std::string_view rootName, Object* root, bool rooted,
                   const std::vector<Object*>& roots, const Scene* scene) {
   if (ref.is_object()) {
     // A clone's reference inside the copy: child positions from its root (sibling names may
@@ -59,9 +116,9 @@ Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bo
     return Ref<Object>::FromId(id).Get();
   }
   if (!ref.is_string()) return nullptr;
-  const std::string path = ref.get<std::string>();
+  const std::string_view path = ref.get_ref<const std::string&>();
   const size_t slash = path.find('/');
-  const std::string first = path.substr(0, slash);
+  const std::string_view first = path.substr(0, slash);
   Object* base = nullptr;
   if (rooted) {
     if (first == rootName) base = root;
@@ -73,47 +130,56 @@ Object* ResolveIn(const Json& ref, const std::string& rootName, Object* root, bo
       }
     if (!base && scene) base = scene->FindRoot(first);
   }
-  if (!base || slash == std::string::npos) return base;
+  if (!base || slash == std::string_view::npos) return base;
   return base->FindChild(path.substr(slash + 1));
 }
 
 // How an object is named in errors: its own name, a template copy's name, or, for an object the
-// file leaves unnamed, its position among its siblings ("#1").
-std::string Segment(const Json& desc, size_t index, const AssetDatabase& assets) {
-  auto named = [](const Json& d) -> std::string {
+// file leaves unnamed, its position among its siblings ("#1"). Written into `out`.
+void Segment(const Json& desc, size_t index, const AssetDatabase& assets, std::string& out) {
+  auto named = [](const Json& d) -> std::string_view {
     if (!d.is_object()) return {};
     auto n = d.find("name");
     if (n == d.end() || !n->is_string()) return {};
-    std::string s = n->get<std::string>();
-    return s.find('/') == std::string::npos ? s : std::string();
+    const std::string& s = n->get_ref<const std::string&>();
+    return s.find('/') == std::string::npos ? std::string_view(s) : std::string_view();
   };
-  std::string name = named(desc);
+  std::string_view name = named(desc);
   if (name.empty() && desc.is_object())
     if (auto t = desc.find("template"); t != desc.end() && t->is_string())
-      if (const Template* templ = assets.FindTemplate(t->get<std::string>()))
+      if (const Template* templ = assets.FindTemplate(t->get_ref<const std::string&>()))
         name = named(templ->description);
-  return name.empty() ? "#" + std::to_string(index) : name;
+  if (!name.empty()) {
+    out.append(name);
+    return;
+  }
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  out.push_back('#');
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
-// Names the object being read for the lifetime of the guard.
+// Names the object being read (a slot of the build's texts) for the lifetime of the guard; the
+// place starts afresh inside it. The name it replaces waits in a slot of its own.
 class Naming {
  public:
-  Naming(ReadContext& c, std::string object)
-      : c_(c), object_(std::move(c.object)), place_(std::move(c.place)) {
-    c_.object = std::move(object);
-    c_.place.clear();
+  Naming(ReadContext& c, size_t object)
+      : c_(c), saved_(TheScratch().Text()), hidden_(c.place.Hide()) {
+    std::vector<std::string>& texts = TheScratch().texts;
+    texts[saved_].swap(c_.object);
+    c_.object.assign(texts[object]);
   }
   ~Naming() {
-    c_.object = std::move(object_);
-    c_.place = std::move(place_);
+    c_.object.swap(TheScratch().texts[saved_]);
+    c_.place.Show(hidden_);
   }
   Naming(const Naming&) = delete;
   Naming& operator=(const Naming&) = delete;
 
  private:
   ReadContext& c_;
-  std::string object_;
-  std::vector<std::string> place_;
+  size_t saved_;
+  size_t hidden_;
 };
 
 void CheckKeys(const Json& desc, ReadContext& ctx) {
@@ -136,10 +202,11 @@ void CheckKeys(const Json& desc, ReadContext& ctx) {
 void SceneBuilder::ApplyObjectFields(Object& o, const Json& desc, ReadContext& ctx) {
   if (auto it = desc.find("name"); it != desc.end()) {
     ReadContext::At at(ctx, "name");
-    std::string n;
-    Codec<std::string>::Read(*it, n, ctx);
+    const size_t slot = TheScratch().Text();
+    Codec<std::string>::Read(*it, TheScratch().texts[slot], ctx);
+    const std::string& n = TheScratch().texts[slot];
     if (n.find('/') != std::string::npos) ctx.Fail("an object name cannot contain '/'");
-    o.SetName(std::move(n));
+    spares::Assign(o.name_, n);
   }
   if (auto it = desc.find("tag"); it != desc.end()) {
     ReadContext::At at(ctx, "tag");
@@ -182,10 +249,18 @@ void SceneBuilder::ApplyObjectFields(Object& o, const Json& desc, ReadContext& c
 }
 
 Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
-                                 const std::string& parentPath, size_t index, ReadContext& ctx,
+                                 size_t parentPath, size_t index, ReadContext& ctx,
                                  std::vector<Pending>& pending) {
-  const std::string segment = Segment(desc, index, world_.Assets());
-  const std::string path = parentPath.empty() ? segment : parentPath + "/" + segment;
+  // Slots of the texts, not references: a build inside this one may move them.
+  const size_t path = TheScratch().Text();
+  {
+    std::vector<std::string>& texts = TheScratch().texts;
+    if (!texts[parentPath].empty()) {
+      texts[path].append(texts[parentPath]);
+      texts[path].push_back('/');
+    }
+    Segment(desc, index, world_.Assets(), texts[path]);
+  }
   Naming naming(ctx, path);
   if (!desc.is_object()) ctx.Fail("expected an object description, got " + JsonTypeName(desc));
   CheckKeys(desc, ctx);
@@ -194,7 +269,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   if (auto tit = desc.find("template"); tit != desc.end()) {
     ReadContext::At at(ctx, "template");
     if (!tit->is_string()) ctx.Fail("expected a template name, got " + JsonTypeName(*tit));
-    const Template* t = world_.Assets().FindTemplate(tit->get<std::string>());
+    const Template* t = world_.Assets().FindTemplate(tit->get_ref<const std::string&>());
     if (!t) ctx.Fail("no template named \"" + tit->get<std::string>() + "\"");
     o = BuildTemplate(*t, scene, parent);  // throws with the template's own file and place
   } else {
@@ -214,12 +289,13 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   if (auto cit = desc.find("components"); cit != desc.end()) {
     ReadContext::At at(ctx, "components");
     if (!cit->is_array()) ctx.Fail("expected an array of components, got " + JsonTypeName(*cit));
+    spares::Reserve(o->components_, o->components_.size() + cit->size());
     for (size_t i = 0; i < cit->size(); ++i) {
       ReadContext::At ai(ctx, i);
       const Json& entry = (*cit)[i];
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
         ctx.Fail("a component needs a \"type\"");
-      const std::string typeName = entry["type"].get<std::string>();
+      const std::string& typeName = entry["type"].get_ref<const std::string&>();
       const TypeInfo* type = world_.Registry().Find(typeName);
       if (!type || type->kind != TypeKind::Component) {
         ReadContext::At k(ctx, "type");
@@ -241,6 +317,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   if (auto chit = desc.find("children"); chit != desc.end()) {
     ReadContext::At at(ctx, "children");
     if (!chit->is_array()) ctx.Fail("expected an array of children, got " + JsonTypeName(*chit));
+    spares::Reserve(o->children_, o->children_.size() + chit->size());
     for (size_t i = 0; i < chit->size(); ++i) {
       CreateNode((*chit)[i], scope, scene, o, path, i, ctx, pending);
     }
@@ -248,20 +325,37 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   return o;
 }
 
-void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
+void SceneBuilder::ReadFields(std::vector<Pending>& pending, size_t from) {
   // Every object of the set exists by now, so references resolve in any order; only to objects
-  // of this world.
+  // of this world. One context serves the whole set: its texts keep their room from one
+  // component to the next.
   HandleTable::Scope use(world_.Id());
-  for (Pending& p : pending) {
-    ReadContext c{world_.Registry(),
-                  &world_.Assets(),
-                  p.scope->file,
-                  {p.type->name},
-                  [s = p.scope](const Json& ref) {
-                    return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
-                  },
-                  p.object,
-                  checkLimits_};
+  const Scope* scope = nullptr;
+  ReadContext c{world_.Registry(), &world_.Assets(), {}, {}, nullptr, {}, checkLimits_};
+  const size_t mark = TheScratch().textsUsed;
+  const BorrowedText file(c.file, TheScratch().Text());
+  const BorrowedText object(c.object, TheScratch().Text());
+  struct Release {
+    size_t mark;
+    ~Release() { TheScratch().textsUsed = mark; }
+  } const release{mark};
+  auto name = [&c](const Pending& p) {
+    c.file.assign(p.scope->file);
+    c.place.clear();
+    c.place.push_back(p.type->name);
+    c.object.assign(TheScratch().texts[p.object]);
+  };
+  // By index: reading may build further sets into `pending` (a field naming a template does
+  // not, but nothing here relies on that).
+  for (size_t i = from; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
+    name(p);
+    if (p.scope != scope) {
+      scope = p.scope;
+      c.resolve = [s = p.scope](const Json& ref) {
+        return ResolveIn(ref, s->rootName, s->root, s->rooted, s->roots, s->scene);
+      };
+    }
     void* instance = p.type->fromComponent(p.component);
     world_.Registry().ReadFields(*p.type, instance, *p.desc, c, {"type", "enabled"});
     if (auto e = p.desc->find("enabled"); e != p.desc->end()) {
@@ -273,31 +367,34 @@ void SceneBuilder::ReadFields(std::vector<Pending>& pending) {
   }
   if (!checkLimits_) return;
   // Rules that read other objects of the set, now that all of them have their fields.
-  for (Pending& p : pending) {
-    ReadContext c{world_.Registry(), &world_.Assets(), p.scope->file, {p.type->name},
-                  nullptr,           p.object,         true};
+  c.resolve = nullptr;
+  c.checkLimits = true;
+  for (size_t i = from; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
+    name(p);
     world_.Registry().CheckLinked(*p.type, p.type->fromComponent(p.component), c);
   }
 }
 
 std::vector<Object*> SceneBuilder::Build(const Json& objects, const std::string& file,
                                          const std::string& pointer, Scene& scene, Object* parent) {
-  std::deque<Scope> scopes;
-  Scope& scope = scopes.emplace_back();
+  Scope scope;
   scope.file = file;
   scope.scene = &scene;
   ReadContext ctx{world_.Registry(), &world_.Assets(), file, {}, {}};
   if (!pointer.empty()) ctx.place.push_back(pointer);
   std::vector<Pending> pending;
+  const ScratchMark<Pending> mark(pending);
   std::vector<Object*> built;
   auto& holder = parent ? parent->children_ : scene.roots_;
   const size_t before = holder.size();
   try {
     if (!objects.is_array()) ctx.Fail("expected an array of objects, got " + JsonTypeName(objects));
-    const std::string parentPath = parent ? parent->Path() : std::string();
+    const size_t parentPath = TheScratch().Text();
+    if (parent) TheScratch().texts[parentPath] = parent->Path();
     for (size_t i = 0; i < objects.size(); ++i)
       built.push_back(CreateNode(objects[i], scope, scene, parent, parentPath, i, ctx, pending));
-    ReadFields(pending);
+    ReadFields(pending, 0);
   } catch (...) {
     // Nothing half-built stays behind.
     while (holder.size() > before) holder.pop_back();
@@ -316,22 +413,33 @@ Object* SceneBuilder::BuildTemplate(const Template& t, Scene& scene, Object* par
     explicit Depth(int& x) : d(x) { ++d; }
     ~Depth() { --d; }
   } depth(depth_);
-  std::deque<Scope> scopes;
-  Scope& scope = scopes.emplace_back();
+  Scope scope;
   scope.file = t.file;
   scope.scene = &scene;
   scope.rooted = true;
-  scope.rootName = t.description.is_object() ? t.description.value("name", std::string("Object"))
-                                             : std::string();
-  ReadContext ctx{world_.Registry(), &world_.Assets(), t.file, {}, {}};
-  std::vector<Pending> pending;
+  if (t.description.is_object()) {
+    const auto n = t.description.find("name");
+    if (n == t.description.end())
+      scope.rootName = "Object";
+    else if (n->is_string())
+      scope.rootName = n->get_ref<const std::string&>();
+    else
+      (void)t.description.value("name", std::string("Object"));  // throws, as it always has
+  }
+  // Shared by every template build on this thread, nested ones included; see Scratch.
+  thread_local std::vector<Pending> pending;
+  const ScratchMark<Pending> mark(pending);
+  // The file's text lives in a slot of the scratch texts while the build reads.
+  ReadContext ctx{world_.Registry(), &world_.Assets(), {}, {}, {}};
+  const BorrowedText file(ctx.file, TheScratch().Text());
+  ctx.file.assign(t.file);
   Object* root = nullptr;
   auto& holder = parent ? parent->children_ : scene.roots_;
   const size_t before = holder.size();
   try {
-    root = CreateNode(t.description, scope, scene, parent, std::string(), 0, ctx, pending);
+    root = CreateNode(t.description, scope, scene, parent, TheScratch().Text(), 0, ctx, pending);
     scope.root = root;
-    ReadFields(pending);
+    ReadFields(pending, mark.Entries());
   } catch (...) {
     while (holder.size() > before) holder.pop_back();
     throw;

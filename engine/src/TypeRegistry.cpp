@@ -72,7 +72,10 @@ std::vector<std::string> TypeRegistry::MissingBases() const {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  // The key's text in room kept from the last look-up: templates name their types on every spawn.
+  thread_local std::string key;
+  key.assign(name);
+  auto it = byName_.find(key);
   return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -131,20 +134,21 @@ std::string FieldInfo::Check(const void* instance) const {
     if (!number) continue;
     const double v = number(instance);
     const double low = narrow(l.low), high = narrow(l.high);
-    const std::string got = ", got " + show(v);
+    // Only a broken limit spells the value out.
+    const auto got = [&] { return ", got " + show(v); };
     switch (l.kind) {
       case FieldLimit::Kind::AtLeast:
-        if (!(v >= low)) return "must be at least " + ShowLimit(l.low) + got;
+        if (!(v >= low)) return "must be at least " + ShowLimit(l.low) + got();
         break;
       case FieldLimit::Kind::AtMost:
-        if (!(v <= high)) return "must be at most " + ShowLimit(l.high) + got;
+        if (!(v <= high)) return "must be at most " + ShowLimit(l.high) + got();
         break;
       case FieldLimit::Kind::Between:
         if (!(v >= low && v <= high))
-          return "must be between " + ShowLimit(l.low) + " and " + ShowLimit(l.high) + got;
+          return "must be between " + ShowLimit(l.low) + " and " + ShowLimit(l.high) + got();
         break;
       case FieldLimit::Kind::GreaterThan:
-        if (!(v > low)) return "must be greater than " + ShowLimit(l.low) + got;
+        if (!(v > low)) return "must be greater than " + ShowLimit(l.low) + got();
         break;
       default:
         break;
@@ -181,16 +185,24 @@ void TypeRegistry::ReadFields(const TypeInfo& type, void* instance, const Json& 
 
 namespace {
 // The type and each of its bases with the instance seen as that type, the root base first: the
-// order in which fields are declared, checked and written.
-std::vector<std::pair<const TypeInfo*, const void*>> BaseFirst(const TypeInfo& type,
-                                                               const void* instance) {
-  std::vector<std::pair<const TypeInfo*, const void*>> chain;
+// order in which fields are declared, checked and written. Kept on the stack: templates are read
+// on every spawn.
+struct BaseChain {
+  static constexpr size_t kMax = 16;  // declared bases deep
+  std::pair<const TypeInfo*, const void*> links[kMax];
+  size_t size = 0;
+  [[nodiscard]] const std::pair<const TypeInfo*, const void*>* begin() const { return links; }
+  [[nodiscard]] const std::pair<const TypeInfo*, const void*>* end() const { return links + size; }
+};
+
+BaseChain BaseFirst(const TypeInfo& type, const void* instance) {
+  BaseChain chain;
   const void* p = instance;
-  for (const TypeInfo* t = &type; t; t = t->base) {
-    chain.emplace_back(t, p);
+  for (const TypeInfo* t = &type; t && chain.size < BaseChain::kMax; t = t->base) {
+    chain.links[chain.size++] = {t, p};
     if (t->base) p = t->toBase(const_cast<void*>(p));
   }
-  std::reverse(chain.begin(), chain.end());
+  std::reverse(chain.links, chain.links + chain.size);
   return chain;
 }
 }  // namespace

@@ -94,12 +94,19 @@ void World::Activate(const std::vector<Object*>& builtRoots) {
   // and OnEnable for the whole set, in hierarchy order, before any Start.
   for (Object* r : builtRoots)
     if (!r->destroyed_) r->Settle(r->parent_ ? r->parent_->activeInHierarchy_ : true);
-  // By handle: a callback may remove a root at once.
-  std::vector<HandleId> roots;
-  roots.reserve(builtRoots.size());
-  for (Object* r : builtRoots) roots.push_back(r->Id());
-  for (HandleId id : roots) {
-    auto* r = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));
+  // By handle: a callback may remove a root at once. The handles wait on a stack kept from one
+  // activation to the next (spawns activate every frame); an activation inside a callback
+  // stacks above this one's and is gone again before this one goes on.
+  thread_local std::vector<HandleId> handles;
+  const size_t from = handles.size();
+  for (Object* r : builtRoots) handles.push_back(r->Id());
+  const size_t to = handles.size();
+  struct Pop {
+    size_t size;
+    ~Pop() { handles.resize(size); }
+  } pop{from};
+  for (size_t i = from; i < to; ++i) {
+    auto* r = static_cast<Object*>(HandleTable::Get().Resolve(handles[i], HandleKind::Object));
     if (r && !r->destroyed_ && r->syncPending_) r->Sync();
   }
 }
@@ -134,7 +141,11 @@ Object* World::Instantiate(const TemplateRef& templ, Object* parent) {
   try {
     SceneBuilder builder(*this);
     Object* o = builder.BuildTemplate(*templ.Get(), *scene, parent);
-    Activate({o});
+    // In room kept for the next spawn. Activate has read its list before any callback runs, so
+    // a spawn inside one may take the room over.
+    thread_local std::vector<Object*> root;
+    root.assign(1, o);
+    Activate(root);
     return o;
   } catch (const DataError& e) {
     Log::Error(std::string("cannot build template \"") + templ.Get()->name + "\": " + e.what());
@@ -462,12 +473,34 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::ProcessDestroyQueue() {
-  // Destroying may queue more; keep going until the queues are empty.
+  // Destroying may queue more; keep going until the queues are empty. Each pass trades the
+  // queues for spare lists kept from earlier passes (on this thread; a world ending inside a
+  // callback takes its own), so a frame that removes things asks the heap for nothing once warm.
+  thread_local std::vector<std::vector<HandleId>> spare;
+  auto take = [] {
+    std::vector<HandleId> list;
+    if (!spare.empty()) {
+      list.swap(spare.back());
+      spare.pop_back();
+    }
+    list.clear();
+    return list;
+  };
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<HandleId> objects;
+    std::vector<HandleId> objects = take();
     objects.swap(destroyObjects_);
-    std::vector<HandleId> comps;
+    std::vector<HandleId> comps = take();
     comps.swap(destroyComponents_);
+    struct Keep {
+      std::vector<HandleId>& list;
+      ~Keep() {
+        if (list.capacity() == 0) return;
+        try {
+          spare.push_back(std::move(list));
+        } catch (...) {  // no room to keep it: it goes back to the heap
+        }
+      }
+    } keepObjects{objects}, keepComps{comps};
 
     for (HandleId id : comps) {
       auto* c = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));

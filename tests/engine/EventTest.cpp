@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Log.h"
+#include "engine/ObjectStorage.h"
 #include "engine/SceneBuilder.h"
 
 namespace enginetest {
@@ -65,6 +66,36 @@ TEST(ActionTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
   action.Invoke();
   EXPECT_EQ(seen, (std::vector<std::string>{"added"}));
   EXPECT_EQ(action.ListenerCount(), 1u);
+}
+
+TEST(ActionTest, ACopyKeepsTheListenersItWasMadeWith) {
+  // A copy shares the list until one of them changes: the other keeps what it had.
+  Action<> original;
+  std::vector<std::string> seen;
+  const uint64_t a = original.Add([&] { seen.push_back("a"); });
+  Action<> copy = original;
+  original.Add([&] { seen.push_back("b"); });
+  copy.Add([&] { seen.push_back("c"); });
+  copy.Remove(a);
+  original.Invoke();
+  copy.Invoke();
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(ActionTest, SubscribingOnceWarmTakesNoNewStorage) {
+  // Listeners and their list live in recycled storage: a spawn that subscribes and a removal
+  // that unsubscribes ask the heap for nothing once the sizes have been seen.
+  auto cycle = [] {
+    Action<int> action;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) action.Add([&sum, i](int v) { sum += v * i; });
+    action.Invoke(1);
+    return sum;
+  };
+  EXPECT_EQ(cycle(), 28);
+  const uint64_t fromHeap = engine::ObjectStorage::Counts().fromHeap;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(cycle(), 28);
+  EXPECT_EQ(engine::ObjectStorage::Counts().fromHeap, fromHeap);
 }
 
 TEST(ActionTest, AListenerMayRaiseTheSameActionAgain) {

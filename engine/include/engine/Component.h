@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -34,6 +36,12 @@ class Component {
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Storage comes from the engine's recycled blocks (ObjectStorage), not the heap each time;
+  // the size is the concrete type's (the destructor is virtual).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
   [[nodiscard]] Object& GetObject() const { return *object_; }
   [[nodiscard]] Transform& GetTransform() const;

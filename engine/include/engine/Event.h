@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ObjectStorage.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -48,8 +50,10 @@ struct PersistentCall {
 };
 
 // A plain multicast callback. Listeners run synchronously in the order they were added; adding
-// or removing during a raise is safe and takes effect from the next raise (the list is swapped
-// whole, never edited in place).
+// or removing during a raise is safe and takes effect from the next raise (a list a raise or a
+// copy of the action still holds is swapped whole, never edited in place; a list nobody else
+// holds is edited in place). Listeners live in the engine's recycled storage: subscribing every
+// spawn asks the heap for nothing once warm.
 template <class... Args>
 class Action {
  public:
@@ -57,13 +61,13 @@ class Action {
 
   uint64_t Add(Fn fn) {
     const uint64_t id = ++nextId_;
-    Push(Listener{nullptr, {}, id, std::make_shared<Fn>(std::move(fn))});
+    Push(Listener{nullptr, {}, id, MakeFn(std::move(fn))});
     return id;
   }
   template <class T>
   void Add(T* object, void (T::*method)(Args...)) {
     Listener l{object, KeyOf(method), ++nextId_,
-               std::make_shared<Fn>([object, method](Args... a) { (object->*method)(a...); })};
+               MakeFn([object, method](Args... a) { (object->*method)(a...); })};
     Push(std::move(l));
   }
   void Remove(uint64_t id) {
@@ -80,7 +84,7 @@ class Action {
 
   void Invoke(Args... args) const {
     if (!list_) return;
-    const std::shared_ptr<const std::vector<Listener>> snapshot = list_;
+    const std::shared_ptr<const List> snapshot = list_;
     for (const Listener& l : *snapshot) (*l.fn)(args...);
   }
 
@@ -92,6 +96,13 @@ class Action {
     uint64_t id;
     std::shared_ptr<Fn> fn;
   };
+  using List = std::vector<Listener, StorageAllocator<Listener>>;
+  static std::shared_ptr<List> MakeList() {
+    return std::allocate_shared<List>(StorageAllocator<List>());
+  }
+  static std::shared_ptr<List> MakeList(const List& from) {
+    return std::allocate_shared<List>(StorageAllocator<List>(), from);
+  }
   template <class M>
   static MethodKey KeyOf(M method) {
     static_assert(sizeof(M) <= sizeof(MethodKey));
@@ -99,16 +110,34 @@ class Action {
     std::memcpy(k.data(), &method, sizeof(M));
     return k;
   }
+  static std::shared_ptr<Fn> MakeFn(Fn fn) {
+    return std::allocate_shared<Fn>(StorageAllocator<Fn>(), std::move(fn));
+  }
+  // The list may be edited in place: nothing else (a raise under way, a copy of this action)
+  // holds it. Actions belong to the main thread.
+  [[nodiscard]] List* Unshared() {
+    return list_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr;
+  }
   void Push(Listener l) {
-    auto next = list_ ? std::make_shared<std::vector<Listener>>(*list_)
-                      : std::make_shared<std::vector<Listener>>();
+    if (List* own = Unshared()) {
+      own->push_back(std::move(l));
+      return;
+    }
+    auto next = list_ ? MakeList(*list_) : MakeList();
     next->push_back(std::move(l));
     list_ = std::move(next);
   }
   template <class P>
   void RemoveIf(P pred) {
     if (!list_) return;
-    auto next = std::make_shared<std::vector<Listener>>();
+    if (List* own = Unshared()) {
+      auto it = std::find_if(own->begin(), own->end(), pred);
+      if (it == own->end()) return;
+      own->erase(it);  // one subscription per removal, like multicast delegates
+      if (own->empty()) list_.reset();
+      return;
+    }
+    auto next = MakeList();
     next->reserve(list_->size());
     bool removed = false;
     for (const Listener& l : *list_) {
@@ -125,7 +154,7 @@ class Action {
       list_ = std::move(next);
   }
 
-  std::shared_ptr<const std::vector<Listener>> list_;
+  std::shared_ptr<const List> list_;
   uint64_t nextId_ = 0;
 };
 

@@ -98,7 +98,7 @@ template <>
 struct Codec<std::string> {
   static void Read(const Json& v, std::string& out, ReadContext& ctx) {
     if (!v.is_string()) ctx.Fail("expected a text, got " + JsonTypeName(v));
-    out = v.get<std::string>();
+    out = v.get_ref<const std::string&>();  // into the room `out` has
   }
   static Json Write(const std::string& in, WriteContext&) { return in; }
 };
@@ -200,7 +200,7 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     }
     if (!v.is_string()) ctx.Fail("expected an asset name, got " + JsonTypeName(v));
     out = static_cast<T*>(
-        codec::FindAsset(ctx, v.get<std::string>(), typeid(T).name(),
+        codec::FindAsset(ctx, v.get_ref<const std::string&>(), typeid(T).name(),
                          [](DataAsset* a) { return dynamic_cast<T*>(a) != nullptr; }));
   }
   static Json Write(const T* in, WriteContext&) {
@@ -217,7 +217,7 @@ struct Codec<TemplateRef> {
       return;
     }
     if (!v.is_string()) ctx.Fail("expected a template name, got " + JsonTypeName(v));
-    out = TemplateRef(codec::FindTemplate(ctx, v.get<std::string>()));
+    out = TemplateRef(codec::FindTemplate(ctx, v.get_ref<const std::string&>()));
   }
   static Json Write(const TemplateRef& in, WriteContext&) {
     if (!in) return nullptr;

@@ -35,11 +35,13 @@ class SceneBuilder {
   struct Scope;
   struct Pending;
   // `parentPath` and `index` name the object in errors (its path of names from the root).
+  // `parentPath` and the names given in `pending` are slots of the build's scratch texts.
   Object* CreateNode(const Json& desc, Scope& scope, Scene& scene, Object* parent,
-                     const std::string& parentPath, size_t index, ReadContext& ctx,
+                     size_t parentPath, size_t index, ReadContext& ctx,
                      std::vector<Pending>& pending);
   void ApplyObjectFields(Object& o, const Json& desc, ReadContext& ctx);
-  void ReadFields(std::vector<Pending>& pending);
+  // Reads the fields of pending[from, end).
+  void ReadFields(std::vector<Pending>& pending, size_t from);
   World& world_;
   int depth_ = 0;            // templates being built inside one another
   bool checkLimits_ = true;  // off while copying a live object

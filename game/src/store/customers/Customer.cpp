@@ -231,9 +231,12 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
 
   // 1. The items of the stack, in hierarchy order.
   this->CustomerState = ::CustomerState::PayAndGo;
-  std::vector<Tillwork::Pickables::Pickable*> found;
+  // Looked up in room kept from the last customer; only the handles stay with the routine.
+  thread_local std::vector<Tillwork::Pickables::Pickable*> found;
+  found.clear();
   GetObject().GetComponentsInChildren(found, false);
   std::vector<engine::Ref<Tillwork::Pickables::Pickable>> items(found.begin(), found.end());
+  found.clear();
   int owed = 0;
 
   // 2. Each item is paid for and jumps into the box, one every 0.25 s. The box uses the slot list
