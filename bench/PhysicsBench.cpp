@@ -99,7 +99,10 @@ void Run(benchmark::State& state, bool moving) {
   const int n = static_cast<int>(state.range(0));
   Scene scene(n, moving);
   const long eventsBefore = scene.Events();
+  const uint64_t allocationsBefore = AllocationCount();
   for (auto _ : state) scene.world.Step(kStep);
+  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocationsBefore) /
+                                       static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
   const engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(scene.world);
   // Colliders and bodies the step looked at again (resting ones stay out of it).

@@ -157,8 +157,8 @@ class RawScene {
   // Records the pair when the two overlap; two sleeping objects keep last step's answer.
   void TestTrigger(const btCollisionObject* a, const btCollisionObject* b) {
     const int ia = a->getUserIndex(), ib = b->getUserIndex();
-    const uint64_t key = (static_cast<uint64_t>(std::min(ia, ib)) << 32) |
-                         static_cast<uint32_t>(std::max(ia, ib));
+    const uint64_t key =
+        (static_cast<uint64_t>(std::min(ia, ib)) << 32) | static_cast<uint32_t>(std::max(ia, ib));
     bool touching;
     if (!a->isActive() && !b->isActive()) {
       touching = std::binary_search(previous_.begin(), previous_.end(), key);
@@ -166,7 +166,8 @@ class RawScene {
       const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
       const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
       btGjkEpaSolver2::sResults res;
-      const btVector3 guess = b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin();
+      const btVector3 guess =
+          b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin();
       touching = btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
                                            guess, res)
                      ? res.distance < sa->getMargin() + sb->getMargin()
@@ -274,7 +275,7 @@ class RawScene {
   std::vector<Pose> poses_;
   std::vector<Walker> walkers_;
   std::vector<std::unique_ptr<ZoneListener>> zones_;
-  std::vector<Listener*> listeners_;  // by object id; null where nothing listens
+  std::vector<Listener*> listeners_;          // by object id; null where nothing listens
   std::vector<uint64_t> previous_, current_;  // overlapping pairs by id, sorted after the step
   bool freshZones_ = true;
 };

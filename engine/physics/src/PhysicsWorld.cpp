@@ -187,6 +187,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   colliders.reserve(256);
   bodies.reserve(128);
   touches.reserve(256);
+  merged.reserve(256);
   triggerTouches.reserve(256);
   previous.reserve(256);
   current.reserve(256);
@@ -1014,6 +1015,11 @@ void PhysicsWorld::Impl::Step(float seconds) {
     t.SetRotation(q);
     b.position = t.Position();
     b.rotation = t.Rotation();
+    // Our own write is no change to push back: the body and its shape's colliders (whose
+    // sizes and offsets do not depend on the pose) are up to date as of now.
+    const uint64_t now = Transform::Clock();
+    b.seen = now;
+    for (int32_t cs : b.children) colliders[static_cast<size_t>(cs)]->seen = now;
   }
   CollectTouches();
   BuildEvents();
@@ -1099,16 +1105,20 @@ void PhysicsWorld::Impl::CollectTouches() {
   auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
   if (!std::is_sorted(touches.begin(), touches.end(), byKey))
     std::sort(touches.begin(), touches.end(), byKey);
-  const size_t solid = touches.size();
   if (!std::is_sorted(triggerTouches.begin(), triggerTouches.end()))
     std::sort(triggerTouches.begin(), triggerTouches.end());
-  for (const PairKey& k : triggerTouches) {
-    Touch t;
-    t.key = k;
-    touches.push_back(t);
+  if (!triggerTouches.empty()) {  // merged by hand: std::inplace_merge would allocate
+    merged.clear();
+    size_t i = 0;
+    for (const PairKey& k : triggerTouches) {
+      while (i < touches.size() && touches[i].key < k) merged.push_back(touches[i++]);
+      Touch t;
+      t.key = k;
+      merged.push_back(t);
+    }
+    merged.insert(merged.end(), touches.begin() + static_cast<std::ptrdiff_t>(i), touches.end());
+    std::swap(touches, merged);
   }
-  std::inplace_merge(touches.begin(), touches.begin() + static_cast<std::ptrdiff_t>(solid),
-                     touches.end(), byKey);
   // One entry per collider pair (a compound may bring several manifolds).
   touches.erase(std::unique(touches.begin(), touches.end(),
                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
