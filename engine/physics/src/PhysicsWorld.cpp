@@ -62,6 +62,18 @@ btTransform BodyTransform(const BodyRec& b, const Vec3& p, const Quat& q) {
 
 float MinComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
+// What the step asks of every pair, copied beside the Bullet object's user pointer so that it
+// is read without reaching the Proxy: the sole collider slot (user index) and the flags (user
+// index 2). Bullet's -1 there means "not told": ask the Proxy.
+constexpr int kFlagTrigger = 1;
+constexpr int kFlagDynamicBody = 2;
+
+void Publish(btCollisionObject& o, const Proxy& p) {
+  o.setUserIndex(p.sole);
+  o.setUserIndex2((p.trigger ? kFlagTrigger : 0) |
+                  (p.kind == Proxy::kBody && p.dynamic ? kFlagDynamicBody : 0));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- filter
@@ -93,9 +105,16 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                               const btDispatcherInfo& info) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
-  const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
-  if (p0 && p1 && (p0->trigger || p1->trigger)) {
+  const int f0 = o0->getUserIndex2(), f1 = o1->getUserIndex2();
+  bool trigger;
+  if (f0 >= 0 && f1 >= 0) {
+    trigger = ((f0 | f1) & kFlagTrigger) != 0;
+  } else {
+    const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+    const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+    trigger = p0 && p1 && (p0->trigger || p1->trigger);
+  }
+  if (trigger) {
     static_cast<Dispatcher&>(d).impl.TestTriggerPair(o0, o1);
     return;
   }
@@ -147,14 +166,14 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCo
                                        : bodies[static_cast<size_t>(p->slot)]->children[i];
   };
   const bool asleep = !o0->isActive() && !o1->isActive();
-  if (p0->sole >= 0 && p1->sole >= 0) {  // the usual case: one shape on each side
-    const auto s0 = static_cast<uint32_t>(p0->sole), s1 = static_cast<uint32_t>(p1->sole);
+  const int32_t sole0 = o0->getUserIndex(), sole1 = o1->getUserIndex();
+  if (sole0 >= 0 && sole1 >= 0) {  // the usual case: one shape on each side
+    const auto s0 = static_cast<uint32_t>(sole0), s1 = static_cast<uint32_t>(sole1);
     const uint32_t a = std::min(s0, s1), b = std::max(s0, s1);
     const PairKey k = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, true);
-    const bool touching = asleep
-                              ? std::binary_search(previous.begin(), previous.end(), k)
-                              : Overlap({p0->sole, colliders[s0]->shape, o0->getWorldTransform()},
-                                        {p1->sole, colliders[s1]->shape, o1->getWorldTransform()});
+    const bool touching = asleep ? std::binary_search(previous.begin(), previous.end(), k)
+                                 : Overlap({sole0, colliders[s0]->shape, o0->getWorldTransform()},
+                                           {sole1, colliders[s1]->shape, o1->getWorldTransform()});
     if (touching) triggerTouches.push_back(k);
     return;
   }
@@ -404,6 +423,7 @@ void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
   co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                        (r.proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   co.setUserPointer(&r.proxy);
+  Publish(co, r.proxy);
   r.position = r.collider->WorldCenter();
   r.rotation = r.collider->GetTransform().Rotation();
   const btTransform t = MakeTransform(r.position, r.rotation);
@@ -662,6 +682,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
   ApplyBodySettings(b);
+  Publish(*b.body, b.proxy);
   dynamics->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
   SetBodyActivation(b);
@@ -1056,19 +1077,17 @@ void PhysicsWorld::Impl::CollectTouches() {
     const int points = m->getNumContacts();
     if (points == 0) continue;
     ++contactPairs;
-    const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
-    const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
-    if (!p0 || !p1) continue;
-    if (p0->sole >= 0 && p1->sole >= 0) {  // one shape on each side: no child to find
-      const int32_t s0 = p0->sole, s1 = p1->sole;
-      if (s0 == s1 || p0->trigger || p1->trigger) continue;  // triggers are TestTriggerPair's
-      const bool dynamic0 = p0->kind == Proxy::kBody && p0->dynamic;
-      const bool dynamic1 = p1->kind == Proxy::kBody && p1->dynamic;
-      if (!dynamic0 && !dynamic1) continue;
+    const btCollisionObject* b0 = m->getBody0();
+    const btCollisionObject* b1 = m->getBody1();
+    const int32_t sole0 = b0->getUserIndex(), sole1 = b1->getUserIndex();
+    if (sole0 >= 0 && sole1 >= 0) {  // one shape on each side: no child to find
+      const int flags = b0->getUserIndex2() | b1->getUserIndex2();
+      if (sole0 == sole1 || (flags & kFlagTrigger)) continue;  // triggers are TestTriggerPair's
+      if (!(flags & kFlagDynamicBody)) continue;
       Touch t;
-      t.aIsBody0 = s0 < s1;
-      const auto a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
-      const auto b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
+      t.aIsBody0 = sole0 < sole1;
+      const auto a = static_cast<uint32_t>(t.aIsBody0 ? sole0 : sole1);
+      const auto b = static_cast<uint32_t>(t.aIsBody0 ? sole1 : sole0);
       t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
       t.manifold = m;
       bool near = false;
