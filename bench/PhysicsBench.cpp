@@ -180,6 +180,16 @@ void BM_PhysicsStepMoving(benchmark::State& state) { Run(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStepResting)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepMoving)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepResting)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepMoving)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepRagdolls)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -11,7 +11,10 @@
 // velocities before each step as the Walker component does.
 //
 // The counters let the two be compared for equal work: awake bodies, contact manifolds holding
-// points, trigger overlaps and trigger events, per step.
+// points, trigger overlaps and trigger events, per step. The *Contacts variants also keep the
+// collision-enter bookkeeping our step does for solid pairs (a pair touches within 0.01 units
+// and keeps touching while its manifold has points; a new one is an enter), which the trigger
+// comparison leaves out.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -69,7 +72,7 @@ class RawDispatcher : public btCollisionDispatcher {
 
 class RawScene {
  public:
-  RawScene(int bodies, bool moving) {
+  RawScene(int bodies, bool moving, bool contacts) : contacts_(contacts) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<RawDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -107,6 +110,8 @@ class RawScene {
     poses_.resize(rigid_.size());
     previous_.reserve(256);
     current_.reserve(256);
+    touching_.reserve(2048);
+    touchingNow_.reserve(2048);
     for (int i = 0; i < 300; ++i) Step();  // settle (resting bodies fall asleep)
   }
 
@@ -152,6 +157,34 @@ class RawScene {
       }
     }
     std::swap(previous_, current_);
+    if (contacts_) Contacts();
+  }
+
+  // Solid pairs touching after the step, by id, merged with last step's to find the new ones.
+  void Contacts() {
+    touchingNow_.clear();
+    for (int m = 0; m < dispatcher_->getNumManifolds(); ++m) {
+      const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+      const int points = manifold->getNumContacts();
+      if (points == 0) continue;
+      const int a = manifold->getBody0()->getUserIndex();
+      const int b = manifold->getBody1()->getUserIndex();
+      const uint64_t key =
+          (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+      bool near = false;
+      for (int p = 0; p < points && !near; ++p)
+        near = manifold->getContactPoint(p).getDistance() <= 0.01f;
+      if (!near && !std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+      touchingNow_.push_back(key);
+    }
+    if (!std::is_sorted(touchingNow_.begin(), touchingNow_.end()))
+      std::sort(touchingNow_.begin(), touchingNow_.end());
+    size_t i = 0;
+    for (const uint64_t key : touchingNow_) {
+      while (i < touching_.size() && touching_[i] < key) ++i;
+      if (i == touching_.size() || touching_[i] != key) ++enters_;
+    }
+    std::swap(touching_, touchingNow_);
   }
 
   // Records the pair when the two overlap; two sleeping objects keep last step's answer.
@@ -275,8 +308,11 @@ class RawScene {
   std::vector<Pose> poses_;
   std::vector<Walker> walkers_;
   std::vector<std::unique_ptr<ZoneListener>> zones_;
-  std::vector<Listener*> listeners_;          // by object id; null where nothing listens
-  std::vector<uint64_t> previous_, current_;  // overlapping pairs by id, sorted after the step
+  std::vector<Listener*> listeners_;              // by object id; null where nothing listens
+  std::vector<uint64_t> previous_, current_;      // overlapping pairs by id, sorted after the step
+  std::vector<uint64_t> touching_, touchingNow_;  // solid pairs touching, sorted
+  long enters_ = 0;
+  bool contacts_;
   bool freshZones_ = true;
 };
 
@@ -291,9 +327,9 @@ void RawDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
   btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
-void Run(benchmark::State& state, bool moving) {
+void Run(benchmark::State& state, bool moving, bool contacts) {
   const int n = static_cast<int>(state.range(0));
-  RawScene scene(n, moving);
+  RawScene scene(n, moving, contacts);
   const long eventsBefore = scene.Events();
   for (auto _ : state) scene.Step();
   const auto steps = static_cast<double>(state.iterations());
@@ -304,10 +340,32 @@ void Run(benchmark::State& state, bool moving) {
   state.counters["events_per_step"] = static_cast<double>(scene.Events() - eventsBefore) / steps;
 }
 
-void BM_RawBulletStepResting(benchmark::State& state) { Run(state, false); }
-void BM_RawBulletStepMoving(benchmark::State& state) { Run(state, true); }
+void BM_RawBulletStepResting(benchmark::State& state) { Run(state, false, false); }
+void BM_RawBulletStepMoving(benchmark::State& state) { Run(state, true, false); }
+void BM_RawBulletStepRestingContacts(benchmark::State& state) { Run(state, false, true); }
+void BM_RawBulletStepMovingContacts(benchmark::State& state) { Run(state, true, true); }
 
 }  // namespace
 
-BENCHMARK(BM_RawBulletStepResting)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBulletStepMoving)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepResting)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepMoving)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepRestingContacts)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepMovingContacts)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);

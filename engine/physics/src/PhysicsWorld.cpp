@@ -206,7 +206,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   colliders.reserve(256);
   bodies.reserve(128);
   touches.reserve(256);
-  merged.reserve(256);
   triggerTouches.reserve(256);
   previous.reserve(256);
   current.reserve(256);
@@ -1120,35 +1119,33 @@ void PhysicsWorld::Impl::CollectTouches() {
     touches.push_back(t);
   }
   // The solid pairs come in the dispatcher's order, which changes little from step to step;
-  // the trigger pairs are sorted on their own and merged in.
+  // the trigger pairs are sorted on their own. BuildEvents merges the two.
   auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
   if (!std::is_sorted(touches.begin(), touches.end(), byKey))
     std::sort(touches.begin(), touches.end(), byKey);
-  if (!std::is_sorted(triggerTouches.begin(), triggerTouches.end()))
-    std::sort(triggerTouches.begin(), triggerTouches.end());
-  if (!triggerTouches.empty()) {  // merged by hand: std::inplace_merge would allocate
-    merged.clear();
-    size_t i = 0;
-    for (const PairKey& k : triggerTouches) {
-      while (i < touches.size() && touches[i].key < k) merged.push_back(touches[i++]);
-      Touch t;
-      t.key = k;
-      merged.push_back(t);
-    }
-    merged.insert(merged.end(), touches.begin() + static_cast<std::ptrdiff_t>(i), touches.end());
-    std::swap(touches, merged);
-  }
   // One entry per collider pair (a compound may bring several manifolds).
   touches.erase(std::unique(touches.begin(), touches.end(),
                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                 touches.end());
+  if (!std::is_sorted(triggerTouches.begin(), triggerTouches.end()))
+    std::sort(triggerTouches.begin(), triggerTouches.end());
+  triggerTouches.erase(std::unique(triggerTouches.begin(), triggerTouches.end()),
+                       triggerTouches.end());
 }
 
 void PhysicsWorld::Impl::BuildEvents() {
   current.clear();
   events.clear();
   contactData.clear();
-  for (const Touch& t : touches) current.push_back(t.key);
+  // This step's pairs: the solid ones and the trigger ones merged (a pair is one or the other).
+  {
+    size_t s = 0;
+    for (const PairKey& k : triggerTouches) {
+      while (s < touches.size() && touches[s].key < k) current.push_back(touches[s++].key);
+      current.push_back(k);
+    }
+    for (; s < touches.size(); ++s) current.push_back(touches[s].key);
+  }
   size_t i = 0, j = 0;
   auto push = [&](Event::Kind kind, const PairKey& key) -> Event& {
     Event& e = events.emplace_back();
@@ -1164,12 +1161,15 @@ void PhysicsWorld::Impl::BuildEvents() {
       if (k.trigger && LiveCollider(k.A(), k.GenA()) && LiveCollider(k.B(), k.GenB()))
         push(Event::kTriggerExit, k);
     } else if (i == previous.size() || current[j] < previous[i]) {
-      const Touch& t = touches[j++];
-      if (t.key.trigger) {  // stay comes on every overlapping step, the first one too
-        push(Event::kTriggerEnter, t.key);
-        push(Event::kTriggerStay, t.key);
+      const PairKey& key = current[j++];
+      if (key.trigger) {  // stay comes on every overlapping step, the first one too
+        push(Event::kTriggerEnter, key);
+        push(Event::kTriggerStay, key);
         continue;
       }
+      const Touch& t =
+          *std::lower_bound(touches.begin(), touches.end(), key,
+                            [](const Touch& x, const PairKey& k) { return x.key < k; });
       Event& e = push(Event::kCollisionEnter, t.key);
       e.contact = static_cast<int32_t>(contactData.size());
       ContactData& d = contactData.emplace_back();

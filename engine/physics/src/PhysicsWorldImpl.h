@@ -246,8 +246,7 @@ struct PhysicsWorld::Impl {
   size_t contactPairs = 0;     // manifolds with points after the last step
   size_t triggerOverlaps = 0;  // trigger pairs overlapping in the last step
 
-  std::vector<physics_detail::Touch> touches;           // this step's, sorted
-  std::vector<physics_detail::Touch> merged;            // room for merging the trigger pairs
+  std::vector<physics_detail::Touch> touches;           // this step's solid pairs, sorted
   std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted
   std::vector<physics_detail::PairKey> previous;        // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
