@@ -1025,7 +1025,9 @@ void PhysicsWorld::Impl::Step(float seconds) {
     for (const Object* p = b.rb->GetObject().Parent(); p; p = p->Parent()) ++depth;
     writeOrder.emplace_back(depth, static_cast<int32_t>(i));
   }
-  std::sort(writeOrder.begin(), writeOrder.end());
+  // Gathered by slot, so usually in order already (all at one depth).
+  if (!std::is_sorted(writeOrder.begin(), writeOrder.end()))
+    std::sort(writeOrder.begin(), writeOrder.end());
   for (const auto& [depth, slot] : writeOrder) {
     BodyRec& b = *bodies[static_cast<size_t>(slot)];
     const btTransform& w = b.body->getWorldTransform();
