@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <engine/Object.h>
 #include <engine/World.h>
@@ -59,7 +60,7 @@ struct Scene {
       auto* box = z->AddComponent<engine::BoxCollider>();
       box->SetSize(engine::Vec3(3.f, 1.f, 3.f));
       box->SetTrigger(true);
-      z->AddComponent<ZoneCounter>();
+      zones.push_back(z->AddComponent<ZoneCounter>());
     }
     for (int i = 0; i < bodies; ++i) {
       engine::Object* o = world.CreateObject("Body");
@@ -80,20 +81,40 @@ struct Scene {
       } else {
         o->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(0.5f));
       }
+      rigidbodies.push_back(rb);
     }
     for (int i = 0; i < 300; ++i) world.Step(kStep);  // settle (resting bodies fall asleep)
   }
+  [[nodiscard]] long Events() const {
+    long n = 0;
+    for (const ZoneCounter* z : zones) n += z->events;
+    return n;
+  }
   engine::World world;
+  std::vector<ZoneCounter*> zones;
+  std::vector<engine::Rigidbody*> rigidbodies;
 };
 
 void Run(benchmark::State& state, bool moving) {
   const int n = static_cast<int>(state.range(0));
   Scene scene(n, moving);
+  const long eventsBefore = scene.Events();
+  const uint64_t allocationsBefore = AllocationCount();
   for (auto _ : state) scene.world.Step(kStep);
+  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocationsBefore) /
+                                       static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+  const engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(scene.world);
   // Colliders and bodies the step looked at again (resting ones stay out of it).
-  state.counters["synced_per_step"] =
-      static_cast<double>(engine::PhysicsWorld::Of(scene.world).SyncedLastStep());
+  state.counters["synced_per_step"] = static_cast<double>(physics.SyncedLastStep());
+  // The same work as the raw-Bullet scene (RawBulletBench.cpp) reports.
+  int awake = 0;
+  for (const engine::Rigidbody* rb : scene.rigidbodies) awake += rb->IsSleeping() ? 0 : 1;
+  state.counters["awake"] = awake;
+  state.counters["manifolds"] = static_cast<double>(physics.ContactPairsLastStep());
+  state.counters["overlaps"] = static_cast<double>(physics.TriggerOverlapsLastStep());
+  state.counters["events_per_step"] =
+      static_cast<double>(scene.Events() - eventsBefore) / static_cast<double>(state.iterations());
 }
 
 // N figures falling as ragdolls: a torso with four limbs jointed to it, all simulated, pushed
@@ -159,6 +180,16 @@ void BM_PhysicsStepMoving(benchmark::State& state) { Run(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStepResting)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepMoving)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepResting)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepMoving)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepRagdolls)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -193,6 +193,23 @@ TEST_F(LiveDataTest, ShapeWrittenThroughDataTakesEffect) {
   EXPECT_EQ(Rec(zone).enters, 1);
 }
 
+// A simulated body's pose written back by the step is no change to bring up to date; a move by
+// hand is (a teleport), and the body goes on from there.
+TEST_F(PhysicsTest, StepDoesNotLookAgainAtWhatItMovedItself) {
+  auto* crate = Box("Crate", Vec3(0, 5.f, 0), Vec3(1.f), false, Body::Dynamic);
+  crate->GetComponent<engine::Rigidbody>()->SetUseGravity(true);
+  Steps(2);
+  const float y = crate->GetTransform().Position().y;
+  Steps(1);
+  EXPECT_LT(crate->GetTransform().Position().y, y);  // falling
+  EXPECT_EQ(physics.SyncedLastStep(), 0u);
+  crate->GetTransform().SetPosition(Vec3(0, 10.f, 0));
+  Steps(1);
+  EXPECT_EQ(physics.SyncedLastStep(), 2u);  // the body and its collider
+  EXPECT_LT(crate->GetTransform().Position().y, 10.f);
+  EXPECT_GT(crate->GetTransform().Position().y, 9.9f);
+}
+
 // Only what moved or changed is brought up to date before a step.
 TEST_F(PhysicsTest, StepLooksAgainOnlyAtWhatMoved) {
   auto* parent = world.CreateObject("Shelf");

@@ -62,6 +62,18 @@ btTransform BodyTransform(const BodyRec& b, const Vec3& p, const Quat& q) {
 
 float MinComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
+// What the step asks of every pair, copied beside the Bullet object's user pointer so that it
+// is read without reaching the Proxy: the sole collider slot (user index) and the flags (user
+// index 2). Bullet's -1 there means "not told": ask the Proxy.
+constexpr int kFlagTrigger = 1;
+constexpr int kFlagDynamicBody = 2;
+
+void Publish(btCollisionObject& o, const Proxy& p) {
+  o.setUserIndex(p.sole);
+  o.setUserIndex2((p.trigger ? kFlagTrigger : 0) |
+                  (p.kind == Proxy::kBody && p.dynamic ? kFlagDynamicBody : 0));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- filter
@@ -93,9 +105,16 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                               const btDispatcherInfo& info) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
-  const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
-  if (p0 && p1 && (p0->trigger || p1->trigger)) {
+  const int f0 = o0->getUserIndex2(), f1 = o1->getUserIndex2();
+  bool trigger;
+  if (f0 >= 0 && f1 >= 0) {
+    trigger = ((f0 | f1) & kFlagTrigger) != 0;
+  } else {
+    const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+    const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+    trigger = p0 && p1 && (p0->trigger || p1->trigger);
+  }
+  if (trigger) {
     static_cast<Dispatcher&>(d).impl.TestTriggerPair(o0, o1);
     return;
   }
@@ -126,13 +145,13 @@ bool Overlap(const Part& a, const Part& b) {
 // Records every overlapping collider pair of two Bullet objects, one of them a trigger. Two
 // sleeping objects have not moved: their pairs keep last step's answer.
 void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+  const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
   // The convex pieces of an object: a collider's own shape, or each collider of a body.
-  auto count = [&](const btCollisionObject* o) -> size_t {
-    const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+  auto count = [&](const Proxy* p) -> size_t {
     return p->kind == Proxy::kCollider ? 1 : bodies[static_cast<size_t>(p->slot)]->children.size();
   };
-  auto part = [&](const btCollisionObject* o, size_t i) -> Part {
-    const auto* p = static_cast<const Proxy*>(o->getUserPointer());
+  auto part = [&](const btCollisionObject* o, const Proxy* p, size_t i) -> Part {
     if (p->kind == Proxy::kCollider)
       return {p->slot, colliders[static_cast<size_t>(p->slot)]->shape, o->getWorldTransform()};
     const BodyRec& b = *bodies[static_cast<size_t>(p->slot)];
@@ -142,20 +161,31 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCo
                 ? o->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i))
                 : o->getWorldTransform()};
   };
+  auto slotOf = [&](const Proxy* p, size_t i) -> int32_t {
+    return p->kind == Proxy::kCollider ? p->slot
+                                       : bodies[static_cast<size_t>(p->slot)]->children[i];
+  };
   const bool asleep = !o0->isActive() && !o1->isActive();
-  const size_t n0 = count(o0), n1 = count(o1);
+  const int32_t sole0 = o0->getUserIndex(), sole1 = o1->getUserIndex();
+  if (sole0 >= 0 && sole1 >= 0) {  // the usual case: one shape on each side
+    const auto s0 = static_cast<uint32_t>(sole0), s1 = static_cast<uint32_t>(sole1);
+    const uint32_t a = std::min(s0, s1), b = std::max(s0, s1);
+    const PairKey k = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, true);
+    const bool touching = asleep ? std::binary_search(previous.begin(), previous.end(), k)
+                                 : Overlap({sole0, colliders[s0]->shape, o0->getWorldTransform()},
+                                           {sole1, colliders[s1]->shape, o1->getWorldTransform()});
+    if (touching) triggerTouches.push_back(k);
+    return;
+  }
+  const size_t n0 = count(p0), n1 = count(p1);
   for (size_t i = 0; i < n0; ++i) {
-    const Part a = part(o0, i);
     for (size_t j = 0; j < n1; ++j) {
-      const Part b = part(o1, j);
-      PairKey k;
-      k.trigger = true;
-      k.a = static_cast<uint32_t>(std::min(a.slot, b.slot));
-      k.b = static_cast<uint32_t>(std::max(a.slot, b.slot));
-      k.genA = colliders[k.a]->gen;
-      k.genB = colliders[k.b]->gen;
-      const bool touching =
-          asleep ? std::binary_search(previous.begin(), previous.end(), k) : Overlap(a, b);
+      const auto s0 = static_cast<uint32_t>(slotOf(p0, i));
+      const auto s1 = static_cast<uint32_t>(slotOf(p1, j));
+      const uint32_t a = std::min(s0, s1), b = std::max(s0, s1);
+      const PairKey k = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, true);
+      const bool touching = asleep ? std::binary_search(previous.begin(), previous.end(), k)
+                                   : Overlap(part(o0, p0, i), part(o1, p1, j));
       if (touching) triggerTouches.push_back(k);
     }
   }
@@ -180,6 +210,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   previous.reserve(256);
   current.reserve(256);
   events.reserve(64);
+  contactData.reserve(16);
+  slotStates.reserve(256);
   scratchColliders.reserve(16);
   writeOrder.reserve(128);
 }
@@ -274,6 +306,8 @@ void PhysicsWorld::GetColliders(std::vector<Collider*>& out) const {
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliderCount; }
 size_t PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
 size_t PhysicsWorld::SyncedLastStep() const { return impl_->synced; }
+size_t PhysicsWorld::ContactPairsLastStep() const { return impl_->contactPairs; }
+size_t PhysicsWorld::TriggerOverlapsLastStep() const { return impl_->triggerOverlaps; }
 
 void PhysicsWorld::OnFixedStep(float seconds) { impl_->Step(seconds); }
 
@@ -286,6 +320,7 @@ int32_t PhysicsWorld::Impl::NewColliderSlot() {
     return s;
   }
   colliders.push_back(std::make_unique<ColliderRec>());
+  slotStates.emplace_back();
   return static_cast<int32_t>(colliders.size() - 1);
 }
 
@@ -387,6 +422,7 @@ void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
   co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                        (r.proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   co.setUserPointer(&r.proxy);
+  Publish(co, r.proxy);
   r.position = r.collider->WorldCenter();
   r.rotation = r.collider->GetTransform().Rotation();
   const btTransform t = MakeTransform(r.position, r.rotation);
@@ -409,6 +445,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   const int32_t slot = NewColliderSlot();
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
   r.collider = &c;
+  slotStates[static_cast<size_t>(slot)] = SlotState{&c, r.gen, c.Id()};
   c.physics_ = &owner;
   c.slot_ = slot;
   ++colliderCount;
@@ -417,6 +454,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   r.proxy = Proxy{};
   r.proxy.kind = Proxy::kCollider;
   r.proxy.slot = slot;
+  r.proxy.sole = slot;
   r.proxy.layer = o.Layer();
   r.proxy.trigger = c.IsTrigger();
   r.body = -1;
@@ -459,6 +497,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   }
   r.collider = nullptr;
   ++r.gen;
+  slotStates[static_cast<size_t>(slot)] = SlotState{nullptr, r.gen, HandleId{}};
   freeColliders.push_back(slot);
   c.physics_ = nullptr;
   c.slot_ = -1;
@@ -633,6 +672,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
     b.usesCompound = true;
   }
   b.proxy.empty = b.children.empty();
+  b.proxy.sole = b.usesCompound || b.children.empty() ? -1 : b.children[0];
   b.proxy.layer = o.Layer();
   b.body->setCollisionShape(shape);
   b.position = o.GetTransform().Position();
@@ -641,6 +681,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
   ApplyBodySettings(b);
+  Publish(*b.body, b.proxy);
   dynamics->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
   SetBodyActivation(b);
@@ -718,6 +759,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     AddOwnObject(cs);
   }
   b.children.clear();
+  b.proxy.sole = -1;
   b.rb = nullptr;
   ++b.gen;
   freeBodies.push_back(slot);
@@ -889,9 +931,16 @@ void PhysicsWorld::Impl::RefilterAll() {
 // ---------------------------------------------------------------- the step
 
 Collider* PhysicsWorld::Impl::LiveCollider(uint32_t slot, uint32_t gen) const {
-  if (slot >= colliders.size()) return nullptr;
-  const ColliderRec& r = *colliders[slot];
-  return r.gen == gen ? r.collider : nullptr;
+  if (slot >= slotStates.size()) return nullptr;
+  const SlotState& s = slotStates[slot];
+  return s.gen == gen ? s.collider : nullptr;
+}
+
+// The collider of a pair if it still exists: in the simulation still, or else by its handle.
+Collider* PhysicsWorld::Impl::ExistingCollider(uint32_t slot, uint32_t gen, HandleId id) const {
+  if (Collider* c = LiveCollider(slot, gen)) return c;
+  return static_cast<Collider*>(
+      static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component)));
 }
 
 // Colliders' and bodies' own settings reach the simulation through their setters (data writes
@@ -976,7 +1025,9 @@ void PhysicsWorld::Impl::Step(float seconds) {
     for (const Object* p = b.rb->GetObject().Parent(); p; p = p->Parent()) ++depth;
     writeOrder.emplace_back(depth, static_cast<int32_t>(i));
   }
-  std::sort(writeOrder.begin(), writeOrder.end());
+  // Gathered by slot, so usually in order already (all at one depth).
+  if (!std::is_sorted(writeOrder.begin(), writeOrder.end()))
+    std::sort(writeOrder.begin(), writeOrder.end());
   for (const auto& [depth, slot] : writeOrder) {
     BodyRec& b = *bodies[static_cast<size_t>(slot)];
     const btTransform& w = b.body->getWorldTransform();
@@ -986,6 +1037,11 @@ void PhysicsWorld::Impl::Step(float seconds) {
     t.SetRotation(q);
     b.position = t.Position();
     b.rotation = t.Rotation();
+    // Our own write is no change to push back: the body and its shape's colliders (whose
+    // sizes and offsets do not depend on the pose) are up to date as of now.
+    const uint64_t now = Transform::Clock();
+    b.seen = now;
+    for (int32_t cs : b.children) colliders[static_cast<size_t>(cs)]->seen = now;
   }
   CollectTouches();
   BuildEvents();
@@ -1014,11 +1070,34 @@ bool PhysicsWorld::Impl::DynamicSide(const ColliderRec& r) const {
 
 void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
+  contactPairs = 0;
+  triggerOverlaps = triggerTouches.size();
   const int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    ++contactPairs;
+    const btCollisionObject* b0 = m->getBody0();
+    const btCollisionObject* b1 = m->getBody1();
+    const int32_t sole0 = b0->getUserIndex(), sole1 = b1->getUserIndex();
+    if (sole0 >= 0 && sole1 >= 0) {  // one shape on each side: no child to find
+      const int flags = b0->getUserIndex2() | b1->getUserIndex2();
+      if (sole0 == sole1 || (flags & kFlagTrigger)) continue;  // triggers are TestTriggerPair's
+      if (!(flags & kFlagDynamicBody)) continue;
+      Touch t;
+      t.aIsBody0 = sole0 < sole1;
+      const auto a = static_cast<uint32_t>(t.aIsBody0 ? sole0 : sole1);
+      const auto b = static_cast<uint32_t>(t.aIsBody0 ? sole1 : sole0);
+      t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
+      t.manifold = m;
+      bool near = false;
+      for (int j = 0; j < points && !near; ++j)
+        near = m->getContactPoint(j).getDistance() <= kContactOffset;
+      if (!near && !std::binary_search(previous.begin(), previous.end(), t.key)) continue;
+      touches.push_back(t);
+      continue;
+    }
     int k = 0;
     for (int j = 1; j < points; ++j)
       if (m->getContactPoint(j).getDistance() < m->getContactPoint(k).getDistance()) k = j;
@@ -1029,72 +1108,85 @@ void PhysicsWorld::Impl::CollectTouches() {
     const ColliderRec& r0 = *colliders[static_cast<size_t>(s0)];
     const ColliderRec& r1 = *colliders[static_cast<size_t>(s1)];
     if (r0.proxy.trigger || r1.proxy.trigger) continue;  // triggers are ours (TestTriggerPair)
+    if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
     Touch t;
     t.aIsBody0 = s0 < s1;
-    t.key.a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
-    t.key.b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
-    t.key.genA = colliders[t.key.a]->gen;
-    t.key.genB = colliders[t.key.b]->gen;
+    const auto a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
+    const auto b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
+    t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
     t.manifold = m;
-    t.minDistance = pt.getDistance();
-    if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
-    if (t.minDistance > kContactOffset &&
+    if (pt.getDistance() > kContactOffset &&
         !std::binary_search(previous.begin(), previous.end(), t.key))
       continue;
     touches.push_back(t);
   }
-  for (const PairKey& k : triggerTouches) {
-    Touch t;
-    t.key = k;
-    touches.push_back(t);
-  }
-  std::sort(touches.begin(), touches.end(),
-            [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  // The solid pairs come in the dispatcher's order, which changes little from step to step;
+  // the trigger pairs are sorted on their own. BuildEvents merges the two.
+  auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
+  if (!std::is_sorted(touches.begin(), touches.end(), byKey))
+    std::sort(touches.begin(), touches.end(), byKey);
   // One entry per collider pair (a compound may bring several manifolds).
   touches.erase(std::unique(touches.begin(), touches.end(),
                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                 touches.end());
+  if (!std::is_sorted(triggerTouches.begin(), triggerTouches.end()))
+    std::sort(triggerTouches.begin(), triggerTouches.end());
+  triggerTouches.erase(std::unique(triggerTouches.begin(), triggerTouches.end()),
+                       triggerTouches.end());
 }
 
 void PhysicsWorld::Impl::BuildEvents() {
   current.clear();
   events.clear();
-  for (const Touch& t : touches) current.push_back(t.key);
+  contactData.clear();
+  // This step's pairs: the solid ones and the trigger ones merged (a pair is one or the other).
+  {
+    size_t s = 0;
+    for (const PairKey& k : triggerTouches) {
+      while (s < touches.size() && touches[s].key < k) current.push_back(touches[s++].key);
+      current.push_back(k);
+    }
+    for (; s < touches.size(); ++s) current.push_back(touches[s].key);
+  }
   size_t i = 0, j = 0;
   auto push = [&](Event::Kind kind, const PairKey& key) -> Event& {
-    events.emplace_back();
-    Event& e = events.back();
+    Event& e = events.emplace_back();
     e.kind = kind;
     e.key = key;
-    e.refA = colliders[key.a]->collider;
-    e.refB = colliders[key.b]->collider;
+    e.idA = slotStates[key.A()].handle;
+    e.idB = slotStates[key.B()].handle;
     return e;
   };
   while (i < previous.size() || j < current.size()) {
     if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
       const PairKey& k = previous[i++];
-      if (k.trigger && LiveCollider(k.a, k.genA) && LiveCollider(k.b, k.genB))
+      if (k.trigger && LiveCollider(k.A(), k.GenA()) && LiveCollider(k.B(), k.GenB()))
         push(Event::kTriggerExit, k);
     } else if (i == previous.size() || current[j] < previous[i]) {
-      const Touch& t = touches[j++];
-      if (t.key.trigger) {  // stay comes on every overlapping step, the first one too
-        push(Event::kTriggerEnter, t.key);
-        push(Event::kTriggerStay, t.key);
+      const PairKey& key = current[j++];
+      if (key.trigger) {  // stay comes on every overlapping step, the first one too
+        push(Event::kTriggerEnter, key);
+        push(Event::kTriggerStay, key);
         continue;
       }
+      const Touch& t =
+          *std::lower_bound(touches.begin(), touches.end(), key,
+                            [](const Touch& x, const PairKey& k) { return x.key < k; });
       Event& e = push(Event::kCollisionEnter, t.key);
+      e.contact = static_cast<int32_t>(contactData.size());
+      ContactData& d = contactData.emplace_back();
       const int points = std::min(t.manifold->getNumContacts(), Collision::kMaxContacts);
       for (int p = 0; p < points; ++p) {
         const btManifoldPoint& mp = t.manifold->getContactPoint(p);
-        ContactPoint& c = e.contacts[p];
+        ContactPoint& c = d.contacts[p];
         c.point = FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * 0.5f);
         // Bullet's normal points from the manifold's second object to its first.
         c.normal = FromBt(mp.m_normalWorldOnB) * (t.aIsBody0 ? 1.f : -1.f);
         c.separation = mp.getDistance();
       }
-      e.contactCount = points;
-      e.velocityA = VelocityOf(*colliders[t.key.a]);
-      e.velocityB = VelocityOf(*colliders[t.key.b]);
+      d.contactCount = points;
+      d.velocityA = VelocityOf(*colliders[t.key.A()]);
+      d.velocityB = VelocityOf(*colliders[t.key.B()]);
     } else {
       if (current[j].trigger) push(Event::kTriggerStay, current[j]);
       ++i;
@@ -1105,21 +1197,25 @@ void PhysicsWorld::Impl::BuildEvents() {
 }
 
 // Calls `call(component, other)` on every enabled component of the receiver's object while the
-// receiver stays in the simulation and the other collider exists.
+// receiver stays in the simulation and the other collider exists. A collider leaves the
+// simulation before it is destroyed, so its slot's generation tells whether it is still there.
 template <class F>
-void PhysicsWorld::Impl::Deliver(uint32_t slot, uint32_t gen, const Ref<Collider>& self,
-                                 const Ref<Collider>& other, F&& call) {
-  Collider* me = self.Get();
-  if (!me || LiveCollider(slot, gen) != me) return;
-  const Ref<Object> object(&me->GetObject());
-  const size_t n = object->Components().size();
+void PhysicsWorld::Impl::Deliver(uint32_t slot, uint32_t gen, uint32_t otherSlot, uint32_t otherGen,
+                                 HandleId other, F&& call) {
+  Collider* me = LiveCollider(slot, gen);
+  if (!me) return;
+  Object& object = me->GetObject();  // lives while its collider does
+  // The receiver and its body listen to nothing (their handlers are final): no call for them.
+  const int32_t body = colliders[slot]->proxy.ownerBody;
+  const Component* ownBody = body >= 0 ? bodies[static_cast<size_t>(body)]->rb : nullptr;
+  const size_t n = object.Components().size();
   for (size_t i = 0; i < n; ++i) {
-    Object* o = object.Get();
-    me = self.Get();
-    Collider* them = other.Get();
-    if (!o || o->IsDestroyed() || !me || !them || LiveCollider(slot, gen) != me) return;
-    if (i >= o->Components().size()) return;
-    Component* c = o->Components()[i].get();
+    if (i >= object.Components().size()) return;
+    Component* c = object.Components()[i].get();
+    if (c == me || c == ownBody) continue;
+    if (LiveCollider(slot, gen) != me) return;  // an earlier call took it out
+    Collider* them = ExistingCollider(otherSlot, otherGen, other);
+    if (!them || object.IsDestroyed()) return;
     if (c->IsActiveAndEnabled()) call(*c, *them);
   }
 }
@@ -1128,39 +1224,44 @@ void PhysicsWorld::Impl::Dispatch() {
   for (size_t i = 0; i < events.size(); ++i) {
     const Event& e = events[i];
     const PairKey& k = e.key;
+    const uint32_t a = k.A(), b = k.B(), ga = k.GenA(), gb = k.GenB();
     switch (e.kind) {
       case Event::kTriggerEnter:
-        Deliver(k.a, k.genA, e.refA, e.refB,
-                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
-        Deliver(k.b, k.genB, e.refB, e.refA,
-                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
         break;
       case Event::kTriggerStay:
-        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
-        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
         break;
       case Event::kTriggerExit:
-        Deliver(k.a, k.genA, e.refA, e.refB, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
-        Deliver(k.b, k.genB, e.refB, e.refA, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
         break;
       case Event::kCollisionEnter:
         for (int side = 0; side < 2; ++side) {
           const bool toA = side == 0;
-          Deliver(toA ? k.a : k.b, toA ? k.genA : k.genB, toA ? e.refA : e.refB,
-                  toA ? e.refB : e.refA, [&e, toA](Component& c, Collider& other) {
-                    Collision col;
-                    col.collider = &other;
-                    col.thisCollider = (toA ? e.refA : e.refB).Get();
-                    col.rigidbody = other.AttachedRigidbody();
-                    col.relativeVelocity =
-                        toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-                    col.contactCount = e.contactCount;
-                    for (int p = 0; p < e.contactCount; ++p) {
-                      col.contacts[p] = e.contacts[p];
-                      if (!toA) col.contacts[p].normal = -col.contacts[p].normal;
-                    }
-                    c.OnCollisionEnter(col);
-                  });
+          const size_t contact = static_cast<size_t>(e.contact);
+          auto call = [this, &e, contact, toA](Component& c, Collider& other) {
+            const ContactData& d = contactData[contact];
+            const PairKey& key = e.key;
+            Collision col;
+            col.collider = &other;
+            col.thisCollider = toA ? ExistingCollider(key.A(), key.GenA(), e.idA)
+                                   : ExistingCollider(key.B(), key.GenB(), e.idB);
+            col.rigidbody = other.AttachedRigidbody();
+            col.relativeVelocity = toA ? d.velocityB - d.velocityA : d.velocityA - d.velocityB;
+            col.contactCount = d.contactCount;
+            for (int p = 0; p < d.contactCount; ++p) {
+              col.contacts[p] = d.contacts[p];
+              if (!toA) col.contacts[p].normal = -col.contacts[p].normal;
+            }
+            c.OnCollisionEnter(col);
+          };
+          if (toA)
+            Deliver(a, ga, b, gb, e.idB, call);
+          else
+            Deliver(b, gb, a, ga, e.idA, call);
         }
         break;
     }

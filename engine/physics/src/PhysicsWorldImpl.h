@@ -42,12 +42,15 @@ struct Proxy {
   bool dynamic = false;    // a simulated (non-kinematic) body
   bool empty = false;      // a body without a solid collider: meets nothing
   int32_t ownerBody = -1;  // the body this belongs to or moves with, -1 when none
+  // The collider slot when the object is one collider's shape as it stands (its own object, or
+  // a body of one collider), -1 otherwise: the step's fast way from a Bullet object to a slot.
+  int32_t sole = -1;
 };
 
 // One collider in the simulation. Slots are reused; `gen` tells a reused slot from its past.
 struct ColliderRec {
   Collider* collider = nullptr;  // null while the slot is free
-  uint32_t gen = 1;
+  uint32_t gen = 1;              // kept equal to the slot's SlotState
   Proxy proxy;
   // Its own Bullet object, unless it is part of its body's shape. Kept for reuse.
   std::unique_ptr<btCollisionObject> object;
@@ -113,40 +116,63 @@ struct JointRec {
   uint32_t genA = 0, genB = 0, buildsA = 0, buildsB = 0;
 };
 
-// A pair of colliders touching (or overlapping) during one step, by slot and generation.
+// A pair of colliders touching (or overlapping) during one step, by slot and generation. The
+// slots and the generations are packed so that pairs compare as two integers: by the lower
+// slot, then the higher, then their generations.
 struct PairKey {
-  uint32_t a = 0, b = 0;  // slots, a < b
-  uint32_t genA = 0, genB = 0;
+  uint64_t slots = 0;  // (a << 32) | b, a < b
+  uint64_t gens = 0;   // (genA << 32) | genB
   bool trigger = false;
+  static PairKey Make(uint32_t a, uint32_t b, uint32_t genA, uint32_t genB, bool trigger) {
+    PairKey k;
+    k.slots = (static_cast<uint64_t>(a) << 32) | b;
+    k.gens = (static_cast<uint64_t>(genA) << 32) | genB;
+    k.trigger = trigger;
+    return k;
+  }
+  [[nodiscard]] uint32_t A() const { return static_cast<uint32_t>(slots >> 32); }
+  [[nodiscard]] uint32_t B() const { return static_cast<uint32_t>(slots); }
+  [[nodiscard]] uint32_t GenA() const { return static_cast<uint32_t>(gens >> 32); }
+  [[nodiscard]] uint32_t GenB() const { return static_cast<uint32_t>(gens); }
   friend bool operator<(const PairKey& x, const PairKey& y) {
-    if (x.a != y.a) return x.a < y.a;
-    if (x.b != y.b) return x.b < y.b;
-    if (x.genA != y.genA) return x.genA < y.genA;
-    if (x.genB != y.genB) return x.genB < y.genB;
+    if (x.slots != y.slots) return x.slots < y.slots;
+    if (x.gens != y.gens) return x.gens < y.gens;
     return x.trigger < y.trigger;
   }
   friend bool operator==(const PairKey& x, const PairKey& y) {
-    return x.a == y.a && x.b == y.b && x.genA == y.genA && x.genB == y.genB &&
-           x.trigger == y.trigger;
+    return x.slots == y.slots && x.gens == y.gens && x.trigger == y.trigger;
   }
 };
 
 struct Touch {
   PairKey key;
-  const btPersistentManifold* manifold = nullptr;
-  bool aIsBody0 = true;  // whether key.a is the manifold's first object
-  float minDistance = 0.f;
+  const btPersistentManifold* manifold = nullptr;  // null for a trigger pair
+  bool aIsBody0 = true;                            // whether key.A() is the manifold's first object
 };
 
+// One notification of the step. A collision enter's contacts and velocities are kept aside
+// (`contact` indexes them), so that the many trigger events stay small.
 struct Event {
   enum Kind : uint8_t { kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter };
   Kind kind = kTriggerEnter;
+  int32_t contact = -1;
   PairKey key;
-  Ref<Collider> refA, refB;
-  // Collision enter: contacts seen from key.a (normals from b towards a), velocities before.
+  // The two colliders' handles, to tell whether one that left the simulation still exists.
+  HandleId idA, idB;
+};
+
+// Collision enter: contacts seen from key.A() (normals from B towards A), velocities before.
+struct ContactData {
   ContactPoint contacts[Collision::kMaxContacts];
   int contactCount = 0;
   Vec3 velocityA{0.f}, velocityB{0.f};
+};
+
+// Which collider holds a slot now; flat beside the records, for the step's many look-ups.
+struct SlotState {
+  Collider* collider = nullptr;  // null while the slot is free
+  uint32_t gen = 1;
+  HandleId handle;  // the collider's
 };
 
 // Bullet's dispatcher with a way back to us: pairs with a trigger are tested by us (a yes/no
@@ -216,13 +242,17 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<int, int32_t>> writeOrder;  // (depth, body slot) of the step's write-back
   size_t colliderCount = 0;
   size_t bodyCount = 0;
-  size_t synced = 0;  // colliders and bodies the last PushTransforms brought up to date
+  size_t synced = 0;           // colliders and bodies the last PushTransforms brought up to date
+  size_t contactPairs = 0;     // manifolds with points after the last step
+  size_t triggerOverlaps = 0;  // trigger pairs overlapping in the last step
 
-  std::vector<physics_detail::Touch> touches;           // this step's, sorted
+  std::vector<physics_detail::Touch> touches;           // this step's solid pairs, sorted
   std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted
   std::vector<physics_detail::PairKey> previous;        // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;
+  std::vector<physics_detail::ContactData> contactData;
+  std::vector<physics_detail::SlotState> slotStates;  // by collider slot
   std::vector<Collider*> scratchColliders;
   bool stepping = false;  // inside Bullet's step: nothing may be added or removed
 
@@ -253,8 +283,9 @@ struct PhysicsWorld::Impl {
   void CollectTouches();
   void BuildEvents();
   void Dispatch();
+  [[nodiscard]] Collider* ExistingCollider(uint32_t slot, uint32_t gen, HandleId id) const;
   template <class F>
-  void Deliver(uint32_t slot, uint32_t gen, const Ref<Collider>& self, const Ref<Collider>& other,
+  void Deliver(uint32_t slot, uint32_t gen, uint32_t otherSlot, uint32_t otherGen, HandleId other,
                F&& call);
 };
 

@@ -50,6 +50,11 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Physics parts never listen to the notifications of their own objects (the world skips them).
+  void OnTriggerEnter(Collider& /*other*/) final {}
+  void OnTriggerStay(Collider& /*other*/) final {}
+  void OnTriggerExit(Collider& /*other*/) final {}
+  void OnCollisionEnter(const Collision& /*collision*/) final {}
 
  protected:
   // Called after a shape parameter changed, to update the simulation at once.

@@ -78,6 +78,10 @@ class PhysicsWorld final : public WorldSystem {
   // SyncTransforms) looked at again: those whose transforms moved, new ones, and static
   // triggers still awake. Their settings reach the simulation at once through their setters.
   [[nodiscard]] size_t SyncedLastStep() const;
+  // After the last step: pairs of solid colliders' objects holding contact points (near or
+  // touching), and trigger pairs overlapping.
+  [[nodiscard]] size_t ContactPairsLastStep() const;
+  [[nodiscard]] size_t TriggerOverlapsLastStep() const;
 
   void OnFixedStep(float seconds) override;
 

@@ -78,6 +78,11 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Physics parts never listen to the notifications of their own objects (the world skips them).
+  void OnTriggerEnter(Collider& /*other*/) final {}
+  void OnTriggerStay(Collider& /*other*/) final {}
+  void OnTriggerExit(Collider& /*other*/) final {}
+  void OnCollisionEnter(const Collision& /*collision*/) final {}
 
  private:
   friend class PhysicsWorld;
