@@ -238,6 +238,7 @@ void TweenManager::Grow() {
   // Lowest index first off the free list; record 0 stays unused (it means "none").
   for (uint32_t i = kChunkSize; i-- > 0;) {
     const uint32_t index = base + i;
+    Rec(index).self = index;
     if (index == TweenRecord::kNone) continue;
     Rec(index).nextFree = freeHead_;
     freeHead_ = index;
@@ -273,6 +274,7 @@ void TweenManager::Free(uint32_t index) {
   tag.clear();
   r = TweenRecord{};
   r.generation = generation;
+  r.self = index;
   r.tag = std::move(tag);
   r.nextFree = freeHead_;
   freeHead_ = index;
@@ -286,14 +288,14 @@ TweenRecord* TweenManager::Find(uint32_t index, uint32_t generation) const {
 
 void TweenManager::Compact() {
   size_t kept = 0;
-  for (const uint32_t index : active_) {
-    TweenRecord& r = Rec(index);
+  for (TweenRecord* const p : active_) {
+    TweenRecord& r = *p;
     if (r.state == TweenState::Free || r.nested) continue;  // a sequence frees what it holds
     if (r.state == TweenState::Killed) {
-      Free(index);
+      Free(r.self);
       continue;
     }
-    active_[kept++] = index;
+    active_[kept++] = p;
   }
   active_.resize(kept);
   dirty_ = false;
@@ -310,7 +312,7 @@ Tween TweenManager::Create(TweenKind kind, Object* target, float duration) {
   if (kind == TweenKind::Jump || kind == TweenKind::JumpLocal || kind == TweenKind::Sequence)
     r.ease = Ease::Linear;
   if (target) Retarget(index, target);
-  active_.push_back(index);
+  active_.push_back(&r);
   ++activeCount_;
   return Tween(this, index, r.generation);
 }
@@ -474,29 +476,43 @@ void TweenManager::Update(float seconds) {
   // Tweens made by callbacks are appended; they wait for the next Update.
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    TweenRecord& r = Rec(index);
+    TweenRecord& r = *active_[i];
     if (!r.Running()) {
       if (r.state == TweenState::Alive && !r.nested && r.playing && !r.complete && !r.fresh)
-        Advance(index, seconds);  // not started yet
+        Advance(r.self, seconds);  // not started yet
       continue;
     }
     // The common case inline: a started plain tween in the middle of a cycle. The rest (delay,
     // cycle ends, sequences, a gone target) takes the full path.
     const float time = r.cycleTime + seconds;
     if (!(time < r.duration) || r.delayElapsed < r.delay || r.kind == TweenKind::Sequence) {
-      Advance(index, seconds);
+      Advance(r.self, seconds);
+      continue;
+    }
+    // The commonest of all written out: a float, or an object's local position, on the default
+    // curve, which needs no clamping inside the cycle and gives the same floats as Evaluate.
+    if (r.Plain(TweenKind::Float, false)) {
+      r.cycleTime = time;
+      const float tn = time / r.duration;
+      const float e = -tn * (tn - 2.f);
+      r.setFloat(r.from.x * (1.f - e) + r.end.x * e);
       continue;
     }
     Object* object = nullptr;
     if (r.hasTarget) {
       object = static_cast<Object*>(handles.Resolve(r.target.Id(), HandleKind::Object));
       if (!object) {
-        Advance(index, seconds);  // gone: killed silently
+        Advance(r.self, seconds);  // gone: killed silently
         continue;
       }
     }
     r.cycleTime = time;
+    if (r.Plain(TweenKind::LocalPosition, true) && r.axisMask == TweenRecord::kAllAxes) {
+      const float tn = time / r.duration;
+      const float e = -tn * (tn - 2.f);
+      object->GetTransform().SetLocalPosition(Lerp(r.from, r.end, e));
+      continue;
+    }
     if (!r.watched) {
       // Nothing runs after the write: a setter that kills or restarts its own tween is seen by
       // that tween's next step.
@@ -886,8 +902,8 @@ int TweenManager::Kill(std::string_view tag, bool complete) {
   int killed = 0;
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state != TweenState::Alive || r.nested || r.tag != tag) continue;
     KillRecord(index, complete, false);
     ++killed;
@@ -899,8 +915,8 @@ int TweenManager::Complete(std::string_view tag) {
   int completed = 0;
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state != TweenState::Alive || r.nested || r.tag != tag) continue;
     if (CompleteRecord(index)) ++completed;
   }
@@ -910,8 +926,8 @@ int TweenManager::Complete(std::string_view tag) {
 void TweenManager::KillAll(bool complete) {
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state == TweenState::Alive && !r.nested) KillRecord(index, complete, false);
   }
 }

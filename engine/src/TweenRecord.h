@@ -33,13 +33,23 @@ enum class TweenKind : uint8_t {
 
 enum class TweenState : uint8_t { Free, Alive, Killed };
 
+// Eight bytes of a record from `at`, as one word (the flags are bytes: only their values count).
+inline uint64_t Word(const void* at) {
+  static_assert(sizeof(TweenState) == 1 && sizeof(bool) == 1 &&
+                std::endian::native == std::endian::little);
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 struct alignas(64) TweenRecord {
   static constexpr uint32_t kNone = 0;  // record 0 is never used: 0 means "no record"
   static constexpr uint8_t kAllAxes = 7;
 
   // First line: everything an update of a running tween reads, so that a running transform tween
   // touches this line alone and a float tween this one and the next (its setter).
-  // The first six bytes say together whether the tween runs (see Running).
+  // The first eight bytes, read as one word, say whether the tween runs and what it is; the
+  // next three how its time maps to progress and whether it has an update callback (see Plain).
   TweenState state = TweenState::Free;
   bool nested = false;  // placed in a sequence
   bool playing = true;
@@ -47,12 +57,12 @@ struct alignas(64) TweenRecord {
   bool fresh = false;    // restarted during the Update in progress: it waits for the next one
   bool started = false;  // start values read
   TweenKind kind = TweenKind::Float;
-  Ease ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  uint8_t axisMask = kAllAxes;  // vector tweens: the components it writes
-  bool autoKill = true;
   bool hasTarget = false;
   bool watched = false;  // has an update callback
+  LoopType loopType = LoopType::Restart;
+  Ease ease = kDefaultEase;
+  uint8_t axisMask = kAllAxes;  // vector tweens: the components it writes
+  bool autoKill = true;
   RotateMode rotateMode = RotateMode::Shortest;
   bool speedBased = false;
   bool armed = true;      // sequence callback: not yet run in this forward cycle
@@ -96,7 +106,8 @@ struct alignas(64) TweenRecord {
   float lastPlace = 0.f;  // sequence: where the last Append or interval went
   float playhead = 0.f;   // sequence: last applied position on the timeline, seconds
   uint32_t nextFree = kNone;
-  uint64_t order = 0;  // roots: the count of tweens made before it, so creation order
+  uint32_t self = kNone;  // this record's index
+  uint64_t order = 0;     // roots: the count of tweens made before it, so creation order
 
   InplaceFunction<float()> getFloat;
   InplaceFunction<int()> getInt;
@@ -107,16 +118,19 @@ struct alignas(64) TweenRecord {
 
   // Alive, a root, playing, not complete, not restarted in this Update, and started: one load
   // and one comparison instead of six for every tween of every Update.
-  [[nodiscard]] bool Running() const {
-    static_assert(sizeof(TweenState) == 1 && sizeof(bool) == 1 &&
-                  std::endian::native == std::endian::little);
-    uint64_t word;
-    std::memcpy(&word, &state, sizeof word);  // the six flags, then kind and ease
-    return (word & 0xFFFF'FFFF'FFFF) == kRunningWord;
+  [[nodiscard]] bool Running() const { return (Word(&state) & 0xFFFF'FFFF'FFFF) == kRunning; }
+  // Running, of `what` (kind, and whether it has a target), without an update callback, with
+  // restart loops and the default curve: the case an update writes out in full.
+  [[nodiscard]] bool Plain(TweenKind what, bool withTarget) const {
+    const uint64_t flags =
+        kRunning | uint64_t{static_cast<uint8_t>(what)} << 48 | uint64_t{withTarget} << 56;
+    const uint64_t style = uint64_t{static_cast<uint8_t>(LoopType::Restart)} << 8 |
+                           uint64_t{static_cast<uint8_t>(kDefaultEase)} << 16;
+    return Word(&state) == flags && (Word(&watched) & 0xFF'FFFF) == style;
   }
-  static constexpr uint64_t kRunningWord = static_cast<uint64_t>(TweenState::Alive) |
-                                           uint64_t{1} << 16 |  // playing
-                                           uint64_t{1} << 40;   // started
+  static constexpr uint64_t kRunning = static_cast<uint64_t>(TweenState::Alive) |
+                                       uint64_t{1} << 16 |  // playing
+                                       uint64_t{1} << 40;   // started
 
   [[nodiscard]] bool IsAlive(uint32_t gen) const {
     return state == TweenState::Alive && generation == gen;
@@ -125,8 +139,10 @@ struct alignas(64) TweenRecord {
   [[nodiscard]] float Span() const { return duration * static_cast<float>(loops < 0 ? 1 : loops); }
 };
 
-static_assert(offsetof(TweenRecord, started) == offsetof(TweenRecord, state) + 5,
-              "Running reads the six flags in one word");
+static_assert(offsetof(TweenRecord, hasTarget) == offsetof(TweenRecord, state) + 7 &&
+                  offsetof(TweenRecord, ease) == offsetof(TweenRecord, watched) + 2 &&
+                  offsetof(TweenRecord, watched) == 8,
+              "Running and Plain read the flags as words");
 static_assert(offsetof(TweenRecord, setFloat) == 64 && offsetof(TweenRecord, cycle) == 128,
               "a running transform tween reads one line, a float tween two");
 

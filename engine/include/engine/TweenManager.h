@@ -142,7 +142,7 @@ class TweenManager {
 
   World& world_;
   std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
-  std::vector<uint32_t> active_;  // live root tweens and sequences, in creation order
+  std::vector<TweenRecord*> active_;  // live root tweens and sequences, in creation order
   uint32_t freeHead_ = 0;
   size_t activeCount_ = 0;
   uint64_t made_ = 0;                  // roots made so far
