@@ -469,6 +469,7 @@ void TweenManager::Adopt(uint32_t sequence, uint32_t child, float start) {
 // ---- running ----
 
 void TweenManager::Update(float seconds) {
+  constexpr size_t kAhead = 8;  // records
   ENGINE_ASSERT(!updating_, "TweenManager::Update called from a tween callback");
   seconds = std::max(seconds, 0.f);
   updating_ = true;
@@ -476,8 +477,14 @@ void TweenManager::Update(float seconds) {
   // Tweens made by callbacks are appended; they wait for the next Update.
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
+    // With thousands of tweens the records are beyond the nearest caches: ask for the lines a
+    // few records ahead will need.
+    const auto* ahead = reinterpret_cast<const char*>(active_[std::min(i + kAhead, count - 1)]);
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
     TweenRecord& r = *active_[i];
-    if (!r.Running()) {
+    const uint64_t flags = Word(&r.state);
+    if ((flags & TweenRecord::kRunningMask) != TweenRecord::kRunning) {
       if (r.state == TweenState::Alive && !r.nested && r.playing && !r.complete && !r.fresh)
         Advance(r.self, seconds);  // not started yet
       continue;
@@ -485,17 +492,23 @@ void TweenManager::Update(float seconds) {
     // The common case inline: a started plain tween in the middle of a cycle. The rest (delay,
     // cycle ends, sequences, a gone target) takes the full path.
     const float time = r.cycleTime + seconds;
-    if (!(time < r.duration) || r.delayElapsed < r.delay || r.kind == TweenKind::Sequence) {
+    if (!(time < r.duration) || r.delayElapsed < r.delay) {
       Advance(r.self, seconds);
       continue;
     }
-    // The commonest of all written out: a float, or an object's local position, on the default
-    // curve, which needs no clamping inside the cycle and gives the same floats as Evaluate.
-    if (r.Plain(TweenKind::Float, false)) {
+    // The commonest of all written out: a float without a target on the default curve with
+    // restart loops and no update callback, which needs no clamping inside the cycle and gives
+    // the same floats as Evaluate.
+    const bool plain = TweenRecord::PlainStyle(r);
+    if (plain && flags == TweenRecord::Kind(TweenKind::Float, false)) {
       r.cycleTime = time;
       const float tn = time / r.duration;
       const float e = -tn * (tn - 2.f);
       r.setFloat(r.from.x * (1.f - e) + r.end.x * e);
+      continue;
+    }
+    if (r.kind == TweenKind::Sequence) {
+      Advance(r.self, seconds);
       continue;
     }
     Object* object = nullptr;
@@ -507,7 +520,9 @@ void TweenManager::Update(float seconds) {
       }
     }
     r.cycleTime = time;
-    if (r.Plain(TweenKind::LocalPosition, true) && r.axisMask == TweenRecord::kAllAxes) {
+    // And an object's local position, on all three axes.
+    if (plain && flags == TweenRecord::Kind(TweenKind::LocalPosition, true) &&
+        r.axisMask == TweenRecord::kAllAxes) {
       const float tn = time / r.duration;
       const float e = -tn * (tn - 2.f);
       object->GetTransform().SetLocalPosition(Lerp(r.from, r.end, e));

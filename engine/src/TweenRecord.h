@@ -49,7 +49,8 @@ struct alignas(64) TweenRecord {
   // First line: everything an update of a running tween reads, so that a running transform tween
   // touches this line alone and a float tween this one and the next (its setter).
   // The first eight bytes, read as one word, say whether the tween runs and what it is; the
-  // next three how its time maps to progress and whether it has an update callback (see Plain).
+  // next three how its time maps to progress and whether it has an update callback (see
+  // PlainStyle).
   TweenState state = TweenState::Free;
   bool nested = false;  // placed in a sequence
   bool playing = true;
@@ -116,21 +117,23 @@ struct alignas(64) TweenRecord {
   TweenCallback onKill;
   std::string tag;
 
-  // Alive, a root, playing, not complete, not restarted in this Update, and started: one load
-  // and one comparison instead of six for every tween of every Update.
-  [[nodiscard]] bool Running() const { return (Word(&state) & 0xFFFF'FFFF'FFFF) == kRunning; }
-  // Running, of `what` (kind, and whether it has a target), without an update callback, with
-  // restart loops and the default curve: the case an update writes out in full.
-  [[nodiscard]] bool Plain(TweenKind what, bool withTarget) const {
-    const uint64_t flags =
-        kRunning | uint64_t{static_cast<uint8_t>(what)} << 48 | uint64_t{withTarget} << 56;
-    const uint64_t style = uint64_t{static_cast<uint8_t>(LoopType::Restart)} << 8 |
-                           uint64_t{static_cast<uint8_t>(kDefaultEase)} << 16;
-    return Word(&state) == flags && (Word(&watched) & 0xFF'FFFF) == style;
-  }
+  // Alive, a root, playing, not complete, not restarted in this Update, and started: the first
+  // word of the flags masked by kRunningMask is kRunning. One load and one comparison instead of
+  // six for every tween of every Update.
+  static constexpr uint64_t kRunningMask = 0xFFFF'FFFF'FFFF;
   static constexpr uint64_t kRunning = static_cast<uint64_t>(TweenState::Alive) |
                                        uint64_t{1} << 16 |  // playing
                                        uint64_t{1} << 40;   // started
+  // The whole first word of a running tween of `what`, with or without a target.
+  static constexpr uint64_t Kind(TweenKind what, bool withTarget) {
+    return kRunning | uint64_t{static_cast<uint8_t>(what)} << 48 | uint64_t{withTarget} << 56;
+  }
+  // No update callback, restart loops, the default curve: what the update writes out in full.
+  static bool PlainStyle(const TweenRecord& r) {
+    constexpr uint64_t kPlain = uint64_t{static_cast<uint8_t>(LoopType::Restart)} << 8 |
+                                uint64_t{static_cast<uint8_t>(kDefaultEase)} << 16;
+    return (Word(&r.watched) & 0xFF'FFFF) == kPlain;
+  }
 
   [[nodiscard]] bool IsAlive(uint32_t gen) const {
     return state == TweenState::Alive && generation == gen;
@@ -142,7 +145,7 @@ struct alignas(64) TweenRecord {
 static_assert(offsetof(TweenRecord, hasTarget) == offsetof(TweenRecord, state) + 7 &&
                   offsetof(TweenRecord, ease) == offsetof(TweenRecord, watched) + 2 &&
                   offsetof(TweenRecord, watched) == 8,
-              "Running and Plain read the flags as words");
+              "the update reads the flags as words");
 static_assert(offsetof(TweenRecord, setFloat) == 64 && offsetof(TweenRecord, cycle) == 128,
               "a running transform tween reads one line, a float tween two");
 
