@@ -63,8 +63,11 @@ class CrowdedStore {
       error_ = "the level has no shelf, customer manager, save manager or customer template";
       return;
     }
-    manager_->canSpawnEnemies = false;  // only the customers made here
-    saves_->_autoSaveSeconds = 0.f;     // the save file's writes are not frame work
+    saves_->_autoSaveSeconds = 0.f;  // the save file's writes are not frame work
+    // The two the shelf's opening sends come within five seconds; nobody after them but the
+    // customers made here.
+    Steps(60 * 6);
+    manager_->canSpawnEnemies = false;
   }
   ~CrowdedStore() {
     world.reset();
