@@ -469,19 +469,23 @@ void TweenManager::Adopt(uint32_t sequence, uint32_t child, float start) {
 // ---- running ----
 
 void TweenManager::Update(float seconds) {
-  constexpr size_t kAhead = 8;  // records
+  constexpr size_t kAhead = 8;   // records
+  constexpr size_t kNear = 512;  // records: fewer stay in the nearest caches
   ENGINE_ASSERT(!updating_, "TweenManager::Update called from a tween callback");
   seconds = std::max(seconds, 0.f);
   updating_ = true;
   const HandleTable& handles = HandleTable::Get();
   // Tweens made by callbacks are appended; they wait for the next Update.
   const size_t count = active_.size();
+  const bool far = count > kNear;
   for (size_t i = 0; i < count; ++i) {
     // With thousands of tweens the records are beyond the nearest caches: ask for the lines a
     // few records ahead will need.
-    const auto* ahead = reinterpret_cast<const char*>(active_[std::min(i + kAhead, count - 1)]);
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
+    if (far) {
+      const auto* ahead = reinterpret_cast<const char*>(active_[std::min(i + kAhead, count - 1)]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     TweenRecord& r = *active_[i];
     const uint64_t flags = Word(&r.state);
     if ((flags & TweenRecord::kRunningMask) != TweenRecord::kRunning) {
