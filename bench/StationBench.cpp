@@ -1,11 +1,14 @@
-// One frame of a level of 20 stations — source spawners of bars and money with their hand-out
-// zones, and cocoa trees — each with a carrier standing in it, through the physics. Carriers hand
-// an item back to its pool whenever their pile is full, as a seller would, so the exchange never
-// stops. Reported: time per frame, heap allocations per frame, the tween pool's size (it stops
-// growing once warm) and the growth of the heap in use per frame.
+// One frame of a level of stations — source spawners of bars and money with their hand-out zones,
+// and cocoa trees, three to two — each with a carrier standing in it, through the physics.
+// Carriers hand an item back to its pool whenever their pile is full, as a seller would, so the
+// exchange never stops. Run with 20, 80 and 320 stations: sixteen times the stations should cost
+// at most sixteen times as much. Reported: time per frame, heap allocations per frame, the tween
+// pool's size (it stops growing once warm), the growth of the heap in use per frame, and the
+// time the hand-backs take (each releases the item's tweens), per frame and per item.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,12 +40,11 @@ using Tillwork::Pools::PickablePoolerSO;
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 constexpr int kWarmFrames = 600;      // ten seconds: piles full, every pool holds what it needs
-constexpr int kSources = 12;          // a third of them money
-constexpr int kTrees = 8;
 
 class StationLevel {
  public:
-  StationLevel() {
+  // Three sources (a third of them money) to two trees.
+  explicit StationLevel(int stations) : sources(stations * 3 / 5), trees(stations - sources) {
     SetUpGameWorld(world);
     // The shipped pools, item kinds and tree, found from this file's place in the source tree.
     world.Assets().LoadFolder(
@@ -50,15 +52,15 @@ class StationLevel {
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     // Large idle limits: a warm level recycles, it never destroys and makes again.
     for (const char* pool : {"CocoaPodPool", "ChocolateBarPool", "MoneyPool"})
-      world.Assets().Find<PickablePoolerSO>(pool)->_maxSize = 400;
+      world.Assets().Find<PickablePoolerSO>(pool)->_maxSize = 20 * stations;
     world.Assets().Find<Tillwork::DataAssets::SaveableRuntimeIntVariable>("Money")->SetRuntimeValue(
         0);
-    for (int i = 0; i < kSources; ++i) {
+    for (int i = 0; i < sources; ++i) {
       const Vec3 at(8.f * static_cast<float>(i), 0.f, 0.f);
       AddSource("Source" + std::to_string(i), i % 3 == 0 ? "MoneyPool" : "ChocolateBarPool", at);
       AddCarrier("SourceCarrier" + std::to_string(i), at);
     }
-    for (int i = 0; i < kTrees; ++i) {
+    for (int i = 0; i < trees; ++i) {
       const Vec3 at(8.f * static_cast<float>(i), 0.f, 12.f);
       Object* grove = world.CreateObject("Grove");
       grove->GetTransform().SetPosition(at);
@@ -72,6 +74,7 @@ class StationLevel {
   // A frame, then each carrier whose pile is full hands one item back to its pool.
   void Frame() {
     world.Step(kFrame);
+    const auto start = std::chrono::steady_clock::now();
     for (InventoryManager* c : carriers) {
       if (c->_inventoryVisible.pickableIndex < kCarried) continue;
       Pickable* item = nullptr;
@@ -80,10 +83,14 @@ class StationLevel {
         ++handedBack;
       }
     }
+    handBackTime += std::chrono::steady_clock::now() - start;
   }
 
+  const int sources;
+  const int trees;
   engine::World world;
   int64_t handedBack = 0;  // items carriers gave back to their pools
+  std::chrono::steady_clock::duration handBackTime{};
 
  private:
   static constexpr int kCarried = 6;
@@ -139,18 +146,24 @@ class StationLevel {
 };
 
 void BM_StationFrame(benchmark::State& state) {
-  StationLevel level;
+  StationLevel level(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmFrames; ++i) level.Frame();
   const size_t tweensWarm = level.world.Tweens().Capacity();
   const size_t heapBefore = mallinfo2().uordblks;
   const uint64_t allocationsBefore = AllocationCount();
   const int64_t handedBefore = level.handedBack;
+  level.handBackTime = {};
   for (auto _ : state) level.Frame();
   const size_t heapAfter = mallinfo2().uordblks;
   const uint64_t allocations = AllocationCount() - allocationsBefore;
-  state.counters["stations"] = kSources + kTrees;
-  state.counters["handed_back_per_frame"] = benchmark::Counter(
-      static_cast<double>(level.handedBack - handedBefore), benchmark::Counter::kAvgIterations);
+  const auto handed = static_cast<double>(level.handedBack - handedBefore);
+  const double handBackUs = std::chrono::duration<double, std::micro>(level.handBackTime).count();
+  state.counters["stations"] = level.sources + level.trees;
+  state.counters["handed_back_per_frame"] =
+      benchmark::Counter(handed, benchmark::Counter::kAvgIterations);
+  state.counters["hand_back_us_per_frame"] =
+      benchmark::Counter(handBackUs, benchmark::Counter::kAvgIterations);
+  state.counters["hand_back_us_per_item"] = handed > 0 ? handBackUs / handed : 0.0;
   state.counters["tween_capacity_warm"] = static_cast<double>(tweensWarm);
   state.counters["tween_capacity_end"] = static_cast<double>(level.world.Tweens().Capacity());
   state.counters["allocs_per_frame"] =
@@ -159,6 +172,6 @@ void BM_StationFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(heapAfter) - static_cast<double>(heapBefore),
                          benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StationFrame)->Arg(20)->Arg(80)->Arg(320)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

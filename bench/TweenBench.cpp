@@ -3,6 +3,7 @@
 // 1/60 s (16 ms for tweeny) per iteration. Both use out-quad and run far from their end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -134,6 +135,42 @@ void BM_TweenyStartFloat(benchmark::State& state) {
   ReportPerTween(state, static_cast<int64_t>(n));
 }
 
+// Releasing one object's tweens (a move and a float tied to it) among N tweening objects, as a
+// pool does when it takes an item back: it should cost what that object has, whatever N. Timed:
+// the kills alone, 16 objects per iteration; the tweens are then made again and an update
+// returns the records to the pool, untimed.
+void BM_OursKillObjectTweens(benchmark::State& state) {
+  constexpr size_t kBatch = 16;
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  engine::TweenManager& tweens = world.Tweens();
+  tweens.Reserve(2 * n + 2 * kBatch);
+  const std::vector<engine::Object*> objects = MakeObjects(world, n);
+  std::vector<float> values(n, 0.f);
+  const auto make = [&](size_t i) {
+    float* v = &values[i];
+    tweens.MoveLocal(*objects[i], {1.f, 2.f, 3.f}, kLongSeconds);
+    tweens.Float([v] { return *v; }, [v](float x) { *v = x; }, 1.f, kLongSeconds)
+        .SetTarget(objects[i]);
+  };
+  for (size_t i = 0; i < n; ++i) make(i);
+  tweens.Update(kFrame);
+  size_t next = 0;
+  int64_t killed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < kBatch; ++k) killed += tweens.Kill(*objects[(next + k) % n]);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    for (size_t k = 0; k < kBatch; ++k) make((next + k) % n);
+    next = (next + kBatch) % n;
+    tweens.Update(0.f);
+  }
+  state.counters["tweens_killed_per_object"] =
+      static_cast<double>(killed) / static_cast<double>(state.iterations() * kBatch);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBatch));
+}
+
 }  // namespace
 
 BENCHMARK(BM_OursFloat)->Arg(100)->Arg(1000)->Arg(10000);
@@ -142,3 +179,5 @@ BENCHMARK(BM_OursLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TweenyLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OursStartFloat)->Arg(1000);
 BENCHMARK(BM_TweenyStartFloat)->Arg(1000);
+// items_per_second counts objects released: 1e9 / items_per_second is nanoseconds per object.
+BENCHMARK(BM_OursKillObjectTweens)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();

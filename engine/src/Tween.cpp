@@ -102,8 +102,7 @@ Tween& Tween::SetTarget(Object* target) {
     Log::Warning("Tween: SetTarget ignored: a transform tween keeps its own object");
     return *this;
   }
-  r->target.Reset(target);
-  r->hasTarget = target != nullptr;
+  manager_->Retarget(index_, target);
   return *this;
 }
 
@@ -113,8 +112,10 @@ Tween& Tween::SetId(std::string_view tag) {
 }
 
 Tween& Tween::OnUpdate(TweenCallback callback) {
-  if (TweenRecord* r = manager_ ? manager_->Find(*this) : nullptr)
+  if (TweenRecord* r = manager_ ? manager_->Find(*this) : nullptr) {
     r->onUpdate = std::move(callback);
+    r->watched = static_cast<bool>(r->onUpdate);
+  }
   return *this;
 }
 

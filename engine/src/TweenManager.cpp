@@ -191,6 +191,29 @@ Object* TargetOf(const TweenRecord& r, bool& gone) {
   return o;
 }
 
+// Apply for a tween in the middle of a cycle (0 <= cycleTime < duration), the common kinds
+// written out: every running tween of the world goes through here each frame. The default curve
+// needs no clamping inside the cycle and gives the same floats as Evaluate.
+inline void ApplyRunning(TweenRecord& r, Object* object) {
+  float tn = r.cycleTime / r.duration;
+  if (r.loopType == LoopType::Yoyo && (r.cycle & 1)) tn = 1.f - tn;
+  const auto ease = [&] {
+    return r.ease == Ease::OutQuad ? -tn * (tn - 2.f) : Evaluate(r.ease, tn, r.overshoot);
+  };
+  if (r.kind == TweenKind::Float) {
+    const float e = ease();
+    r.setFloat(r.from.x * (1.f - e) + r.end.x * e);
+  } else if (r.kind == TweenKind::LocalPosition) {
+    const float e = ease();
+    Transform& t = object->GetTransform();
+    const Vec3 v = Lerp(r.from, r.end, e);
+    t.SetLocalPosition(
+        r.axisMask == TweenRecord::kAllAxes ? v : Masked(v, t.LocalPosition(), r.axisMask));
+  } else {
+    Apply(r, object, tn);
+  }
+}
+
 }  // namespace
 
 TweenRecord& TweenManager::Rec(uint32_t index) const {
@@ -200,6 +223,8 @@ TweenRecord& TweenManager::Rec(uint32_t index) const {
 TweenManager::TweenManager(World& world) : world_(world) {
   chunks_.reserve(64);
   active_.reserve(kChunkSize);
+  fresh_.reserve(64);
+  scratch_.reserve(64);
   Grow();
 }
 
@@ -213,6 +238,7 @@ void TweenManager::Grow() {
   // Lowest index first off the free list; record 0 stays unused (it means "none").
   for (uint32_t i = kChunkSize; i-- > 0;) {
     const uint32_t index = base + i;
+    Rec(index).self = index;
     if (index == TweenRecord::kNone) continue;
     Rec(index).nextFree = freeHead_;
     freeHead_ = index;
@@ -241,12 +267,14 @@ void TweenManager::Free(uint32_t index) {
     Free(c);
     c = next;
   }
+  if (r.hasTarget) UnlinkTarget(index);
   // Back to defaults, keeping the generation and the tag's buffer.
   const uint32_t generation = r.generation;
   std::string tag = std::move(r.tag);
   tag.clear();
   r = TweenRecord{};
   r.generation = generation;
+  r.self = index;
   r.tag = std::move(tag);
   r.nextFree = freeHead_;
   freeHead_ = index;
@@ -260,14 +288,14 @@ TweenRecord* TweenManager::Find(uint32_t index, uint32_t generation) const {
 
 void TweenManager::Compact() {
   size_t kept = 0;
-  for (const uint32_t index : active_) {
-    TweenRecord& r = Rec(index);
+  for (TweenRecord* const p : active_) {
+    TweenRecord& r = *p;
     if (r.state == TweenState::Free || r.nested) continue;  // a sequence frees what it holds
     if (r.state == TweenState::Killed) {
-      Free(index);
+      Free(r.self);
       continue;
     }
-    active_[kept++] = index;
+    active_[kept++] = p;
   }
   active_.resize(kept);
   dirty_ = false;
@@ -280,14 +308,11 @@ Tween TweenManager::Create(TweenKind kind, Object* target, float duration) {
   TweenRecord& r = Rec(index);
   r.kind = kind;
   r.duration = std::max(duration, 0.f);
-  r.bornSerial = updating_ ? serial_ : 0;
+  r.order = made_++;
   if (kind == TweenKind::Jump || kind == TweenKind::JumpLocal || kind == TweenKind::Sequence)
     r.ease = Ease::Linear;
-  if (target) {
-    r.target.Reset(target);
-    r.hasTarget = true;
-  }
-  active_.push_back(index);
+  if (target) Retarget(index, target);
+  active_.push_back(&r);
   ++activeCount_;
   return Tween(this, index, r.generation);
 }
@@ -428,6 +453,7 @@ void TweenManager::Adopt(uint32_t sequence, uint32_t child, float start) {
     dirty_ = true;
   }
   k.nested = true;
+  k.parent = sequence;
   k.start = start;
   k.lastTime = -1.f;
   k.prev = s.lastChild;
@@ -443,33 +469,80 @@ void TweenManager::Adopt(uint32_t sequence, uint32_t child, float start) {
 // ---- running ----
 
 void TweenManager::Update(float seconds) {
+  constexpr size_t kAhead = 8;   // records
+  constexpr size_t kNear = 512;  // records: fewer stay in the nearest caches
   ENGINE_ASSERT(!updating_, "TweenManager::Update called from a tween callback");
   seconds = std::max(seconds, 0.f);
-  ++serial_;
   updating_ = true;
+  const HandleTable& handles = HandleTable::Get();
   // Tweens made by callbacks are appended; they wait for the next Update.
   const size_t count = active_.size();
+  const bool far = count > kNear;
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    TweenRecord& r = Rec(index);
-    if (r.state != TweenState::Alive || r.nested || !r.playing || r.complete ||
-        r.bornSerial == serial_)
+    // With thousands of tweens the records are beyond the nearest caches: ask for the lines a
+    // few records ahead will need.
+    if (far) {
+      const auto* ahead = reinterpret_cast<const char*>(active_[std::min(i + kAhead, count - 1)]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    TweenRecord& r = *active_[i];
+    const uint64_t flags = Word(&r.state);
+    if ((flags & TweenRecord::kRunningMask) != TweenRecord::kRunning) {
+      if (r.state == TweenState::Alive && !r.nested && r.playing && !r.complete && !r.fresh)
+        Advance(r.self, seconds);  // not started yet
       continue;
+    }
     // The common case inline: a started plain tween in the middle of a cycle. The rest (delay,
-    // start, cycle ends, sequences, a gone target) takes the full path.
+    // cycle ends, sequences, a gone target) takes the full path.
     const float time = r.cycleTime + seconds;
-    if (r.started && r.delayElapsed >= r.delay && time < r.duration &&
-        r.kind != TweenKind::Sequence) {
-      Object* object = r.hasTarget ? r.target.Get() : nullptr;
-      if (object || !r.hasTarget) {
-        const SameRecord same(r);
-        r.cycleTime = time;
-        if (same.After([&] { Apply(r, object, CurveTime(r)); })) (void)same.Call(r.onUpdate);
+    if (!(time < r.duration) || r.delayElapsed < r.delay) {
+      Advance(r.self, seconds);
+      continue;
+    }
+    // The commonest of all written out: a float without a target on the default curve with
+    // restart loops and no update callback, which needs no clamping inside the cycle and gives
+    // the same floats as Evaluate.
+    const bool plain = TweenRecord::PlainStyle(r);
+    if (plain && flags == TweenRecord::Kind(TweenKind::Float, false)) {
+      r.cycleTime = time;
+      const float tn = time / r.duration;
+      const float e = -tn * (tn - 2.f);
+      r.setFloat(r.from.x * (1.f - e) + r.end.x * e);
+      continue;
+    }
+    if (r.kind == TweenKind::Sequence) {
+      Advance(r.self, seconds);
+      continue;
+    }
+    Object* object = nullptr;
+    if (r.hasTarget) {
+      object = static_cast<Object*>(handles.Resolve(r.target.Id(), HandleKind::Object));
+      if (!object) {
+        Advance(r.self, seconds);  // gone: killed silently
         continue;
       }
     }
-    Advance(index, seconds);
+    r.cycleTime = time;
+    // And an object's local position, on all three axes.
+    if (plain && flags == TweenRecord::Kind(TweenKind::LocalPosition, true) &&
+        r.axisMask == TweenRecord::kAllAxes) {
+      const float tn = time / r.duration;
+      const float e = -tn * (tn - 2.f);
+      object->GetTransform().SetLocalPosition(Lerp(r.from, r.end, e));
+      continue;
+    }
+    if (!r.watched) {
+      // Nothing runs after the write: a setter that kills or restarts its own tween is seen by
+      // that tween's next step.
+      ApplyRunning(r, object);
+      continue;
+    }
+    const SameRecord same(r);
+    if (same.After([&] { ApplyRunning(r, object); })) (void)same.Call(r.onUpdate);
   }
+  for (const uint32_t index : fresh_) Rec(index).fresh = false;
+  fresh_.clear();
   updating_ = false;
   if (dirty_) Compact();
 }
@@ -750,7 +823,10 @@ void TweenManager::RestartRecord(uint32_t index) {
   r.cycle = 0;
   r.cycleTime = 0.f;
   r.delayElapsed = 0.f;
-  if (updating_) r.bornSerial = serial_;
+  if (updating_ && !r.fresh) {
+    r.fresh = true;
+    fresh_.push_back(index);
+  }
   if (!r.started) return;
   bool gone = false;
   Object* object = TargetOf(r, gone);
@@ -773,18 +849,71 @@ bool TweenManager::Holds(const TweenRecord& r, HandleId target) const {
   return false;
 }
 
+void TweenManager::Retarget(uint32_t index, Object* target) {
+  TweenRecord& r = Rec(index);
+  if (r.hasTarget) UnlinkTarget(index);
+  r.target.Reset(target);
+  r.hasTarget = target != nullptr;
+  if (r.hasTarget) LinkTarget(index);
+}
+
+void TweenManager::LinkTarget(uint32_t index) {
+  TweenRecord& r = Rec(index);
+  const uint32_t slot = r.target.Id().index;
+  if (slot >= targetHeads_.size()) targetHeads_.resize(slot + 1, TweenRecord::kNone);
+  const uint32_t head = targetHeads_[slot];
+  r.sameTargetPrev = TweenRecord::kNone;
+  r.sameTargetNext = head;
+  if (head != TweenRecord::kNone) Rec(head).sameTargetPrev = index;
+  targetHeads_[slot] = index;
+}
+
+void TweenManager::UnlinkTarget(uint32_t index) {
+  TweenRecord& r = Rec(index);
+  if (r.sameTargetPrev != TweenRecord::kNone)
+    Rec(r.sameTargetPrev).sameTargetNext = r.sameTargetNext;
+  else
+    targetHeads_[r.target.Id().index] = r.sameTargetNext;
+  if (r.sameTargetNext != TweenRecord::kNone)
+    Rec(r.sameTargetNext).sameTargetPrev = r.sameTargetPrev;
+  r.sameTargetNext = r.sameTargetPrev = TweenRecord::kNone;
+}
+
+void TweenManager::CollectRoots(HandleId target) {
+  if (target.index >= targetHeads_.size()) return;
+  const size_t base = scratch_.size();
+  // The list also holds records of this slot's earlier objects (handles of another generation)
+  // and killed records, until the end of the Update frees them.
+  for (uint32_t c = targetHeads_[target.index]; c != TweenRecord::kNone;
+       c = Rec(c).sameTargetNext) {
+    const TweenRecord& k = Rec(c);
+    if (k.state != TweenState::Alive || k.target.Id() != target) continue;
+    const uint32_t root = k.nested ? k.parent : c;
+    const TweenRecord& r = Rec(root);
+    if (r.state == TweenState::Alive && !r.nested) scratch_.push_back(root);
+  }
+  const auto first = scratch_.begin() + static_cast<std::ptrdiff_t>(base);
+  std::sort(first, scratch_.end(),
+            [this](uint32_t a, uint32_t b) { return Rec(a).order < Rec(b).order; });
+  scratch_.erase(std::unique(first, scratch_.end()), scratch_.end());
+}
+
 int TweenManager::Kill(const Object& target, bool complete) {
   const HandleId id = HandleOf(&target);
+  // Tweens made by kill callbacks are not part of this call. A callback may kill by object in
+  // turn: it uses scratch_ beyond `end` and leaves it as it found it.
+  const size_t base = scratch_.size();
+  CollectRoots(id);
+  const size_t end = scratch_.size();
   int killed = 0;
-  // Tweens made by kill callbacks are not part of this call.
-  const size_t count = active_.size();
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
+  for (size_t i = base; i < end; ++i) {
+    const uint32_t index = scratch_[i];
     const TweenRecord& r = Rec(index);
     if (r.state != TweenState::Alive || r.nested || !Holds(r, id)) continue;
     KillRecord(index, complete, false);
     ++killed;
   }
+  scratch_.resize(base);
   return killed;
 }
 
@@ -792,8 +921,8 @@ int TweenManager::Kill(std::string_view tag, bool complete) {
   int killed = 0;
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state != TweenState::Alive || r.nested || r.tag != tag) continue;
     KillRecord(index, complete, false);
     ++killed;
@@ -805,8 +934,8 @@ int TweenManager::Complete(std::string_view tag) {
   int completed = 0;
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state != TweenState::Alive || r.nested || r.tag != tag) continue;
     if (CompleteRecord(index)) ++completed;
   }
@@ -816,17 +945,20 @@ int TweenManager::Complete(std::string_view tag) {
 void TweenManager::KillAll(bool complete) {
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    const TweenRecord& r = Rec(index);
+    const TweenRecord& r = *active_[i];
+    const uint32_t index = r.self;
     if (r.state == TweenState::Alive && !r.nested) KillRecord(index, complete, false);
   }
 }
 
 bool TweenManager::IsTweening(const Object& target) const {
   const HandleId id = HandleOf(&target);
-  for (const uint32_t index : active_) {
-    const TweenRecord& r = Rec(index);
-    if (r.state == TweenState::Alive && !r.nested && Holds(r, id)) return true;
+  if (id.index >= targetHeads_.size()) return false;
+  for (uint32_t c = targetHeads_[id.index]; c != TweenRecord::kNone; c = Rec(c).sameTargetNext) {
+    const TweenRecord& k = Rec(c);
+    if (k.state != TweenState::Alive || k.target.Id() != id) continue;
+    const TweenRecord& r = Rec(k.nested ? k.parent : c);
+    if (r.state == TweenState::Alive && !r.nested) return true;
   }
   return false;
 }

@@ -405,6 +405,63 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatObjectsTweens) {
   EXPECT_EQ(completions, 1);  // only the other object's tween
 }
 
+// Killing by object finds that object's tweens through a list kept per handle slot; what it
+// kills, and the order of the kill callbacks (creation order), must not depend on that list.
+TEST_F(TweenTest, KillByTargetFollowsRetargetingAndKillsInCreationOrder) {
+  Object* other = world.CreateObject("other");
+  std::vector<std::string> kills;
+  const auto note = [&kills](const char* name) {
+    return [&kills, name] { kills.push_back(name); };
+  };
+  // Made first, given the object last: the per-object list holds it after the others.
+  Tween fade = FloatTo(1.f, 1.f);
+  fade.SetTarget(other).OnKill(note("fade"));
+  tweens.MoveLocal(*o, Vec3(1.f), 1.f).OnKill(note("move"));
+  Sequence s = tweens.CreateSequence();
+  s.Append(tweens.Scale(*o, Vec3(2.f), 1.f)).Append(tweens.Scale(*o, Vec3(3.f), 1.f));
+  s.OnKill(note("sequence"));
+  tweens.MoveLocal(*other, Vec3(1.f), 1.f).OnKill(note("other move"));
+  fade.SetTarget(o);
+  Run(0.1f);
+  EXPECT_TRUE(tweens.IsTweening(*other));
+  EXPECT_EQ(tweens.Kill(*o), 3);  // the sequence counts once, for both of its children
+  EXPECT_EQ(kills, (std::vector<std::string>{"fade", "move", "sequence"}));
+  EXPECT_FALSE(tweens.IsTweening(*o));
+  EXPECT_EQ(tweens.Kill(*o), 0);
+  // Moved away from `other`: only the move is left there.
+  fade = FloatTo(1.f, 1.f);
+  fade.SetTarget(other).SetTarget(nullptr);
+  EXPECT_EQ(tweens.Kill(*other), 1);
+  EXPECT_TRUE(fade.IsActive());
+  Run(0.1f);
+  EXPECT_EQ(tweens.ActiveCount(), 1u);
+}
+
+TEST_F(TweenTest, KillByTargetIgnoresTheTweensOfAnEarlierObjectInTheSameSlot) {
+  // Handle slots are reused: the object made after `o` is removed takes its slot, while the
+  // records of o's tweens wait for the next update to end silently.
+  int oldKills = 0;
+  tweens.MoveLocal(*o, Vec3(1.f), 1.f).OnKill([&] { ++oldKills; });
+  const HandleId oldId = o->Id();
+  world.DestroyImmediate(o);
+  Object* next = world.CreateObject("next");
+  ASSERT_EQ(next->Id().index, oldId.index);
+  int newKills = 0;
+  tweens.MoveLocal(*next, Vec3(2.f), 1.f).OnKill([&] { ++newKills; });
+  EXPECT_TRUE(tweens.IsTweening(*next));
+  // A kill callback may kill by object in turn.
+  Object* third = world.CreateObject("third");
+  tweens.Scale(*third, Vec3(2.f), 1.f);
+  tweens.Scale(*next, Vec3(2.f), 1.f).OnKill([&] { EXPECT_EQ(tweens.Kill(*third), 1); });
+  EXPECT_EQ(tweens.Kill(*next), 2);
+  EXPECT_EQ(newKills, 1);
+  EXPECT_FALSE(tweens.IsTweening(*third));
+  Run(0.1f);
+  EXPECT_EQ(oldKills, 0);
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+  EXPECT_EQ(next->GetTransform().LocalPosition(), Vec3(0.f));
+}
+
 TEST_F(TweenTest, CompleteByTagRunsCompletionOfThoseTweensOnly) {
   // Fades sharing a tag, the way the sound players restart: completing them lands each on its
   // end value, runs its update and completion, and leaves other tweens alone.

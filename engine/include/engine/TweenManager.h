@@ -132,13 +132,23 @@ class TweenManager {
   void RestartRecord(uint32_t index);
   [[nodiscard]] bool Holds(const TweenRecord& r, HandleId target) const;
   void Compact();
+  // The records of one target are kept in a list per handle slot, so that killing or asking
+  // about an object costs what that object has.
+  void Retarget(uint32_t index, Object* target);
+  void LinkTarget(uint32_t index);
+  void UnlinkTarget(uint32_t index);
+  // Appends to scratch_ the live roots holding a tween of `target`, in creation order.
+  void CollectRoots(HandleId target);
 
   World& world_;
   std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
-  std::vector<uint32_t> active_;  // live root tweens and sequences, in creation order
+  std::vector<TweenRecord*> active_;  // live root tweens and sequences, in creation order
   uint32_t freeHead_ = 0;
   size_t activeCount_ = 0;
-  uint64_t serial_ = 0;  // Update count
+  uint64_t made_ = 0;                  // roots made so far
+  std::vector<uint32_t> fresh_;        // restarted during the Update in progress
+  std::vector<uint32_t> targetHeads_;  // by handle slot: the first record of that target
+  std::vector<uint32_t> scratch_;      // Kill(object): the roots found, a stack for nested calls
   bool updating_ = false;
   bool dirty_ = false;  // active_ holds killed or nested records
 };
