@@ -45,14 +45,19 @@ void BM_NavMeshBake(benchmark::State& state) {
   const engine::NavMeshGeometry g = StoreGeometry();
   for (auto _ : state) {
     auto mesh = engine::NavMesh::Bake(g, {});
-    benchmark::DoNotOptimize(mesh.get());
+    benchmark::DoNotOptimize(mesh.ok() ? mesh->get() : nullptr);
   }
 }
 BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond);
 
 // Nearest points, the corridor and its corners between two points of the floor.
 void BM_NavPathQuery(benchmark::State& state) {
-  auto mesh = engine::NavMesh::Bake(StoreGeometry(), {});
+  auto baked = engine::NavMesh::Bake(StoreGeometry(), {});
+  if (!baked) {
+    state.SkipWithError(("the store does not bake: " + baked.error()).c_str());
+    return;
+  }
+  const std::unique_ptr<engine::NavMesh> mesh = std::move(*baked);
   const std::vector<Vec3> points = Points(256, 7);
   engine::NavMeshPath path;
   path.corners.reserve(64);

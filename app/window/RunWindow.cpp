@@ -123,12 +123,12 @@ struct Loop {
   bool Watch() {
     if (!watcher || !watcher->Poll(engine::Window::Now())) return false;
     engine::Log::Info("a data file changed; reloading");
-    std::string error;
-    if (run.reload && run.reload(error)) {
+    const engine::Status reloaded = run.reload ? run.reload() : engine::Fail({});
+    if (reloaded) {
       renderer.SetBanner({});
     } else {
-      engine::Log::Error("the level was not reloaded: " + error);
-      renderer.SetBanner(error);
+      engine::Log::Error("the level was not reloaded: " + reloaded.error());
+      renderer.SetBanner(reloaded.error());
     }
     clock.Reset();
     return true;

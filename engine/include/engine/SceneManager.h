@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/FileIO.h"
+#include "engine/Result.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -49,20 +50,21 @@ class SceneManager {
 
   // An empty scene outside the build, loaded at once (code-built scenes, tests).
   Scene& CreateScene(std::string name);
-  // Loads a scene of the build at once; on a data error nothing is left behind and `error`
-  // names the file, the place and the field.
-  Scene* LoadScene(std::string_view name, std::string* error = nullptr);
+  // Loads a scene of the build at once; on a data error nothing is left behind and the failure
+  // names the file, the place and the field. The scene is owned by this manager and lives until
+  // it is unloaded.
+  Result<Scene*> LoadScene(std::string_view name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(SceneHandle handle);
 
   // Reads and checks every scene of the build (a dry build), so broken data is found at start.
-  [[nodiscard]] bool ValidateBuild(std::string* error);
+  [[nodiscard]] Status ValidateBuild();
   // Reads and checks every scene of another build the same way, against the world's assets as
   // they are, without touching this one; `parsed` receives the files read, by build index.
-  [[nodiscard]] bool CheckBuild(const std::vector<BuildEntry>& build,
-                                const std::filesystem::path& assetsDir,
-                                std::vector<std::unique_ptr<Json>>& parsed, std::string* error);
+  [[nodiscard]] Status CheckBuild(const std::vector<BuildEntry>& build,
+                                  const std::filesystem::path& assetsDir,
+                                  std::vector<std::unique_ptr<Json>>& parsed);
   // Drops the loads and unloads requested and not yet done (their operations end as failed).
   void CancelPending();
 
@@ -79,7 +81,7 @@ class SceneManager {
     int buildIndex;
     std::shared_ptr<AsyncOperation> op;
   };
-  const Json* Description(int buildIndex, std::string* error);
+  Result<const Json*> Description(int buildIndex);
   void Unload(Scene& scene);
 
   World& world_;

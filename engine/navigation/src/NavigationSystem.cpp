@@ -129,8 +129,13 @@ void NavigationSystem::Impl::Bake() {
 
   std::unique_ptr<NavMesh> baked;
   if (input.TriangleCount() > 0) {
-    baked = NavMesh::Bake(input, sys.settings_, &sys.bakeError_);
-    if (!baked) Log::Warning("navigation: no walkable mesh: " + sys.bakeError_);
+    Result<std::unique_ptr<NavMesh>> made = NavMesh::Bake(input, sys.settings_);
+    if (made) {
+      baked = std::move(*made);
+    } else {
+      sys.bakeError_ = std::move(made).error();
+      Log::Warning("navigation: no walkable mesh: " + sys.bakeError_);
+    }
   }
   // The crowd moves to the new mesh before the old one goes.
   std::unique_ptr<NavMesh> old = std::move(sys.mesh_);

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Result.h"
 #include "engine/Tween.h"
 #include "engine/animation/AnimatorController.h"
 
@@ -89,7 +90,7 @@ class Animator : public Component {
   void Bind();
   [[nodiscard]] bool IsBound() const;
   void BindEvents();
-  [[nodiscard]] bool BindCall(const AnimationEvent& event, BoundCall& out, std::string* fault);
+  [[nodiscard]] Result<BoundCall> BindCall(const AnimationEvent& event);
   void Invoke(const BoundCall& call) const;
   void ApplyTracks();
   void FindTargets();
