@@ -27,6 +27,8 @@ class AssetDatabase {
   // and the place; nothing read from a failing folder is kept.
   void LoadFolder(const std::filesystem::path& assetsDir, World& world);
 
+  // Assets and templates are owned by the database: a pointer stays valid until RollBack drops
+  // them or the database goes (Swap hands them to the other database; they do not move).
   [[nodiscard]] DataAsset* Find(std::string_view name) const;
   template <class T>
   [[nodiscard]] T* Find(std::string_view name) const {
@@ -61,7 +63,7 @@ class AssetDatabase {
   void Swap(AssetDatabase& other) noexcept;
 
  private:
-  const TypeRegistry& registry_;
+  const TypeRegistry& registry_;  // borrowed: outlives the database
   World* world_;
   std::vector<std::unique_ptr<DataAsset>> assets_;
   std::vector<std::unique_ptr<Template>> templates_;

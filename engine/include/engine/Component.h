@@ -34,6 +34,7 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
+  // The object that owns this component; it outlives the component.
   [[nodiscard]] Object& GetObject() const { return *object_; }
   [[nodiscard]] Transform& GetTransform() const;
   [[nodiscard]] World& GetWorld() const;

@@ -21,6 +21,7 @@ class Object;
 // segments are the member path inside it, "Unlocker._requiredResource" or "Holder.points[1]";
 // before that (the file's own frame: build lists, asset lists) they are a JSON pointer.
 struct ReadContext {
+  // Borrowed for the read: the caller keeps them alive while the context lives.
   const TypeRegistry& registry;
   AssetDatabase* assets = nullptr;
   std::string file;
@@ -51,7 +52,7 @@ struct ReadContext {
 // object, as child positions inside the clone and opaque ids for anything outside it.
 struct WriteContext {
   enum class Mode { Dump, Clone };
-  const TypeRegistry& registry;
+  const TypeRegistry& registry;  // borrowed, as are the objects written
   Mode mode = Mode::Dump;
   const Object* cloneRoot = nullptr;
   [[nodiscard]] Json ObjectRef(const Object* o) const;

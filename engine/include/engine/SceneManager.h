@@ -40,6 +40,8 @@ class SceneManager {
   [[nodiscard]] const std::vector<BuildEntry>& BuildList() const { return build_; }
   [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // -1 when not in the build
 
+  // Scenes are owned by this manager: a pointer is valid until its scene is unloaded (at the
+  // end of the frame of the request, or at once by UnloadAll).
   [[nodiscard]] size_t SceneCount() const { return scenes_.size(); }
   [[nodiscard]] Scene* GetSceneAt(size_t i) const { return scenes_[i].get(); }
   [[nodiscard]] Scene* GetSceneByName(std::string_view name) const;
@@ -84,7 +86,7 @@ class SceneManager {
   Result<const Json*> Description(int buildIndex);
   void Unload(Scene& scene);
 
-  World& world_;
+  World& world_;  // the world that owns this manager
   std::vector<BuildEntry> build_;
   std::filesystem::path assetsDir_;
   std::vector<std::unique_ptr<Json>> parsed_;  // by build index, read once

@@ -38,6 +38,7 @@ struct OperationInfo;
 // a path with no object is skipped, with one warning per track.
 class Animator : public Component {
  public:
+  // A data asset: owned by the world's asset database, which outlives the scenes' objects.
   AnimatorController* controller = nullptr;
   float speed = 1.f;  // multiplies game time; below 0 counts as 0
 

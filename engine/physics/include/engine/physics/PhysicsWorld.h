@@ -90,7 +90,7 @@ class PhysicsWorld final : public WorldSystem {
   friend class Joint;
   [[nodiscard]] Impl& Internal() { return *impl_; }
 
-  World& world_;
+  World& world_;  // the world that owns this system
   LayerTable layers_;
   Vec3 gravity_{0.f, -9.81f, 0.f};
   std::unique_ptr<Impl> impl_;
