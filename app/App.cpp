@@ -99,8 +99,8 @@ int App::Run() {
   // From game second 0, before anything can sound; closed at every way out of the run.
   engine::AudioRecorder recorder;
   if (!options_.recordAudio.empty()) {
-    std::string recordError;
-    if (!recorder.Open(options_.recordAudio, &recordError)) return Fail(recordError);
+    if (engine::Status opened = recorder.Open(options_.recordAudio); !opened)
+      return Fail(opened.error());
     engine::AudioSystem::Of(world).AddMixSink(recorder);
   }
   // The player's sound settings hold headless as well: a recording hears what a window would.
@@ -108,8 +108,7 @@ int App::Run() {
   auto closeRecording = [&world, &recorder] {
     if (!recorder.IsOpen()) return;
     engine::AudioSystem::Of(world).RemoveMixSink(recorder);
-    std::string recordError;
-    if (!recorder.Close(&recordError)) engine::Log::Error(recordError);
+    if (engine::Status closed = recorder.Close(); !closed) engine::Log::Error(closed.error());
   };
   engine::Input& input = world.AddSystem(std::make_unique<engine::Input>(world));
   Tillwork::SaveRecord& saves = world.AddSystem(std::make_unique<Tillwork::SaveRecord>());
@@ -128,23 +127,25 @@ int App::Run() {
                       " unlockIndex=" + std::to_string(unlockIndex));
   });
   if (!options_.inputScript.empty()) {
-    std::string scriptError;
-    auto text = engine::ReadTextFile(options_.inputScript, &scriptError);
-    std::vector<engine::PointerEvent> events;
-    if (!text || !engine::ParsePointerScript(*text, options_.inputScript, events, &scriptError))
-      return Fail(scriptError);
-    input.QueueScript(events);
+    auto text = engine::ReadTextFile(options_.inputScript);
+    if (!text) return Fail(text.error());
+    auto events = engine::ParsePointerScript(*text, options_.inputScript);
+    if (!events) return Fail(events.error());
+    input.QueueScript(*events);
   }
   SetUpGameWorld(world);
-  std::string error;
   // The layer table is optional: without it every layer meets every layer.
-  if (std::filesystem::exists(assetsDir / "physics.json", ec) &&
-      !engine::PhysicsWorld::Of(world).LoadSettings(assetsDir / "physics.json", &error))
-    return Fail(error);
-  if (!engine::LoadProject(world, assetsDir, &error)) return Fail(error);
+  if (std::filesystem::exists(assetsDir / "physics.json", ec)) {
+    if (engine::Status layers =
+            engine::PhysicsWorld::Of(world).LoadSettings(assetsDir / "physics.json");
+        !layers)
+      return Fail(layers.error());
+  }
+  if (engine::Status project = engine::LoadProject(world, assetsDir); !project)
+    return Fail(project.error());
   // The engine opens the first scene of the build; everything else follows from it.
-  if (!world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error))
-    return Fail(error);
+  if (auto first = world.Scenes().LoadScene(world.Scenes().BuildList().front().name); !first)
+    return Fail(first.error());
 
   g_stop = false;
   std::signal(SIGINT, OnSignal);
@@ -166,11 +167,12 @@ int App::Run() {
                           if (autoPlayer) autoPlayer->Tick();
                         },
                         [] { return g_stop.load(); },
-                        [&world, &autoPlayer](std::string& reloadError) {
-                          if (!ReloadAssets(world, &reloadError)) return false;
+                        [&world, &autoPlayer]() -> engine::Status {
+                          if (engine::Status reloaded = ReloadAssets(world); !reloaded)
+                            return reloaded;
                           // The built-in player knew the former level's objects.
                           if (autoPlayer) autoPlayer.emplace(world);
-                          return true;
+                          return engine::Ok();
                         }};
     if (const int code = RunWindow(world, options_.window, run); code != 0) {
       std::signal(SIGINT, SIG_DFL);
@@ -195,8 +197,9 @@ int App::Run() {
       scenes.push_back({{"name", s->Name()}, {"objects", std::move(objects)}});
     }
     engine::Json dump{{"scenes", std::move(scenes)}};
-    if (!engine::WriteFileAtomic(options_.dumpScene, dump.dump(2) + "\n", &error))
-      engine::Log::Error(error);
+    if (engine::Status written = engine::WriteFileAtomic(options_.dumpScene, dump.dump(2) + "\n");
+        !written)
+      engine::Log::Error(written.error());
   }
 
   engine::Json exit = engine::Json::object();

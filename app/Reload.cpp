@@ -72,8 +72,8 @@ class ReloadFinisher : public engine::Component {
 };
 
 // Every level of the new level lists must name a scene of the new build: the level manager of
-// the reloaded start-up scene picks one of them. False with `error` otherwise.
-bool LevelsInBuild(const engine::StagedProject& staged, std::string* error) {
+// the reloaded start-up scene picks one of them. Fails naming the first that does not.
+engine::Status LevelsInBuild(const engine::StagedProject& staged) {
   std::vector<LevelData*> lists;
   staged.assets.FindAll<LevelData>(lists);
   for (LevelData* list : lists)
@@ -81,14 +81,11 @@ bool LevelsInBuild(const engine::StagedProject& staged, std::string* error) {
       const std::string& name = list->Levels[i].LoadLevelID;
       bool found = false;
       for (const engine::BuildEntry& e : staged.build) found = found || e.name == name;
-      if (!found) {
-        if (error)
-          *error = list->AssetName() + ": LevelData.Levels/" + std::to_string(i) +
-                   "/LoadLevelID: the scene \"" + name + "\" is not in build.json";
-        return false;
-      }
+      if (!found)
+        return engine::Fail(list->AssetName() + ": LevelData.Levels/" + std::to_string(i) +
+                            "/LoadLevelID: the scene \"" + name + "\" is not in build.json");
     }
-  return true;
+  return engine::Ok();
 }
 
 Carried Capture(engine::World& world) {
@@ -110,20 +107,24 @@ Carried Capture(engine::World& world) {
 
 }  // namespace
 
-bool ReloadAssets(engine::World& world, std::string* error) {
+engine::Status ReloadAssets(engine::World& world) {
   const auto began = std::chrono::steady_clock::now();
   const std::filesystem::path& dir = world.Config().assetsDir;
-  std::unique_ptr<engine::StagedProject> staged = engine::StageProject(world, dir, error);
-  if (!staged) return false;
-  if (!LevelsInBuild(*staged, error)) return false;
+  engine::Result<std::unique_ptr<engine::StagedProject>> stagedOr =
+      engine::StageProject(world, dir);
+  if (!stagedOr) return engine::Fail(std::move(stagedOr).error());
+  std::unique_ptr<engine::StagedProject> staged = std::move(*stagedOr);
+  if (engine::Status levels = LevelsInBuild(*staged); !levels) return levels;
   // The layer table is optional, as at a start; checked now, applied once the scenes are gone.
   const std::filesystem::path physics = dir / "physics.json";
   std::error_code ec;
   const bool hasPhysics = std::filesystem::exists(physics, ec);
   if (hasPhysics) {
-    auto text = engine::ReadTextFile(physics, error);
+    engine::Result<std::string> text = engine::ReadTextFile(physics);
+    if (!text) return engine::Fail(std::move(text).error());
     engine::LayerTable check;
-    if (!text || !check.Parse(*text, physics.filename().string(), error)) return false;
+    if (engine::Status parsed = check.Parse(*text, physics.filename().string()); !parsed)
+      return parsed;
   }
 
   const Carried carried = Capture(world);
@@ -131,9 +132,8 @@ bool ReloadAssets(engine::World& world, std::string* error) {
   scenes.CancelPending();
   scenes.UnloadAll();
   if (hasPhysics) {
-    std::string physicsError;
-    if (!engine::PhysicsWorld::Of(world).LoadSettings(physics, &physicsError))
-      engine::Log::Warning("the layer table stays as it was: " + physicsError);
+    if (engine::Status loaded = engine::PhysicsWorld::Of(world).LoadSettings(physics); !loaded)
+      engine::Log::Warning("the layer table stays as it was: " + loaded.error());
   }
   engine::CommitProject(world, *staged);
   // Nothing can reach the former assets any more.
@@ -144,23 +144,24 @@ bool ReloadAssets(engine::World& world, std::string* error) {
   carry->next = carried.saves;
 
   // The start-up scene, then what its start-up routine would load after its waits.
-  std::string loadError;
   std::string levelName;
-  const bool loaded = [&] {
-    if (!scenes.LoadScene(scenes.BuildList().front().name, &loadError)) return false;
+  const engine::Status loaded = [&]() -> engine::Status {
+    if (auto startUp = scenes.LoadScene(scenes.BuildList().front().name); !startUp)
+      return engine::Fail(std::move(startUp).error());
     std::vector<InitManager*> starters;
     world.FindObjectsOfType<InitManager>(starters, true);
     for (InitManager* s : starters) world.DestroyImmediate(&s->GetObject());
-    if (!scenes.GetSceneByName("UI") && !scenes.LoadScene("UI", &loadError)) return false;
+    if (!scenes.GetSceneByName("UI")) {
+      if (auto ui = scenes.LoadScene("UI"); !ui) return engine::Fail(std::move(ui).error());
+    }
     LevelManager* levels = LevelManager::Instance(world);
     const Level* current = levels ? levels->CurrentLevel() : nullptr;
-    if (!current) {
-      loadError = "the start-up scene has no level manager with a level to open";
-      return false;
-    }
+    if (!current)
+      return engine::Fail("the start-up scene has no level manager with a level to open");
     levelName = current->LoadLevelID;
-    engine::Scene* level = scenes.LoadScene(levelName, &loadError);
-    if (!level) return false;
+    engine::Result<engine::Scene*> loadedLevel = scenes.LoadScene(levelName);
+    if (!loadedLevel) return engine::Fail(std::move(loadedLevel).error());
+    engine::Scene* level = *loadedLevel;
     scenes.SetActiveScene(level->Handle());
     if (engine::Object* player = FindPlayer(*level); player && carried.playerPosition) {
       // A body follows a move of its object's transform (a teleport).
@@ -169,19 +170,18 @@ bool ReloadAssets(engine::World& world, std::string* error) {
     }
     world.CreateObject("Reload")->AddComponent<ReloadFinisher>(carried.gameStarted,
                                                                carried.levelStarted);
-    return true;
+    return engine::Ok();
   }();
   carry->next.reset();
   if (!loaded) {
     // The folder was checked whole, so only the file system can bring this about.
-    if (error) *error = loadError;
-    engine::Log::Error("reload of " + dir.string() + " failed half-way: " + loadError);
-    return false;
+    engine::Log::Error("reload of " + dir.string() + " failed half-way: " + loaded.error());
+    return loaded;
   }
   const auto ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   engine::Log::Info("reloaded the data files of " + dir.string() + " in " +
                     std::to_string(static_cast<int>(ms)) + " ms; level scene \"" + levelName +
                     "\"");
-  return true;
+  return engine::Ok();
 }

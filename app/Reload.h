@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <engine/Result.h>
 
 namespace engine {
 class World;
@@ -9,7 +9,7 @@ class World;
 // designer who edits them while playing:
 //  - the folder is read and checked whole first (every asset, template and scene of the build,
 //    the levels the level lists name, the layer table); a fault changes nothing: the level plays on
-//    and `error` holds the fault in one line, naming the file, the place and the field;
+//    and the failure holds the fault in one line, naming the file, the place and the field;
 //  - otherwise every scene is unloaded, the new layer table, assets and templates take the old
 //    ones' place,
 //    and the start-up scene, the interface and the current level are loaded at once, without
@@ -22,4 +22,4 @@ class World;
 //    hired employees and paid zones come back from the preferences, as at a start.
 // The level's components start at the next frame; the restored values and the started state
 // are applied then, after their first frame's restorers.
-[[nodiscard]] bool ReloadAssets(engine::World& world, std::string* error);
+[[nodiscard]] engine::Status ReloadAssets(engine::World& world);

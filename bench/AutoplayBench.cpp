@@ -32,11 +32,13 @@ class PlayedStore {
  public:
   PlayedStore() : dataDir_(MakeDataDir()), world_({7, dataDir_, kAssets}) {
     SetUpGameWorld(world_);
-    std::string error;
-    if (!engine::PhysicsWorld::Of(world_).LoadSettings(kAssets / "physics.json", &error) ||
-        !engine::LoadProject(world_, kAssets, &error) ||
-        !world_.Scenes().LoadScene(world_.Scenes().BuildList().front().name, &error))
-      engine::Log::Error("autoplay bench: " + error);
+    engine::Status opened = engine::PhysicsWorld::Of(world_).LoadSettings(kAssets / "physics.json");
+    if (opened) opened = engine::LoadProject(world_, kAssets);
+    if (opened) {
+      if (auto first = world_.Scenes().LoadScene(world_.Scenes().BuildList().front().name); !first)
+        opened = engine::Fail(first.error());
+    }
+    if (!opened) engine::Log::Error("autoplay bench: " + opened.error());
     player_ = std::make_unique<AutoPlayer>(world_);
   }
   ~PlayedStore() {

@@ -54,14 +54,19 @@ void BM_NavMeshBake(benchmark::State& state) {
   const engine::NavMeshGeometry g = StoreGeometry();
   for (auto _ : state) {
     auto mesh = engine::NavMesh::Bake(g, {});
-    benchmark::DoNotOptimize(mesh.get());
+    benchmark::DoNotOptimize(mesh.ok() ? mesh->get() : nullptr);
   }
 }
 BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond);
 
 // Nearest points, the corridor and its corners between two points of the floor.
 void BM_NavPathQuery(benchmark::State& state) {
-  auto mesh = engine::NavMesh::Bake(StoreGeometry(), {});
+  auto baked = engine::NavMesh::Bake(StoreGeometry(), {});
+  if (!baked) {
+    state.SkipWithError(("the store does not bake: " + baked.error()).c_str());
+    return;
+  }
+  const std::unique_ptr<engine::NavMesh> mesh = std::move(*baked);
   const std::vector<Vec3> points = Points(256, 7);
   engine::NavMeshPath path;
   path.corners.reserve(64);
@@ -116,7 +121,11 @@ void BM_NavCrowdFrameRawDetour(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const engine::NavMeshBuildSettings settings;
   auto mesh = engine::NavMesh::Bake(StoreGeometry(), settings);
-  const engine::NavMesh::Impl& m = mesh->GetImpl();
+  if (!mesh) {
+    state.SkipWithError(mesh.error().c_str());
+    return;
+  }
+  const engine::NavMesh::Impl& m = (*mesh)->GetImpl();
   const float* extents = engine::Ptr(settings.queryExtents);
   dtCrowd* crowd = dtAllocCrowd();
   const int capacity = count <= settings.maxAgents ? settings.maxAgents : 2 * settings.maxAgents;

@@ -79,16 +79,15 @@ class OpenStore {
     dataDir_ = fs::temp_directory_path() / ("cs-production-bench-" + std::to_string(::getpid()));
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
-    std::string error;
     (void)engine::WriteFileAtomic(dataDir_ / "prefs.json",
-                                  R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n",
-                                  &error);
+                                  R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n");
     const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
-    ok = bench::OpenShippedStore(*world, assets, error);
+    const engine::Status opened = bench::OpenShippedStore(*world, assets);
+    ok = opened.ok();
     if (!ok) {
-      error_ = error;
+      error_ = opened.error();
       return;
     }
     Steps(120);  // the restored zones open, the camera visits end

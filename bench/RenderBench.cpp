@@ -109,9 +109,8 @@ void BM_RenderShippedLevel(benchmark::State& state) {
   {
     engine::World world(engine::WorldConfig{1, data, assets});
     SetUpGameWorld(world);
-    std::string error;
-    if (!bench::OpenShippedStore(world, assets, error)) {
-      state.SkipWithError(("the shipped level does not load: " + error).c_str());
+    if (const engine::Status opened = bench::OpenShippedStore(world, assets); !opened) {
+      state.SkipWithError(("the shipped level does not load: " + opened.error()).c_str());
     } else {
       TimeFrames(state, world, "shipped-level");
     }

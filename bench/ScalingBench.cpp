@@ -48,9 +48,8 @@ class CrowdedStore {
     const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
-    std::string error;
-    if (!bench::OpenShippedStore(*world, assets, error)) {
-      error_ = error;
+    if (const engine::Status opened = bench::OpenShippedStore(*world, assets); !opened) {
+      error_ = opened.error();
       return;
     }
     Steps(30);

@@ -11,17 +11,17 @@ std::filesystem::path ShippedAssets() {
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 }
 
-bool OpenShippedStore(engine::World& world, const std::filesystem::path& assets,
-                      std::string& error) {
+engine::Status OpenShippedStore(engine::World& world, const std::filesystem::path& assets) {
   constexpr float kFrame = 1.f / 60.f;  // seconds, as the program steps headless
-  if (!engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json", &error) ||
-      !engine::LoadProject(world, assets, &error) ||
-      !world.Scenes().LoadScene(world.Scenes().BuildList().front().name, &error))
-    return false;
+  if (engine::Status layers = engine::PhysicsWorld::Of(world).LoadSettings(assets / "physics.json");
+      !layers)
+    return layers;
+  if (engine::Status project = engine::LoadProject(world, assets); !project) return project;
+  if (auto first = world.Scenes().LoadScene(world.Scenes().BuildList().front().name); !first)
+    return engine::Fail(first.error());
   for (int i = 0; i < 600 && !world.Scenes().GetSceneByName("Level 1"); ++i) world.Step(kFrame);
-  if (world.Scenes().GetSceneByName("Level 1")) return true;
-  error = "\"Level 1\" did not load within ten game seconds";
-  return false;
+  if (world.Scenes().GetSceneByName("Level 1")) return engine::Ok();
+  return engine::Fail("\"Level 1\" did not load within ten game seconds");
 }
 
 }  // namespace bench

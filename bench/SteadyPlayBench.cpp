@@ -47,7 +47,9 @@ class SteadyStore {
   SteadyStore() : dataDir_(MakeDataDir()), world_({3, dataDir_, bench::ShippedAssets()}) {
     saves_ = &world_.AddSystem(std::make_unique<Tillwork::SaveRecord>());
     SetUpGameWorld(world_);
-    ok_ = bench::OpenShippedStore(world_, bench::ShippedAssets(), error_);
+    const engine::Status opened = bench::OpenShippedStore(world_, bench::ShippedAssets());
+    ok_ = opened.ok();
+    if (!ok_) error_ = opened.error();
     if (ok_) player_.emplace(world_);
   }
   ~SteadyStore() {

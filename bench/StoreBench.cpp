@@ -63,10 +63,10 @@ class Store {
     const fs::path assets = bench::ShippedAssets();
     world = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     SetUpGameWorld(*world);
-    std::string error;
-    ok = bench::OpenShippedStore(*world, assets, error);
+    const engine::Status opened = bench::OpenShippedStore(*world, assets);
+    ok = opened.ok();
     if (!ok) {
-      error_ = error;
+      error_ = opened.error();
       return;
     }
     Steps(30);

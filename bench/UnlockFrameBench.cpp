@@ -56,9 +56,9 @@ void RunUnlocks(benchmark::State& state, bool offMainThread) {
   for (auto _ : state) {
     engine::World world(engine::WorldConfig{5, dataDir, bench::ShippedAssets()});
     SetUpGameWorld(world);
-    std::string error;
-    if (!bench::OpenShippedStore(world, bench::ShippedAssets(), error)) {
-      state.SkipWithError(error.c_str());
+    if (const engine::Status opened = bench::OpenShippedStore(world, bench::ShippedAssets());
+        !opened) {
+      state.SkipWithError(opened.error().c_str());
       break;
     }
     auto& nav = engine::NavigationSystem::Of(world);

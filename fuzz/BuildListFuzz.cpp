@@ -24,12 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::World& world = cs_fuzz::ShippedWorld();
   cs_fuzz::WriteInput(g_dir->Path() / "build.json", data, size);
   const engine::AssetDatabase::Mark before = world.Assets().Current();
-  std::string error;
-  if (!engine::LoadProject(world, g_dir->Path(), &error)) {
+  if (const engine::Status loaded = engine::LoadProject(world, g_dir->Path()); !loaded) {
     const engine::AssetDatabase::Mark after = world.Assets().Current();
     if (after.assets != before.assets || after.templates != before.templates)
       cs_fuzz::Broken("a refused build list kept assets");
-    if (error.empty()) cs_fuzz::Broken("a refused build list with no reason given");
+    if (loaded.error().empty()) cs_fuzz::Broken("a refused build list with no reason given");
   }
   return 0;
 }

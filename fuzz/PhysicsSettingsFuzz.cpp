@@ -5,8 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::LayerTable table;
-  std::string error;
-  if (table.Parse(cs_fuzz::AsText(data, size), "physics.json", &error)) {
+  const engine::Status parsed = table.Parse(cs_fuzz::AsText(data, size), "physics.json");
+  if (parsed) {
     for (int a = 0; a < engine::LayerTable::kMaxLayers; ++a)
       for (int b = 0; b < engine::LayerTable::kMaxLayers; ++b)
         if (table.Collide(a, b) != table.Collide(b, a))
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int a = 0; a < engine::LayerTable::kMaxLayers; ++a)
       if (table.MeetMask(a) != fresh.MeetMask(a) || !table.NameOf(a).empty())
         cs_fuzz::Broken("a refused file changed the table");
-    if (error.rfind("physics.json", 0) != 0)
+    if (parsed.error().rfind("physics.json", 0) != 0)
       cs_fuzz::Broken("a refusal that does not name the file");
   }
   return 0;

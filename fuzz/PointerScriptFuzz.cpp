@@ -5,12 +5,12 @@
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<engine::PointerEvent> events;
-  std::string error;
-  if (engine::ParsePointerScript(cs_fuzz::AsText(data, size), "input.txt", events, &error)) {
+  const auto parsed = engine::ParsePointerScript(cs_fuzz::AsText(data, size), "input.txt");
+  if (parsed) {
+    const std::vector<engine::PointerEvent>& events = *parsed;
     for (size_t i = 1; i < events.size(); ++i)
       if (events[i].time < events[i - 1].time) cs_fuzz::Broken("events go back in time");
-  } else if (error.rfind("input.txt:", 0) != 0) {
+  } else if (parsed.error().rfind("input.txt:", 0) != 0) {
     cs_fuzz::Broken("a refusal that does not name the file");
   }
   return 0;

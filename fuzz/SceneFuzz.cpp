@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::World& world = cs_fuzz::ShippedWorld();
   cs_fuzz::WriteInput(g_dir->Path() / "scenes" / "Fuzz.json", data, size);
   world.Scenes().SetBuildList({{"Fuzz", "scenes/Fuzz.json"}}, g_dir->Path());
-  std::string error;
-  if (!world.Scenes().ValidateBuild(&error) && error.rfind("scenes/Fuzz.json", 0) != 0)
+  const engine::Status checked = world.Scenes().ValidateBuild();
+  if (!checked && checked.error().rfind("scenes/Fuzz.json", 0) != 0)
     cs_fuzz::Broken("a refused scene whose message does not name its file");
   return 0;
 }

@@ -22,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::World& world = cs_fuzz::ShippedWorld();
   cs_fuzz::WriteInput(g_dir->Path() / "scenes" / "Fuzz.json", data, size);
   world.Scenes().SetBuildList({{"Fuzz", "scenes/Fuzz.json"}}, g_dir->Path());
-  std::string error;
-  if (!world.Scenes().ValidateBuild(&error)) return 0;
-  if (!world.Scenes().LoadScene("Fuzz", &error))
+  if (!world.Scenes().ValidateBuild()) return 0;
+  if (!world.Scenes().LoadScene("Fuzz"))
     cs_fuzz::Broken("a scene that passed the check does not load");
   for (int i = 0; i < kFrames; ++i) world.Step(1.f / 60.f);
   world.Scenes().UnloadAll();

@@ -20,10 +20,10 @@ inline engine::World& ShippedWorld() {
     const std::filesystem::path assets = CS_SOURCE_DIR "/assets";
     auto* w = new engine::World(engine::WorldConfig{0, {}, assets});
     SetUpGameWorld(*w);
-    std::string error;
-    if (!engine::PhysicsWorld::Of(*w).LoadSettings(assets / "physics.json", &error) ||
-        !engine::LoadProject(*w, assets, &error)) {
-      std::fprintf(stderr, "the shipped data does not load: %s\n", error.c_str());
+    engine::Status loaded = engine::PhysicsWorld::Of(*w).LoadSettings(assets / "physics.json");
+    if (loaded) loaded = engine::LoadProject(*w, assets);
+    if (!loaded) {
+      std::fprintf(stderr, "the shipped data does not load: %s\n", loaded.error().c_str());
       std::abort();
     }
     return w;

@@ -17,14 +17,13 @@ namespace {
 cs_fuzz::ScratchDir* g_dir = nullptr;
 
 void CheckRecord(std::string_view text) {
-  std::string error;
-  auto file = ItemDatabaseFromXml(text, "item_data.xml", &error);
+  auto file = ItemDatabaseFromXml(text, "item_data.xml");
   if (!file) {
-    if (error.empty()) cs_fuzz::Broken("a refused database with no reason given");
+    if (file.error().empty()) cs_fuzz::Broken("a refused database with no reason given");
     return;
   }
   const std::string once = ItemDatabaseToXml(*file);
-  auto back = ItemDatabaseFromXml(once, "item_data.xml", &error);
+  auto back = ItemDatabaseFromXml(once, "item_data.xml");
   if (!back || !(*back == *file))
     cs_fuzz::Broken("a written database does not read back to the same items");
   if (ItemDatabaseToXml(*back) != once)
@@ -58,7 +57,8 @@ void Load(const uint8_t* data, size_t size) {
     ShopManager* shop = ShopManager::Instance(world);
     if (shop->itemDB != loaded) cs_fuzz::Broken("the saved copy does not load to the same items");
     shop->SaveItems();
-    if (engine::ReadTextFile(copy) != written)
+    const auto again = engine::ReadTextFile(copy);
+    if (!again || *again != written)
       cs_fuzz::Broken("loading and saving the copy again changed it");
   }
   g_dir->Clear();

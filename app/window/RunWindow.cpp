@@ -123,12 +123,12 @@ struct Loop {
   bool Watch() {
     if (!watcher || !watcher->Poll(engine::Window::Now())) return false;
     engine::Log::Info("a data file changed; reloading");
-    std::string error;
-    if (run.reload && run.reload(error)) {
+    const engine::Status reloaded = run.reload ? run.reload() : engine::Fail({});
+    if (reloaded) {
       renderer.SetBanner({});
     } else {
-      engine::Log::Error("the level was not reloaded: " + error);
-      renderer.SetBanner(error);
+      engine::Log::Error("the level was not reloaded: " + reloaded.error());
+      renderer.SetBanner(reloaded.error());
     }
     clock.Reset();
     return true;
@@ -198,9 +198,10 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   config.fullscreen = options.fullscreen;
   config.gles = options.gles;
   config.vsync = !screenshot;  // a screenshot steps as fast as it can
+  engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::Open(config);
+  if (!opened) return Fail(kWindowUnavailable, opened.error());
+  std::unique_ptr<engine::Window> window = std::move(*opened);
   std::string error;
-  std::unique_ptr<engine::Window> window = engine::Window::Open(config, error);
-  if (!window) return Fail(kWindowUnavailable, error);
   engine::Renderer renderer;
   if (!renderer.Init(error)) return Fail(kWindowUnavailable, "the renderer cannot start: " + error);
   engine::Log::Info("window " + std::to_string(window->DrawableWidth()) + " x " +
@@ -212,12 +213,13 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   // the engine's own mix (the same a recording holds).
   std::unique_ptr<engine::SdlMixerStream> stream;
   if (!screenshot) {
-    std::string audioError;
-    stream = engine::SdlMixerStream::Open(audioError);
-    if (stream)
+    engine::Result<std::unique_ptr<engine::SdlMixerStream>> device = engine::SdlMixerStream::Open();
+    if (device) {
+      stream = std::move(*device);
       engine::AudioSystem::Of(world).AddMixSink(*stream);
-    else
-      engine::Log::Info(audioError + "; the game plays silently");
+    } else {
+      engine::Log::Info(device.error() + "; the game plays silently");
+    }
   }
   engine::SdlMixerStream* mixer = stream.get();
   engine::SoundSettings::Apply(world);

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <engine/Result.h>
+
 #include "window/WindowOptions.h"
 
 namespace engine {
@@ -15,8 +17,8 @@ struct WindowRun {
   std::function<void()> beforeStep;     // once per game frame, before the world steps (autoplay)
   std::function<bool()> stopRequested;  // polled once per loop, e.g. a signal arrived
   // With options.watch, called when the files under the world's assets folder have changed and
-  // settled: true when the level was reloaded, false with the one-line reason it was not.
-  std::function<bool(std::string& error)> reload;
+  // settled: success when the level was reloaded, else the one-line reason it was not.
+  std::function<engine::Status()> reload;
 };
 
 // Exit codes of RunWindow besides 0.

@@ -22,11 +22,10 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
 }
 
 Json ReadJsonFile(const std::filesystem::path& path, const std::string& shown) {
-  std::string error;
-  auto text = ReadTextFile(path, &error);
-  if (!text) throw DataError(error);
-  auto json = ParseJson(*text, shown, &error);
-  if (!json) throw DataError(error);
+  auto text = ReadTextFile(path);
+  if (!text) throw DataError(text.error());
+  auto json = ParseJson(*text, shown);
+  if (!json) throw DataError(json.error());
   return std::move(*json);
 }
 }  // namespace

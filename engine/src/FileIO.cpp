@@ -12,12 +12,9 @@
 
 namespace engine {
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error) {
+Result<std::string> ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path.string() + ": cannot be read: " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!in) return Fail(path.string() + ": cannot be read: " + std::strerror(errno));
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -68,16 +65,13 @@ bool RemoveStaleTemporary(const std::filesystem::path& path) {
   return std::filesystem::remove(tmp, ec);
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                     std::string* error) {
-  auto fail = [&](const char* what) {
-    if (error) *error = path.string() + ": " + what + ": " + std::strerror(errno);
-    return false;
+Status WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
+  auto fail = [&](const char* what) -> Status {
+    return Fail(path.string() + ": " + what + ": " + std::strerror(errno));
   };
   const WriteFault fault = FaultHook() ? FaultHook()(path) : WriteFault{};
-  auto stopped = [&] {
-    if (error) *error = path.string() + ": write stopped by a test fault";
-    return false;
+  auto stopped = [&]() -> Status {
+    return Fail(path.string() + ": write stopped by a test fault");
   };
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -116,7 +110,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
       ::close(dir);
     }
   }
-  return true;
+  return Ok();
 }
 
 namespace {
@@ -177,21 +171,16 @@ std::string Message(const nlohmann::json::exception& e) {
 
 }  // namespace
 
-std::optional<Json> ParseJson(std::string_view text, const std::string& fileName,
-                              std::string* error) {
-  if (const size_t at = TooDeepAt(text); at != std::string_view::npos) {
-    if (error)
-      *error = Place(text, at, fileName) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
-               " levels";
-    return std::nullopt;
-  }
+Result<Json> ParseJson(std::string_view text, const std::string& fileName) {
+  if (const size_t at = TooDeepAt(text); at != std::string_view::npos)
+    return Fail(Place(text, at, fileName) + ": nested deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels");
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     // The byte offset, turned into a line and column a designer can find.
     const size_t offset = e.byte == 0 ? 0 : e.byte - 1;
-    if (error) *error = Place(text, offset, fileName) + ": JSON syntax error: " + Message(e);
-    return std::nullopt;
+    return Fail(Place(text, offset, fileName) + ": JSON syntax error: " + Message(e));
   } catch (const nlohmann::json::exception& e) {
     // A number beyond what a double holds (1e999) is reported as out of range, without a
     // place; the token it names is looked up to give one.
@@ -203,8 +192,7 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& fileName
       if (auto at = text.find(token); at != std::string_view::npos)
         where = Place(text, at, fileName);
     }
-    if (error) *error = where + ": " + what;
-    return std::nullopt;
+    return Fail(where + ": " + what);
   }
 }
 
@@ -246,7 +234,7 @@ std::optional<std::filesystem::path> KeepCopyAside(const std::filesystem::path& 
   if (!MakeRoomAside(path)) return std::nullopt;
   const std::filesystem::path target = KeptAsidePath(path, 0);
   // Through a temporary, so that a kill during the copy never leaves a cut ".broken".
-  std::optional<std::string> text = ReadTextFile(path);
+  Result<std::string> text = ReadTextFile(path);
   if (!text || !WriteFileAtomic(target, *text)) return std::nullopt;
   return target;
 }

@@ -176,11 +176,10 @@ void Prefs::Load() {
       Log::Warning(reason + "; could not be kept aside, preferences start empty");
   };
 
-  std::string error;
-  std::optional<std::string> text = ReadTextFile(file_, &error);
-  if (!text) return setAside(error);
-  std::optional<Json> json = ParseJson(*text, fileName, &error);
-  if (!json) return setAside(error);
+  Result<std::string> text = ReadTextFile(file_);
+  if (!text) return setAside(text.error());
+  Result<Json> json = ParseJson(*text, fileName);
+  if (!json) return setAside(json.error());
   if (!json->is_object()) {
     return setAside(fileName + ":" + TopLevelPlace(*text) +
                     ": expected an object of preference keys, found " + json->type_name());
@@ -243,9 +242,8 @@ void Prefs::Write() {
   }
   text += first ? "}\n" : "\n}\n";
 
-  std::string error;
-  if (!WriteFileAtomic(file_, text, &error)) {
-    Log::Error("Preferences not saved: " + error);
+  if (Status written = WriteFileAtomic(file_, text); !written) {
+    Log::Error("Preferences not saved: " + written.error());
     fileStale_ = true;
     return;
   }

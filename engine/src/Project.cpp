@@ -42,11 +42,10 @@ namespace {
 // The build list (build.json) of `assetsDir`; throws DataError naming the file and the place.
 std::vector<BuildEntry> ReadBuildList(World& world, const std::filesystem::path& assetsDir) {
   const std::string buildFile = "build.json";
-  std::string err;
-  auto text = ReadTextFile(assetsDir / buildFile, &err);
-  if (!text) throw DataError(err);
-  auto json = ParseJson(*text, buildFile, &err);
-  if (!json) throw DataError(err);
+  auto text = ReadTextFile(assetsDir / buildFile);
+  if (!text) throw DataError(text.error());
+  auto json = ParseJson(*text, buildFile);
+  if (!json) throw DataError(json.error());
   std::vector<BuildEntry> build;
   ReadContext ctx{world.Registry(), nullptr, buildFile, {}, {}};
   if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
@@ -83,14 +82,12 @@ std::vector<BuildEntry> ReadBuildList(World& world, const std::filesystem::path&
 
 }  // namespace
 
-bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::string* error) {
+Status LoadProject(World& world, const std::filesystem::path& assetsDir) {
   // A type whose base was never declared would read without the base's fields: say so first.
   if (const std::vector<std::string> missing = world.Registry().MissingBases(); !missing.empty()) {
-    if (error) {
-      *error = "types declared with a base that is not declared:";
-      for (const std::string& m : missing) *error += " " + m;
-    }
-    return false;
+    std::string error = "types declared with a base that is not declared:";
+    for (const std::string& m : missing) error += " " + m;
+    return Fail(std::move(error));
   }
   std::vector<BuildEntry> build;
   const AssetDatabase::Mark before = world.Assets().Current();
@@ -98,18 +95,18 @@ bool LoadProject(World& world, const std::filesystem::path& assetsDir, std::stri
     build = ReadBuildList(world, assetsDir);
     world.Assets().LoadFolder(assetsDir, world);
   } catch (const DataError& e) {
-    if (error) *error = e.what();
-    return false;
+    return Fail(e.what());
   }
   world.Scenes().SetBuildList(std::move(build), assetsDir);
-  if (world.Scenes().ValidateBuild(error)) return true;
+  Status checked = world.Scenes().ValidateBuild();
+  if (checked) return checked;
   world.Scenes().SetBuildList({}, {});
   world.Assets().RollBack(before);
-  return false;
+  return checked;
 }
 
-std::unique_ptr<StagedProject> StageProject(World& world, const std::filesystem::path& assetsDir,
-                                            std::string* error) {
+Result<std::unique_ptr<StagedProject>> StageProject(World& world,
+                                                    const std::filesystem::path& assetsDir) {
   auto staged = std::make_unique<StagedProject>(world.Registry());
   staged->assetsDir = assetsDir;
   // The folder is read into the world's own database, since templates and scenes are checked
@@ -120,19 +117,19 @@ std::unique_ptr<StagedProject> StageProject(World& world, const std::filesystem:
     AssetDatabase& aside;
     ~TradeBack() { world.Assets().Swap(aside); }
   };
-  bool ok = false;
+  Status checked = Ok();
   {
     world.Assets().Swap(staged->assets);
     TradeBack back{world, staged->assets};
     try {
       staged->build = ReadBuildList(world, assetsDir);
       world.Assets().LoadFolder(assetsDir, world);
-      ok = world.Scenes().CheckBuild(staged->build, assetsDir, staged->scenes, error);
+      checked = world.Scenes().CheckBuild(staged->build, assetsDir, staged->scenes);
     } catch (const DataError& e) {
-      if (error) *error = e.what();
+      checked = Fail(e.what());
     }
   }
-  if (!ok) return nullptr;
+  if (!checked) return Fail(std::move(checked).error());
   return staged;
 }
 

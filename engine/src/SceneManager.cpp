@@ -67,39 +67,36 @@ Scene& SceneManager::CreateScene(std::string name) {
 
 namespace {
 // A scene file of the build, read and checked for its outer form.
-std::unique_ptr<Json> ReadDescription(const std::filesystem::path& assetsDir, const BuildEntry& e,
-                                      std::string* error) {
-  auto text = ReadTextFile(assetsDir / e.path, error);
-  if (!text) return nullptr;
-  auto json = ParseJson(*text, e.path, error);
-  if (!json) return nullptr;
-  if (!json->is_object() || !json->contains("objects")) {
-    if (error) *error = e.path + ": /: a scene file is {\"objects\": [ ... ]}";
-    return nullptr;
-  }
+Result<std::unique_ptr<Json>> ReadDescription(const std::filesystem::path& assetsDir,
+                                              const BuildEntry& e) {
+  auto text = ReadTextFile(assetsDir / e.path);
+  if (!text) return Fail(std::move(text).error());
+  auto json = ParseJson(*text, e.path);
+  if (!json) return Fail(std::move(json).error());
+  if (!json->is_object() || !json->contains("objects"))
+    return Fail(e.path + ": /: a scene file is {\"objects\": [ ... ]}");
   for (auto it = json->begin(); it != json->end(); ++it)
-    if (it.key() != "objects") {
-      if (error) *error = e.path + ": /" + it.key() + ": unknown member of a scene file";
-      return nullptr;
-    }
+    if (it.key() != "objects")
+      return Fail(e.path + ": /" + it.key() + ": unknown member of a scene file");
   return std::make_unique<Json>(std::move(*json));
 }
 }  // namespace
 
-const Json* SceneManager::Description(int buildIndex, std::string* error) {
-  if (!parsed_[buildIndex])
-    parsed_[buildIndex] = ReadDescription(assetsDir_, build_[buildIndex], error);
+Result<const Json*> SceneManager::Description(int buildIndex) {
+  if (!parsed_[buildIndex]) {
+    auto read = ReadDescription(assetsDir_, build_[buildIndex]);
+    if (!read) return Fail(std::move(read).error());
+    parsed_[buildIndex] = std::move(*read);
+  }
   return parsed_[buildIndex].get();
 }
 
-Scene* SceneManager::LoadScene(std::string_view name, std::string* error) {
+Result<Scene*> SceneManager::LoadScene(std::string_view name) {
   const int index = BuildIndexOf(name);
-  if (index < 0) {
-    if (error) *error = "no scene named \"" + std::string(name) + "\" in the build";
-    return nullptr;
-  }
-  const Json* desc = Description(index, error);
-  if (!desc) return nullptr;
+  if (index < 0) return Fail("no scene named \"" + std::string(name) + "\" in the build");
+  const Result<const Json*> found = Description(index);
+  if (!found) return Fail(found.error());
+  const Json* desc = *found;
   const BuildEntry& e = build_[index];
   scenes_.push_back(std::make_unique<Scene>(SceneHandle{nextId_++}, e.name, e.path, index));
   Scene& scene = *scenes_.back();
@@ -108,9 +105,8 @@ Scene* SceneManager::LoadScene(std::string_view name, std::string* error) {
     SceneBuilder builder(world_);
     roots = builder.Build((*desc)["objects"], e.path, "objects", scene, nullptr);
   } catch (const DataError& err) {
-    if (error) *error = err.what();
     scenes_.pop_back();
-    return nullptr;
+    return Fail(err.what());
   }
   scene.loaded_ = true;
   if (!ActiveScene()) active_ = scene.Handle();
@@ -118,39 +114,38 @@ Scene* SceneManager::LoadScene(std::string_view name, std::string* error) {
   return &scene;
 }
 
-bool SceneManager::ValidateBuild(std::string* error) {
+Status SceneManager::ValidateBuild() {
   for (size_t i = 0; i < build_.size(); ++i) {
-    const Json* desc = Description(static_cast<int>(i), error);
-    if (!desc) return false;
+    const Result<const Json*> desc = Description(static_cast<int>(i));
+    if (!desc) return Fail(desc.error());
     Scene scratch(SceneHandle{}, build_[i].name, build_[i].path, static_cast<int>(i));
     try {
       SceneBuilder builder(world_);
-      builder.Build((*desc)["objects"], build_[i].path, "objects", scratch, nullptr);
+      builder.Build((**desc)["objects"], build_[i].path, "objects", scratch, nullptr);
     } catch (const DataError& err) {
-      if (error) *error = err.what();
-      return false;
+      return Fail(err.what());
     }
   }
-  return true;
+  return Ok();
 }
 
-bool SceneManager::CheckBuild(const std::vector<BuildEntry>& build,
-                              const std::filesystem::path& assetsDir,
-                              std::vector<std::unique_ptr<Json>>& parsed, std::string* error) {
+Status SceneManager::CheckBuild(const std::vector<BuildEntry>& build,
+                                const std::filesystem::path& assetsDir,
+                                std::vector<std::unique_ptr<Json>>& parsed) {
   parsed.clear();
   for (size_t i = 0; i < build.size(); ++i) {
-    parsed.push_back(ReadDescription(assetsDir, build[i], error));
-    if (!parsed.back()) return false;
+    auto read = ReadDescription(assetsDir, build[i]);
+    if (!read) return Fail(std::move(read).error());
+    parsed.push_back(std::move(*read));
     Scene scratch(SceneHandle{}, build[i].name, build[i].path, static_cast<int>(i));
     try {
       SceneBuilder builder(world_);
       builder.Build((*parsed.back())["objects"], build[i].path, "objects", scratch, nullptr);
     } catch (const DataError& err) {
-      if (error) *error = err.what();
-      return false;
+      return Fail(err.what());
     }
   }
-  return true;
+  return Ok();
 }
 
 void SceneManager::CancelPending() {
@@ -186,13 +181,12 @@ void SceneManager::ProcessPending() {
   batch.swap(pending_);
   for (Pending& p : batch) {
     if (p.load) {
-      std::string error;
-      Scene* s = LoadScene(p.name, &error);
+      const Result<Scene*> s = LoadScene(p.name);
       if (!s) {
-        Log::Error("cannot load scene \"" + p.name + "\": " + error);
+        Log::Error("cannot load scene \"" + p.name + "\": " + s.error());
         p.op->failed = true;
       } else {
-        p.op->scene = s->Handle();
+        p.op->scene = (*s)->Handle();
       }
     } else {
       Scene* s = p.scene.IsValid() ? Get(p.scene) : GetSceneByBuildIndex(p.buildIndex);

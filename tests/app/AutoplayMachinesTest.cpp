@@ -32,6 +32,7 @@
 #include "game/store/market/MarketShelf.h"
 #include "game/store/props/TrashCollector.h"
 #include "support/TestFiles.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -71,12 +72,12 @@ class AutoplayMachinesTest : public ::testing::Test {
     fs::create_directories(dir_ / "data");
     world = std::make_unique<engine::World>(engine::WorldConfig{3, dir_ / "data", dir_ / "assets"});
     SetUpGameWorld(*world);
-    std::string error;
     const fs::path assets = dir_ / "assets";
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world).LoadSettings(assets / "physics.json", &error) &&
-                engine::LoadProject(*world, assets, &error) &&
-                world->Scenes().LoadScene(world->Scenes().BuildList().front().name, &error))
-        << error;
+    ASSERT_TRUE(
+        cs_test::Succeeds(engine::PhysicsWorld::Of(*world).LoadSettings(assets / "physics.json")));
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(*world, assets)));
+    ASSERT_TRUE(
+        cs_test::Succeeds(world->Scenes().LoadScene(world->Scenes().BuildList().front().name)));
     for (int i = 0; i < 600 && !world->Scenes().GetSceneByName("Level 1"); ++i) world->Step(kFrame);
     level = world->Scenes().GetSceneByName("Level 1");
     ASSERT_NE(level, nullptr);

@@ -26,6 +26,7 @@
 #include <engine/ui/UIRect.h>
 
 #include "support/ShippedLevelFixture.h"
+#include "support/Succeeds.h"
 #include "game/base/PlayerPrefKeys.h"
 #include "game/kit/MovementDataSO.h"
 #include "game/kit/SaveableRuntimeIntVariable.h"
@@ -200,9 +201,8 @@ TEST_F(EmployeeLevelTest, HiredStaffKeepTheStoreGoingForTenMinutesWhileThePlayer
   prefs.SetInt(PlayerPrefKeys::HRupgradeThreeLevel, 3);
 
   // The level as Load() opens it, watched frame by frame until the staff appear.
-  std::string error;
-  ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
-      << error;
+  ASSERT_TRUE(
+      cs_test::Succeeds(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name)));
   for (int i = 0; i < 1200 && Staff().empty(); ++i) world_->Step(kFrame);
   ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
   const Vec3 spawn = Find("Upgrades/Staff Spawn Point")->GetTransform().Position();

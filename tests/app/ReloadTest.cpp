@@ -38,6 +38,7 @@
 #include "game/kit/SaveableRuntimeIntVariable.h"
 #include "game/kit/spender/Unlocker.h"
 #include "support/TestFiles.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -61,12 +62,11 @@ class ReloadTest : public ::testing::Test {
     world_ = std::make_unique<engine::World>(engine::WorldConfig{1, root_ / "data", assets()});
     world_->AddSystem(std::make_unique<engine::Input>(*world_));
     SetUpGameWorld(*world_);
-    std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets() / "physics.json", &error))
-        << error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets(), &error)) << error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
-        << error;
+    ASSERT_TRUE(cs_test::Succeeds(
+        engine::PhysicsWorld::Of(*world_).LoadSettings(assets() / "physics.json")));
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(*world_, assets())));
+    ASSERT_TRUE(
+        cs_test::Succeeds(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name)));
   }
   void TearDown() override {
     if (world_) world_->Scenes().UnloadAll();
@@ -165,8 +165,7 @@ TEST_F(ReloadTest, AChangedPriceAssetAndTemplateAreTakenUpAndPlayCarriesOver) {
   SetZonePrice(40);
   Edit("data/variables.json", [](Json& j) { j["assets"][1]["ForwardMoveSpeed"] = 7; });
   Edit("templates/Coin.json", [](Json& j) { j["components"][1]["size"] = {0.4, 0.05, 0.4}; });
-  std::string error;
-  ASSERT_TRUE(ReloadAssets(*world_, &error)) << error;
+  ASSERT_TRUE(cs_test::Succeeds(ReloadAssets(*world_)));
   world_->Step(kFrame);
 
   ASSERT_NE(Zone0(), nullptr);
@@ -209,8 +208,7 @@ TEST_F(ReloadTest, MoneyPaidInPartIntoAZoneComesBackWithTheZoneUnpaid) {
   Money().SetRuntimeValue(10);
   Money().Hold(4);  // four coins already in a zone's progress bar
   Money().SetRuntimeValue(6);
-  std::string error;
-  ASSERT_TRUE(ReloadAssets(*world_, &error)) << error;
+  ASSERT_TRUE(cs_test::Succeeds(ReloadAssets(*world_)));
   world_->Step(kFrame);
   EXPECT_EQ(Money().RuntimeValue(), 10);
   EXPECT_EQ(Money().Held(), 0);
@@ -220,8 +218,7 @@ TEST_F(ReloadTest, DuringTheStartUpTheLevelComesAtOnceWithTheSavedValues) {
   Spill(root_ / "data" / "gamedata.json", R"({"keys":["3f6c2a1e-money-7d41"],"values":[42]})");
   world_->Step(kFrame);
   ASSERT_EQ(world_->Scenes().GetSceneByName("Level 1"), nullptr) << "still in the start-up waits";
-  std::string error;
-  ASSERT_TRUE(ReloadAssets(*world_, &error)) << error;
+  ASSERT_TRUE(cs_test::Succeeds(ReloadAssets(*world_)));
   ASSERT_NE(world_->Scenes().GetSceneByName("Level 1"), nullptr);
   world_->Step(kFrame);
   // Nothing was played yet: the level restores from the save file, as a start does.
@@ -282,8 +279,9 @@ TEST_P(BrokenReloadTest, KeepsTheLevelRunningSaysWhyAndTheFixReloads) {
   const std::string levels = Slurp(assets() / "data/levels.json");
   b.breakIt(*this, file);
 
-  std::string error;
-  EXPECT_FALSE(ReloadAssets(*world_, &error)) << b.name;
+  const auto result = ReloadAssets(*world_);
+  EXPECT_FALSE(result) << b.name;
+  const std::string error = result.error_or("");
   EXPECT_FALSE(error.empty()) << b.name;
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
   EXPECT_NE(error.find(b.file), std::string::npos) << b.name << ": names the file: " << error;
@@ -300,7 +298,7 @@ TEST_P(BrokenReloadTest, KeepsTheLevelRunningSaysWhyAndTheFixReloads) {
   if (!good.empty()) Spill(file, good);
   Spill(assets() / "data/levels.json", levels);
   SetZonePrice(25);
-  ASSERT_TRUE(ReloadAssets(*world_, &error)) << b.name << ": " << error;
+  ASSERT_TRUE(cs_test::Succeeds(ReloadAssets(*world_))) << b.name;
   world_->Step(kFrame);
   EXPECT_FALSE(zone.Get()) << "the former level is gone";
   ASSERT_NE(Zone0(), nullptr);

@@ -105,13 +105,13 @@ class AudioMixTest : public ::testing::Test {
   // Records `frames` frames of 1/60 s after `start` ran, and reads the file back.
   Wav Record(int frames, const std::function<void()>& start) {
     AudioRecorder recorder;
-    EXPECT_TRUE(recorder.Open(dir / "mix.wav", nullptr));
+    EXPECT_TRUE(recorder.Open(dir / "mix.wav"));
     audio->AddMixSink(recorder);
     start();
     for (int i = 0; i < frames; ++i) world.Step(1.f / 60.f);
     audio->RemoveMixSink(recorder);
-    std::string error;
-    EXPECT_TRUE(recorder.Close(&error)) << error;
+    const engine::Status closed = recorder.Close();
+    EXPECT_TRUE(closed) << closed.error_or("");
     return ReadWav(dir / "mix.wav");
   }
 
@@ -178,7 +178,7 @@ TEST_F(AudioMixTest, TheRecordingHoldsGameTimeAtTheRateAndListsWhatStarted) {
   music->loop = true;
   music->volume = 0.5f;
   AudioRecorder recorder;
-  ASSERT_TRUE(recorder.Open(dir / "mix.wav", nullptr));
+  ASSERT_TRUE(recorder.Open(dir / "mix.wav"));
   audio->AddMixSink(recorder);
   music->Play();
   for (int i = 0; i < 120; ++i) {
@@ -186,7 +186,7 @@ TEST_F(AudioMixTest, TheRecordingHoldsGameTimeAtTheRateAndListsWhatStarted) {
     world.Step(1.f / 60.f);
   }
   audio->RemoveMixSink(recorder);
-  ASSERT_TRUE(recorder.Close(nullptr));
+  ASSERT_TRUE(recorder.Close());
 
   const Wav w = ReadWav(dir / "mix.wav");
   ASSERT_TRUE(w.valid);

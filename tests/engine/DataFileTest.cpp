@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Project.h"
 #include "engine/SceneBuilder.h"
+#include "support/Succeeds.h"
 
 namespace enginetest {
 namespace {
@@ -509,8 +510,9 @@ TEST(DataFileTest, EveryFaultNamesTheFileThePlaceAndTheFieldAndNothingIsKept) {
     const size_t handlesBefore = engine::HandleTable::Get().LiveCount();
     {
       auto world = MakeWorld();
-      std::string error;
-      EXPECT_FALSE(engine::LoadProject(*world, dir.Dir(), &error));
+      const auto result = engine::LoadProject(*world, dir.Dir());
+      EXPECT_FALSE(result);
+      const std::string error = result.error_or("");
       if (k.whole) {
         EXPECT_EQ(error, k.message);
       } else if (k.message.starts_with(".")) {
@@ -541,8 +543,9 @@ TEST(DataFileTest, AReferenceByHandleFindsOnlyAnObjectOfTheLoadingWorld) {
     files["scenes/Shop.json"] = HolderWith(R"("target": )" + ref);
     for (const auto& [path, text] : files) dir.Write(path, text);
     auto world = MakeWorld();
-    std::string error;
-    EXPECT_FALSE(engine::LoadProject(*world, dir.Dir(), &error));
+    const auto result = engine::LoadProject(*world, dir.Dir());
+    EXPECT_FALSE(result);
+    const std::string error = result.error_or("");
     EXPECT_THAT(error, testing::HasSubstr(".target: no object at"));
   }
 }
@@ -598,8 +601,7 @@ class GoodProjectTest : public EngineFixture {
     ]})";
     files["scenes/Back.json"] = R"({"objects": [{"name": "Storage"}]})";
     for (const auto& [path, text] : files) dir.Write(path, text);
-    std::string error;
-    ASSERT_TRUE(engine::LoadProject(world, dir.Dir(), &error)) << error;
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(world, dir.Dir())));
   }
   TempAssets dir;
 };
@@ -627,9 +629,9 @@ TEST_F(GoodProjectTest, LoadsAssetsAndChecksScenesWithoutOpeningThem) {
 }
 
 TEST_F(GoodProjectTest, EveryKindOfFieldIsRead) {
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   Object* h = scene->Find("H");
   EXPECT_EQ(h->Tag(), "Player");
   EXPECT_EQ(h->Layer(), 3);
@@ -669,9 +671,9 @@ TEST_F(GoodProjectTest, EveryKindOfFieldIsRead) {
 }
 
 TEST_F(GoodProjectTest, ATemplateCopyInASceneTakesItsOverrides) {
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   Object* crate = scene->Find("Crate 1");
   ASSERT_NE(crate, nullptr);
   EXPECT_EQ(crate->Tag(), "Crate");  // kept from the template
@@ -686,9 +688,9 @@ TEST_F(GoodProjectTest, ATemplateCopyInASceneTakesItsOverrides) {
 }
 
 TEST_F(GoodProjectTest, AWrittenSceneBuildsBackTheSame) {
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   engine::WriteContext ctx{world.Registry()};
   engine::Json written = engine::Json::array();
   for (const auto& root : scene->Roots())

@@ -47,7 +47,7 @@ TEST_F(FileIOTest, WriteFileAtomicReplacesContentAndLeavesNoTemporary) {
   EXPECT_EQ(Slurp(file), std::string("two\0bytes", 9));
   EXPECT_EQ(Names(dir_ / "sub"), std::set<std::string>{"save.json"});
 
-  std::optional<std::string> read = ReadTextFile(file);
+  Result<std::string> read = ReadTextFile(file);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, std::string("two\0bytes", 9));
 }
@@ -58,8 +58,9 @@ TEST_F(FileIOTest, FailedWriteLeavesTheOldFileIntact) {
 
   // The temporary cannot be created (works even for root, which ignores permissions).
   fs::create_directory(dir_ / "save.json.tmp");
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomic(file, "new", &error));
+  Status written = WriteFileAtomic(file, "new");
+  EXPECT_FALSE(written);
+  std::string error = written.error_or("");
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_EQ(Slurp(file), "old");
   fs::remove(dir_ / "save.json.tmp");
@@ -67,16 +68,17 @@ TEST_F(FileIOTest, FailedWriteLeavesTheOldFileIntact) {
   // The rename fails (the target is a folder that is not empty): the temporary is removed.
   const fs::path folder = dir_ / "folder";
   fs::create_directories(folder / "inside");
-  error.clear();
-  EXPECT_FALSE(WriteFileAtomic(folder, "new", &error));
-  EXPECT_FALSE(error.empty());
+  written = WriteFileAtomic(folder, "new");
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(written.error_or("").empty());
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"folder", "save.json"}));
   EXPECT_EQ(Names(folder), std::set<std::string>{"inside"});
 }
 
 TEST_F(FileIOTest, ReadTextFileReportsAMissingFile) {
-  std::string error;
-  EXPECT_FALSE(ReadTextFile(dir_ / "absent.json", &error));
+  const Result<std::string> read = ReadTextFile(dir_ / "absent.json");
+  EXPECT_FALSE(read);
+  const std::string error = read.error_or("");
   EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
 }
 
@@ -94,13 +96,13 @@ TEST_F(FileIOTest, ParseJsonGivesFileLineAndColumnOfASyntaxError) {
       {"first character", "x", "level.json:1:1: "},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseJson(c.text, "level.json", &error)) << c.name;
+    const Result<Json> parsed = ParseJson(c.text, "level.json");
+    EXPECT_FALSE(parsed) << c.name;
+    const std::string error = parsed.error_or("");
     EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << c.name << ": " << error;
     EXPECT_EQ(error.find("[json.exception"), std::string::npos) << c.name << ": " << error;
   }
-  std::string error;
-  std::optional<Json> ok = ParseJson("{\"b\": 1, \"a\": [true]}", "ok.json", &error);
+  Result<Json> ok = ParseJson("{\"b\": 1, \"a\": [true]}", "ok.json");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->dump(), "{\"b\":1,\"a\":[true]}");  // member order kept
 }
@@ -162,17 +164,20 @@ TEST_F(FileIOTest, ParseJsonRefusesNumbersOutOfRangeAndNestingTooDeep) {
       {"nested and cut short", deep, "f.json:1:257: ", "deeper than 256"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseJson(c.text, "f.json", &error)) << c.name;
+    const Result<Json> parsed = ParseJson(c.text, "f.json");
+    EXPECT_FALSE(parsed) << c.name;
+    const std::string error = parsed.error_or("");
     EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << c.name << ": " << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(error.find("[json.exception"), std::string::npos) << c.name << ": " << error;
   }
   // At the limit, and brackets inside texts, are fine.
-  std::string error;
-  EXPECT_TRUE(ParseJson(std::string(256, '[') + std::string(256, ']'), "f.json", &error)) << error;
-  EXPECT_TRUE(ParseJson("[\"" + std::string(300, '[') + "\\\"{\"]", "f.json", &error)) << error;
-  EXPECT_TRUE(ParseJson("[1e308, -1e308, 1e-400]", "f.json", &error)) << error;
+  for (const std::string& text :
+       {std::string(256, '[') + std::string(256, ']'), "[\"" + std::string(300, '[') + "\\\"{\"]",
+        std::string("[1e308, -1e308, 1e-400]")}) {
+    const Result<Json> parsed = ParseJson(text, "f.json");
+    EXPECT_TRUE(parsed) << parsed.error_or("");
+  }
 }
 
 // The seam stops a write where a kill would; the file before it stays whole, and the temporary
@@ -192,8 +197,9 @@ TEST_F(FileIOTest, AWriteStoppedAnywhereLeavesTheOldFileWhole) {
     ASSERT_TRUE(WriteFileAtomic(file, old));
     {
       ScopedWriteFault kill([&](const fs::path&) { return stop; });
-      std::string error;
-      EXPECT_FALSE(WriteFileAtomic(file, next, &error));
+      const Status written = WriteFileAtomic(file, next);
+      EXPECT_FALSE(written);
+      const std::string error = written.error_or("");
       EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
     EXPECT_EQ(Slurp(file), old);

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "TempAssets.h"
 #include "engine/Random.h"
+#include "support/Succeeds.h"
 
 namespace enginetest {
 namespace {
@@ -112,9 +113,9 @@ TEST_F(LifecycleTest, ASceneIsCreatedAndEnabledBeforeAnyStart) {
   ]})");
   world.Scenes().SetBuildList({{"Shop", "scenes/Shop.json"}}, assets.Dir());
 
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   EXPECT_EQ(Journal(), (Lines{"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable"}));
   Object* a = scene->Find("A");
   Object* c = scene->Find("B/C");
@@ -155,9 +156,9 @@ TEST_F(LifecycleTest, AtAwakeTheWholeSceneIsAlreadyActive) {
     {"name": "C", "components": [{"type": "Probe"}]}
   ]})");
   world.Scenes().SetBuildList({{"Shop", "scenes/Shop.json"}}, assets.Dir());
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   auto* looks = scene->Find("A")->GetComponent<LooksAround>();
   EXPECT_TRUE(looks->childActive);
   EXPECT_EQ(looks->childProbe, scene->Find("A/B")->GetComponent<Probe>());
@@ -213,9 +214,9 @@ TEST_F(LifecycleTest, AnObjectMovedBeforeItsTurnIsEnabledOnce) {
     {"name": "Off", "active": false}
   ]})");
   world.Scenes().SetBuildList({{"Shop", "scenes/Shop.json"}}, assets.Dir());
-  std::string error;
-  engine::Scene* scene = world.Scenes().LoadScene("Shop", &error);
-  ASSERT_NE(scene, nullptr) << error;
+  const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Shop");
+  ASSERT_TRUE(cs_test::Succeeds(loaded));
+  engine::Scene* scene = *loaded;
   EXPECT_EQ(Journal(), (Lines{"C.Awake", "C.OnEnable"}));
   EXPECT_TRUE(scene->Find("D/C")->GetComponent<Probe>()->IsActiveAndEnabled());
   EXPECT_FALSE(scene->Find("Off/E")->ActiveInHierarchy());

@@ -6,6 +6,7 @@
 #include "TempAssets.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "support/Succeeds.h"
 
 namespace enginetest {
 namespace {
@@ -28,15 +29,13 @@ class SceneManagerTest : public EngineFixture {
     dir.Write("scenes/Level 1.json", R"({"objects": [
       {"name": "Floor", "components": [{"type": "Probe"}]},
       {"name": "Tree", "components": [{"type": "Probe"}]}]})");
-    std::string error;
-    ASSERT_TRUE(engine::LoadProject(world, dir.Dir(), &error)) << error;
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(world, dir.Dir())));
   }
   engine::SceneManager& scenes() { return world.Scenes(); }
   Scene* Load(const char* name) {
-    std::string error;
-    Scene* s = scenes().LoadScene(name, &error);
-    EXPECT_NE(s, nullptr) << error;
-    return s;
+    const engine::Result<Scene*> s = scenes().LoadScene(name);
+    EXPECT_TRUE(cs_test::Succeeds(s));
+    return s.value_or(nullptr);
   }
 
   TempAssets dir;
@@ -115,12 +114,14 @@ TEST_F(SceneManagerTest, AFailedLoadIsLoggedAndLeavesNothing) {
   dir.Write("scenes/Level 1.json",
             R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   scenes().SetBuildList(scenes().BuildList(), dir.Dir());  // forget the files read so far
-  std::string error;
-  EXPECT_EQ(scenes().LoadScene("Level 1", &error), nullptr);
-  EXPECT_EQ(error, "scenes/Level 1.json: A: components[0].type: unknown component type \"Nope\"");
+  engine::Result<Scene*> loaded = scenes().LoadScene("Level 1");
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(loaded.error_or(""),
+            "scenes/Level 1.json: A: components[0].type: unknown component type \"Nope\"");
   EXPECT_EQ(scenes().SceneCount(), 0u);
-  EXPECT_EQ(scenes().LoadScene("Level 9", &error), nullptr);
-  EXPECT_EQ(error, "no scene named \"Level 9\" in the build");
+  loaded = scenes().LoadScene("Level 9");
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(loaded.error_or(""), "no scene named \"Level 9\" in the build");
 
   engine::LogCapture log;
   auto op = scenes().LoadSceneAsync("Level 1");

@@ -73,9 +73,10 @@ TEST(TypeRegistryTest, ABaseNeverDeclaredIsNamedAtStart) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_NE(missing[0].find("Stray (base "), std::string::npos) << missing[0];
   EXPECT_NE(missing[0].find("Lonely"), std::string::npos) << missing[0];
-  std::string error;
-  EXPECT_FALSE(engine::LoadProject(
-      world, std::filesystem::temp_directory_path() / "cs-no-such-assets", &error));
+  const auto result =
+      engine::LoadProject(world, std::filesystem::temp_directory_path() / "cs-no-such-assets");
+  EXPECT_FALSE(result);
+  const std::string error = result.error_or("");
   EXPECT_NE(error.find("Stray"), std::string::npos) << error;
 }
 

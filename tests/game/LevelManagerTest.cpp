@@ -23,6 +23,7 @@
 #include "game/GameTypes.h"
 #include "game/base/PlayerPrefKeys.h"
 #include "game/base/SceneController.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -55,9 +56,8 @@ class LevelManagerTest : public ::testing::Test {
     world_ = std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", assets});
     engine::RegisterEngineTypes(world_->Registry());
     RegisterGameTypes(world_->Registry());
-    std::string error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
-    ASSERT_NE(world_->Scenes().LoadScene("Init", &error), nullptr) << error;
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(*world_, assets)));
+    ASSERT_TRUE(cs_test::Succeeds(world_->Scenes().LoadScene("Init")));
     lm_ = LevelManager::Instance(*world_);
     sc_ = SceneController::Instance(*world_);
     ASSERT_TRUE(lm_ && sc_);

@@ -20,6 +20,7 @@
 #include "game/base/InitManager.h"
 #include "game/base/LevelManager.h"
 #include "game/base/PlayerPrefKeys.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ class SceneFlowTest : public ::testing::Test {
         std::make_unique<engine::World>(engine::WorldConfig{0, dir_ / "data", dir_ / "assets"});
     engine::RegisterEngineTypes(world_->Registry());
     RegisterGameTypes(world_->Registry());
-    std::string error;
-    ASSERT_TRUE(engine::LoadProject(*world_, dir_ / "assets", &error)) << error;
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(*world_, dir_ / "assets")));
   }
   void TearDown() override {
     world_.reset();
@@ -75,8 +75,7 @@ class SceneFlowTest : public ::testing::Test {
   [[nodiscard]] virtual bool WithInitManager() const { return false; }
 
   void OpenInit() {
-    std::string error;
-    ASSERT_NE(Scenes().LoadScene("Init", &error), nullptr) << error;
+    ASSERT_TRUE(cs_test::Succeeds(Scenes().LoadScene("Init")));
     sc_ = SceneController::Instance(*world_);
     ASSERT_NE(sc_, nullptr);
     sc_->OnSceneStartedLoading.Add([this] { Note("started"); });
@@ -183,7 +182,7 @@ TEST_F(SceneFlowTest, ARequestDuringALoadIsDroppedAndTheNextLoadReplacesTheLevel
 
 TEST_F(SceneFlowTest, AnOpenTestSceneRedirectsEveryLevelLoadToTest) {
   OpenInit();
-  ASSERT_NE(Scenes().LoadScene("Test Bench"), nullptr);
+  ASSERT_TRUE(cs_test::Succeeds(Scenes().LoadScene("Test Bench")));
   sc_->LoadScene("Level 1");
   ASSERT_GE(Until([&] { return !sc_->loadingInProgress; }), 0);
   EXPECT_EQ(OpenScenes(), (std::vector<std::string>{"Init", "Test Bench", "Test"}));
@@ -214,7 +213,7 @@ TEST_F(SceneFlowTest, AnUnknownSceneIsReportedAndTheControllerStaysUsable) {
 
 TEST_F(SceneFlowTest, UnloadSceneAnnouncesActivatesTheStartUpSceneAndUnloads) {
   OpenInit();
-  ASSERT_NE(Scenes().LoadScene("Level 2"), nullptr);
+  ASSERT_TRUE(cs_test::Succeeds(Scenes().LoadScene("Level 2")));
   ASSERT_TRUE(Scenes().SetActiveScene(Scenes().GetSceneByName("Level 2")->Handle()));
   sc_->UnloadScene("Level 2");
   EXPECT_EQ(Active(), "Init");
@@ -238,7 +237,7 @@ TEST_F(SceneFlowTest, SceneLookUpsByPathNameAndIndex) {
   EXPECT_EQ(sc_->GetScene("Nowhere"), 2);
   EXPECT_EQ(sc_->GetScene("Level 3"), 2);
 
-  ASSERT_NE(Scenes().LoadScene("Menu"), nullptr);
+  ASSERT_TRUE(cs_test::Succeeds(Scenes().LoadScene("Menu")));
   const engine::SceneHandle menu = Scenes().GetSceneByName("Menu")->Handle();
   EXPECT_EQ(sc_->GetCurrentScene("Menu"), menu);
   EXPECT_EQ(sc_->GetCurrentScene(4), menu);

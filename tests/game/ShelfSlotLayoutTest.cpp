@@ -32,6 +32,7 @@
 #include "game/store/market/MarketShelf.h"
 #include "game/store/market/ShelfSlot.h"
 #include "support/ExpectVec.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -343,10 +344,10 @@ TEST(ShelfSlotLayoutShippedTest, ThePodShelfKeepsItsEightSlotsWhereTheyStood) {
   {
     engine::World world(engine::WorldConfig{1, data, assets});
     SetUpGameWorld(world);
-    std::string error;
-    ASSERT_TRUE(engine::LoadProject(world, assets, &error)) << error;
-    engine::Scene* level = world.Scenes().LoadScene("Level 1", &error);
-    ASSERT_NE(level, nullptr) << error;
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(world, assets)));
+    const engine::Result<engine::Scene*> loaded = world.Scenes().LoadScene("Level 1");
+    ASSERT_TRUE(cs_test::Succeeds(loaded));
+    engine::Scene* level = *loaded;
     world.Step(1.f / 60.f);
     const MarketShelf* shelf = level->Find("Shelves/Pod Shelf")->GetComponent<MarketShelf>();
     ASSERT_EQ(shelf->ShelfSlots.size(), 8u);

@@ -178,7 +178,7 @@ TEST_F(ShopManagerTest, AFileTheGameWroteIsByteIdenticalAfterLoadingAndSaving) {
   Quit();
   Start().SaveItems();
   EXPECT_EQ(Slurp(PlayerFile()), written);
-  auto back = ItemDatabaseFromXml(written, "item_data.xml", nullptr);
+  auto back = ItemDatabaseFromXml(written, "item_data.xml");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->items.list[3], E("a&b<c>\"d'", -4));
   EXPECT_EQ(back->items.list[2], E("  ", 1));
@@ -247,9 +247,8 @@ TEST(ShippedShopDatabaseTest, ReadsWhole) {
   const std::string path = std::string(CS_SOURCE_DIR) + "/assets/" + ShopManager::kRelativePath;
   auto text = engine::ReadTextFile(path);
   ASSERT_TRUE(text);
-  std::string error;
-  auto file = ItemDatabaseFromXml(*text, path, &error);
-  ASSERT_TRUE(file) << error;
+  auto file = ItemDatabaseFromXml(*text, path);
+  ASSERT_TRUE(file) << file.error_or("");
   EXPECT_FALSE(file->items.list.empty());
   EXPECT_EQ(ItemDatabaseToXml(*file), *text) << "the shipped file is in the form the game writes";
 }

@@ -18,6 +18,7 @@
 #include <engine/audio/SilentAudioBackend.h>
 
 #include "game/GameSetup.h"
+#include "support/Succeeds.h"
 
 namespace {
 
@@ -203,8 +204,8 @@ TEST(SoundsSetUpTest, WithoutASourceTheBoardLogsAndStaysQuiet) {
 TEST(SoundsSetUpTest, TheShippedClipsMakeABoardFromItsDataForm) {
   engine::World world;
   SetUpGameWorld(world);
-  std::string error;
-  ASSERT_TRUE(engine::LoadProject(world, std::string(CS_SOURCE_DIR) + "/assets", &error)) << error;
+  ASSERT_TRUE(
+      cs_test::Succeeds(engine::LoadProject(world, std::string(CS_SOURCE_DIR) + "/assets")));
   const auto& board = world.Assets().AddTemplate("SoundBoard", engine::Json::parse(R"({
     "name": "Sounds",
     "components": [

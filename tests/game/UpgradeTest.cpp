@@ -474,9 +474,10 @@ TEST_F(UpgradeTest, APointerScriptPressOnAButtonBuysAndNeverSteers) {
                              "\n" + "0.2 move " + std::to_string(at.x + 10.f) + " " +
                              std::to_string(at.y + 20.f) + "\n" + "0.3 up " + std::to_string(at.x) +
                              " " + std::to_string(at.y) + "\n";
-  std::vector<PointerEvent> events;
-  std::string error;
-  ASSERT_TRUE(engine::ParsePointerScript(script, "press.txt", events, &error)) << error;
+  engine::Result<std::vector<PointerEvent>> parsed =
+      engine::ParsePointerScript(script, "press.txt");
+  ASSERT_TRUE(parsed) << parsed.error_or("");
+  std::vector<PointerEvent> events = std::move(*parsed);
   const double t0 = world->GetTime().time;
   for (PointerEvent& e : events) e.time += t0;
   world->GetSystem<engine::Input>()->QueueScript(events);
@@ -567,7 +568,7 @@ TEST_F(UpgradeKillTest, AKillAroundAPurchaseKeepsMoneyAndLevelTogether) {
   Run();
   money->SetRuntimeValue(1000);
   staffStation->UpgradeOne();
-  auto text = engine::ReadTextFile(dir / "gamedata.json", nullptr);
+  auto text = engine::ReadTextFile(dir / "gamedata.json");
   ASSERT_TRUE(text);
   for (const char* key : UpgradeBase::kLevelKeys)
     EXPECT_NE(text->find(Tillwork::SaveManager::PreferenceCopyId(key)), std::string::npos) << key;

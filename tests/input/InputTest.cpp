@@ -7,12 +7,10 @@ using engine::Input;
 using engine::PointerEvent;
 
 TEST(PointerScript, ReadsEventsCommentsAndBlankLines) {
-  std::vector<PointerEvent> events;
-  std::string error;
-  ASSERT_TRUE(engine::ParsePointerScript(
-      "# a drag\n0.5 down 270 300\n\n0.6 move 370 300 # right\n1 up 370 300", "drag.txt", events,
-      &error))
-      << error;
+  const engine::Result<std::vector<PointerEvent>> parsed = engine::ParsePointerScript(
+      "# a drag\n0.5 down 270 300\n\n0.6 move 370 300 # right\n1 up 370 300", "drag.txt");
+  ASSERT_TRUE(parsed) << parsed.error_or("");
+  const std::vector<PointerEvent>& events = *parsed;
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].kind, PointerEvent::Kind::Down);
   EXPECT_DOUBLE_EQ(events[1].time, 0.6);
@@ -34,9 +32,9 @@ TEST(PointerScript, MalformedLinesNameTheLine) {
       {"1 down 1 2\n0.5 up 1 2\n", "s.txt:2: the time goes back"},
   };
   for (const Case& c : cases) {
-    std::vector<PointerEvent> events;
-    std::string error;
-    EXPECT_FALSE(engine::ParsePointerScript(c.text, "s.txt", events, &error)) << c.text;
+    const auto result = engine::ParsePointerScript(c.text, "s.txt");
+    EXPECT_FALSE(result) << c.text;
+    const std::string error = result.error_or("");
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
@@ -67,9 +65,9 @@ TEST(PointerScript, EchoedTextEscapesControlBytesAndIsCut) {
                                                                              "..."},
   };
   for (const Case& c : cases) {
-    std::vector<PointerEvent> events;
-    std::string error;
-    EXPECT_FALSE(engine::ParsePointerScript(c.text, "s.txt", events, &error)) << c.echo;
+    const auto result = engine::ParsePointerScript(c.text, "s.txt");
+    EXPECT_FALSE(result) << c.echo;
+    const std::string error = result.error_or("");
     EXPECT_NE(error.find("\"" + c.echo + "\""), std::string::npos) << error;
     for (char ch : error) {
       const auto b = static_cast<unsigned char>(ch);

@@ -20,9 +20,9 @@ NavMeshGeometry Floor() {
 TEST(NavMeshTest, PathGoesRoundAnObstacle) {
   NavMeshGeometry g = Floor();
   g.AddBox({0, 1, 0}, {2, 2, 8}, false);  // a wall across the straight line
-  std::string error;
-  auto mesh = NavMesh::Bake(g, {}, &error);
-  ASSERT_TRUE(mesh) << error;
+  engine::Result<std::unique_ptr<NavMesh>> baked = NavMesh::Bake(g, {});
+  ASSERT_TRUE(baked) << baked.error_or("");
+  const std::unique_ptr<NavMesh> mesh = std::move(*baked);
 
   NavMeshPath path;
   const Vec3 from(-5, 0, 0), to(5, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/TempAssets.h"
+#include "support/Succeeds.h"
 
 namespace physicstest {
 namespace {
@@ -12,11 +13,9 @@ using engine::Vec3;
 
 TEST(LayerTableTest, ReadsNamesAndIgnoredPairs) {
   LayerTable t;
-  std::string error;
-  ASSERT_TRUE(
+  ASSERT_TRUE(cs_test::Succeeds(
       t.Parse(R"({"layers": ["Default", "Player", "", "Item"], "ignore": [["Player", "Item"]]})",
-              "physics.json", &error))
-      << error;
+              "physics.json")));
   EXPECT_EQ(t.IndexOf("Item"), 3);
   EXPECT_EQ(t.IndexOf("Nothing"), -1);
   EXPECT_EQ(t.IndexOf(""), -1);  // an unnamed slot is no name
@@ -31,9 +30,8 @@ TEST(LayerTableTest, ReadsNamesAndIgnoredPairs) {
 TEST(LayerTableTest, TheShippedFileLoads) {
   engine::World world;
   auto& physics = world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
-  std::string error;
-  ASSERT_TRUE(physics.LoadSettings(std::string(CS_SOURCE_DIR) + "/assets/physics.json", &error))
-      << error;
+  ASSERT_TRUE(
+      cs_test::Succeeds(physics.LoadSettings(std::string(CS_SOURCE_DIR) + "/assets/physics.json")));
   int i = 0;
   for (const char* name :
        {"Default", "Player", "Customer", "Employee", "Item", "Zone", "Wall", "Floor"})
@@ -68,8 +66,9 @@ TEST(LayerTableTest, FaultsNameTheFileAndThePlace) {
   };
   for (const BadFile& c : cases) {
     LayerTable t;
-    std::string error;
-    EXPECT_FALSE(t.Parse(c.text, "physics.json", &error)) << c.text;
+    const auto result = t.Parse(c.text, "physics.json");
+    EXPECT_FALSE(result) << c.text;
+    const std::string error = result.error_or("");
     EXPECT_EQ(error, c.message) << c.text;
     EXPECT_EQ(t.IndexOf("A"), -1) << "a faulty file changes nothing";
   }
@@ -77,10 +76,12 @@ TEST(LayerTableTest, FaultsNameTheFileAndThePlace) {
   for (int i = 0; i < 33; ++i) many += (i ? ", \"L" : "\"L") + std::to_string(i) + "\"";
   many += "]}";
   LayerTable t;
-  std::string error;
-  EXPECT_FALSE(t.Parse(many, "physics.json", &error));
-  EXPECT_EQ(error, "physics.json: /layers: at most 32 layers, got 33");
-  EXPECT_FALSE(t.Parse("{\"layers\": [", "physics.json", &error));
+  engine::Status result = t.Parse(many, "physics.json");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error_or(""), "physics.json: /layers: at most 32 layers, got 33");
+  result = t.Parse("{\"layers\": [", "physics.json");
+  EXPECT_FALSE(result);
+  const std::string error = result.error_or("");
   EXPECT_EQ(error.rfind("physics.json:1:", 0), 0u) << error;
 }
 
@@ -89,11 +90,12 @@ TEST(LayerTableTest, LoadSettingsReportsAMissingFileAndKeepsTheTable) {
   auto& physics = world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   enginetest::TempAssets dir;
   dir.Write("physics.json", R"({"layers": ["Default", "Player"], "ignore": [["Player", "Nope"]]})");
-  std::string error;
-  EXPECT_FALSE(physics.LoadSettings(dir.Dir() / "missing.json", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(physics.LoadSettings(dir.Dir() / "physics.json", &error));
-  EXPECT_EQ(error, "physics.json: /ignore/0/1: no layer named \"Nope\"");
+  engine::Status result = physics.LoadSettings(dir.Dir() / "missing.json");
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(result.error_or("").empty());
+  result = physics.LoadSettings(dir.Dir() / "physics.json");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error_or(""), "physics.json: /ignore/0/1: no layer named \"Nope\"");
   EXPECT_EQ(physics.LayerIndex("Player"), -1);
 }
 
@@ -104,8 +106,7 @@ TEST_F(IgnoredLayers, AnIgnoredPairNeitherTriggersNorCollides) {
   dir.Write(
       "physics.json",
       R"({"layers": ["Default", "Player", "Item", "Zone"], "ignore": [["Player", "Item"], ["Item", "Zone"]]})");
-  std::string error;
-  ASSERT_TRUE(physics.LoadSettings(dir.Dir() / "physics.json", &error)) << error;
+  ASSERT_TRUE(cs_test::Succeeds(physics.LoadSettings(dir.Dir() / "physics.json")));
   const int player = physics.LayerIndex("Player"), item = physics.LayerIndex("Item"),
             zone = physics.LayerIndex("Zone");
 

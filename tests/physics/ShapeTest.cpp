@@ -8,6 +8,7 @@
 #include "engine/TempAssets.h"
 #include "engine/TypeRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "support/Succeeds.h"
 
 namespace physicstest {
 namespace {
@@ -103,9 +104,8 @@ TEST(PhysicsDataTest, ScenesBuildCollidersAndBodies) {
   engine::RegisterEngineTypes(world.Registry());
   engine::RegisterPhysicsTypes(world.Registry());
   world.Registry().Component<Recorder>("Recorder");
-  std::string error;
-  ASSERT_TRUE(engine::LoadProject(world, dir.Dir(), &error)) << error;
-  ASSERT_NE(world.Scenes().LoadScene("Level", &error), nullptr) << error;
+  ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(world, dir.Dir())));
+  ASSERT_TRUE(cs_test::Succeeds(world.Scenes().LoadScene("Level")));
   auto& physics = engine::PhysicsWorld::Of(world);
   EXPECT_EQ(physics.ColliderCount(), 2u);  // the disabled sphere takes no part
   EXPECT_EQ(physics.BodyCount(), 1u);

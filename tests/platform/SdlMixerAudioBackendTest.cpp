@@ -20,9 +20,9 @@ class SdlMixerAudioBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    backend_ = SdlMixerAudioBackend::Open(error);
-    if (!backend_) GTEST_SKIP() << "no dummy sound device: " << error;
+    auto opened = SdlMixerAudioBackend::Open();
+    if (!opened) GTEST_SKIP() << "no dummy sound device: " << opened.error();
+    backend_ = std::move(*opened);
   }
   static void Make(AudioClip& clip, float seconds) {
     clip.synth = engine::AudioSynth::Chime;

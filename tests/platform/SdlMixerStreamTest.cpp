@@ -15,9 +15,9 @@ class SdlMixerStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    stream_ = SdlMixerStream::Open(error);
-    if (!stream_) GTEST_SKIP() << "no dummy sound device: " << error;
+    auto opened = SdlMixerStream::Open();
+    if (!opened) GTEST_SKIP() << "no dummy sound device: " << opened.error();
+    stream_ = std::move(*opened);
   }
   std::unique_ptr<SdlMixerStream> stream_;
 };

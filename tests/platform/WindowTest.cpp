@@ -21,9 +21,10 @@ class PlatformWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    window_ = engine::Window::Open(engine::WindowConfig{}, error);
-    if (!window_) GTEST_SKIP() << "no window with a GL 3.3 context on this machine: " << error;
+    auto opened = engine::Window::Open(engine::WindowConfig{});
+    if (!opened)
+      GTEST_SKIP() << "no window with a GL 3.3 context on this machine: " << opened.error();
+    window_ = std::move(*opened);
   }
   std::vector<WindowAction> Drain() {
     std::vector<WindowAction> out;
@@ -43,9 +44,9 @@ TEST_F(PlatformWindowTest, OpensPortraitWithACoreContextAndOpensAgainAfterClosin
   window_->Swap();
   window_.reset();
   // The video system is started and stopped in pairs.
-  std::string error;
-  window_ = engine::Window::Open(engine::WindowConfig{"second", 200, 300}, error);
-  ASSERT_TRUE(window_) << error;
+  auto again = engine::Window::Open(engine::WindowConfig{"second", 200, 300});
+  ASSERT_TRUE(again) << again.error_or("");
+  window_ = std::move(*again);
   EXPECT_EQ(window_->DrawableWidth(), 200);
 }
 
@@ -64,9 +65,9 @@ TEST_F(PlatformWindowTest, AnEsContextOnRequest) {
   window_.reset();
   engine::WindowConfig config;
   config.gles = true;
-  std::string error;
-  window_ = engine::Window::Open(config, error);
-  if (!window_) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine: " << error;
+  auto opened = engine::Window::Open(config);
+  if (!opened) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine: " << opened.error();
+  window_ = std::move(*opened);
   EXPECT_TRUE(window_->IsGles()) << window_->GlDescription();
 }
 

@@ -17,6 +17,7 @@
 #include <engine/physics/PhysicsWorld.h>
 
 #include "game/GameSetup.h"
+#include "support/Succeeds.h"
 
 class ShippedLevelFixture : public ::testing::Test {
  protected:
@@ -46,9 +47,8 @@ class ShippedLevelFixture : public ::testing::Test {
   }
 
   void Load() {
-    std::string error;
-    ASSERT_TRUE(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name, &error))
-        << error;
+    ASSERT_TRUE(
+        cs_test::Succeeds(world_->Scenes().LoadScene(world_->Scenes().BuildList().front().name)));
     for (int i = 0; i < 600 && !world_->Scenes().GetSceneByName("Level 1"); ++i)
       world_->Step(kFrame);
     Seconds(0.5f);
@@ -67,10 +67,9 @@ class ShippedLevelFixture : public ::testing::Test {
     world_ = std::make_unique<engine::World>(engine::WorldConfig{1, dataDir_, assets});
     world_->AddSystem(std::make_unique<engine::Input>(*world_));
     SetUpGameWorld(*world_);
-    std::string error;
-    ASSERT_TRUE(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json", &error))
-        << error;
-    ASSERT_TRUE(engine::LoadProject(*world_, assets, &error)) << error;
+    ASSERT_TRUE(
+        cs_test::Succeeds(engine::PhysicsWorld::Of(*world_).LoadSettings(assets / "physics.json")));
+    ASSERT_TRUE(cs_test::Succeeds(engine::LoadProject(*world_, assets)));
   }
 
   std::string folder_;

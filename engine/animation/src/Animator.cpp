@@ -59,27 +59,20 @@ void Animator::Start() {
 
 // Each event's "Type.Operation" is looked up once: the type in the registry, the first
 // component of that type on this object, the operation on the type or one of its bases.
-bool Animator::BindCall(const AnimationEvent& event, BoundCall& out, std::string* fault) {
+Result<Animator::BoundCall> Animator::BindCall(const AnimationEvent& event) {
   const size_t dot = event.call.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == event.call.size()) {
-    *fault = "expected \"Type.Operation\"";
-    return false;
-  }
+  if (dot == std::string::npos || dot == 0 || dot + 1 == event.call.size())
+    return Fail("expected \"Type.Operation\"");
   const std::string typeName = event.call.substr(0, dot);
   const std::string opName = event.call.substr(dot + 1);
   const TypeRegistry& registry = GetWorld().Registry();
   const TypeInfo* type = registry.Find(typeName);
-  if (!type || (type->kind != TypeKind::Component && type->kind != TypeKind::Object)) {
-    *fault = "no component type named \"" + typeName + "\"";
-    return false;
-  }
+  if (!type || (type->kind != TypeKind::Component && type->kind != TypeKind::Object))
+    return Fail("no component type named \"" + typeName + "\"");
   const TypeInfo* owner = nullptr;
   const OperationInfo* op = type->FindOperation(opName, &owner);
-  if (!op) {
-    *fault = typeName + " has no operation \"" + opName + "\" for data to call";
-    return false;
-  }
-  out = BoundCall{};
+  if (!op) return Fail(typeName + " has no operation \"" + opName + "\" for data to call");
+  BoundCall out;
   out.type = type;
   out.owner = owner;
   out.operation = op;
@@ -91,10 +84,7 @@ bool Animator::BindCall(const AnimationEvent& event, BoundCall& out, std::string
         out.component = c.get();
         break;
       }
-    if (!out.component) {
-      *fault = "the object has no " + typeName + " component";
-      return false;
-    }
+    if (!out.component) return Fail("the object has no " + typeName + " component");
   }
   const AnimationEventArg& a = event.arg;
   out.arg.kind = op->arg;
@@ -124,10 +114,9 @@ bool Animator::BindCall(const AnimationEvent& event, BoundCall& out, std::string
     static const char* kTakes[] = {"no argument", "true or false",
                                    "an integer",  "a number",
                                    "a text",      "an object, which animation events cannot give"};
-    *fault = opName + " takes " + kTakes[static_cast<int>(op->arg)];
-    return false;
+    return Fail(opName + " takes " + kTakes[static_cast<int>(op->arg)]);
   }
-  return true;
+  return out;
 }
 
 void Animator::BindEvents() {
@@ -140,12 +129,13 @@ void Animator::BindEvents() {
     const AnimatorController::EventRef& ref = controller->eventOrder_[k];
     const AnimatorState& st = controller->states[ref.state];
     const AnimationEvent& ev = st.events[ref.event];
-    std::string fault;
-    if (!BindCall(ev, calls_[k], &fault)) {
-      calls_[k] = BoundCall{};
+    Result<BoundCall> bound = BindCall(ev);
+    if (bound) {
+      calls_[k] = std::move(*bound);
+    } else {
       Log::Error("animator on \"" + GetObject().Path() + "\" (" + controller->Describe() +
                  "): state \"" + st.name + "\", event " + std::to_string(ref.event) + " \"" +
-                 ev.call + "\" at " + std::to_string(ev.time) + " s: " + fault +
+                 ev.call + "\" at " + std::to_string(ev.time) + " s: " + bound.error() +
                  "; the event is left out");
     }
   }

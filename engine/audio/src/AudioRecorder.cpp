@@ -47,25 +47,18 @@ std::array<uint8_t, kHeader> Header(uint64_t frames) {
 
 AudioRecorder::~AudioRecorder() {
   if (!file_) return;
-  std::string error;
-  if (!Close(&error)) Log::Error(error);
+  if (Status closed = Close(); !closed) Log::Error(closed.error());
 }
 
 std::filesystem::path AudioRecorder::EventsPath(const std::filesystem::path& wav) {
   return std::filesystem::path(wav.string() + ".events.json");
 }
 
-bool AudioRecorder::Open(const std::filesystem::path& file, std::string* error) {
-  if (file_) {
-    if (error) *error = "the recorder already writes " + path_.string();
-    return false;
-  }
+Status AudioRecorder::Open(const std::filesystem::path& file) {
+  if (file_) return Fail("the recorder already writes " + path_.string());
   file_ = std::fopen(file.c_str(), "wb");
-  if (!file_) {
-    if (error)
-      *error = "cannot write the audio recording " + file.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file_)
+    return Fail("cannot write the audio recording " + file.string() + ": " + std::strerror(errno));
   path_ = file;
   frames_ = 0;
   failed_ = false;
@@ -73,7 +66,7 @@ bool AudioRecorder::Open(const std::filesystem::path& file, std::string* error) 
   events_.reserve(1024);
   const auto h = Header(0);
   failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
-  return true;
+  return Ok();
 }
 
 void AudioRecorder::Write(const int16_t* samples, size_t frames) {
@@ -93,29 +86,21 @@ void AudioRecorder::Started(double seconds, const std::string& id, float gain) {
   if (file_) events_.push_back({seconds, id, gain});
 }
 
-bool AudioRecorder::Close(std::string* error) {
-  if (!file_) return true;
+Status AudioRecorder::Close() {
+  if (!file_) return Ok();
   const auto h = Header(frames_);
   bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
             std::fwrite(h.data(), 1, h.size(), file_) == h.size();
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
-  if (!ok) {
-    if (error) *error = "the audio recording " + path_.string() + " is incomplete";
-    return false;
-  }
+  if (!ok) return Fail("the audio recording " + path_.string() + " is incomplete");
   Json list = Json::array();
   for (const Event& e : events_) {
     list.push_back({{"t", std::round(e.t * 1000.0) / 1000.0},
                     {"id", e.id},
                     {"gain", std::round(static_cast<double>(e.gain) * 1000.0) / 1000.0}});
   }
-  std::string writeError;
-  if (!WriteFileAtomic(EventsPath(path_), list.dump() + "\n", &writeError)) {
-    if (error) *error = writeError;
-    return false;
-  }
-  return true;
+  return WriteFileAtomic(EventsPath(path_), list.dump() + "\n");
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ class AssetDatabase {
   // and the place; nothing read from a failing folder is kept.
   void LoadFolder(const std::filesystem::path& assetsDir, World& world);
 
+  // Assets and templates are owned by the database: a pointer stays valid until RollBack drops
+  // them or the database goes (Swap hands them to the other database; they do not move).
   [[nodiscard]] DataAsset* Find(std::string_view name) const;
   // As a T (its type, a base or an interface), by the assets' type numbers (TypeIndex.h).
   template <class T>
@@ -66,7 +68,7 @@ class AssetDatabase {
  private:
   [[nodiscard]] size_t IndexOf(std::string_view name) const;  // assets_.size(): none
 
-  const TypeRegistry& registry_;
+  const TypeRegistry& registry_;  // borrowed: outlives the database
   World* world_;
   std::vector<std::unique_ptr<DataAsset>> assets_;
   std::vector<TypeId> types_;  // the concrete type of each of assets_

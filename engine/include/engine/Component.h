@@ -43,6 +43,7 @@ class Component {
   static void operator delete(void* block, std::size_t size) noexcept;
   static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
+  // The object that owns this component; it outlives the component.
   [[nodiscard]] Object& GetObject() const { return *object_; }
   [[nodiscard]] Transform& GetTransform() const;
   [[nodiscard]] World& GetWorld() const;

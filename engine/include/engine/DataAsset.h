@@ -32,7 +32,8 @@ struct Template {
   Json description;
 };
 
-// A field that names a template.
+// A field that names a template. The template is owned by the asset database that holds it,
+// which outlives the objects and assets that read it.
 class TemplateRef {
  public:
   TemplateRef() = default;

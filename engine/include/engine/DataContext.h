@@ -66,6 +66,7 @@ class PlacePath {
 };
 
 struct ReadContext {
+  // Borrowed for the read: the caller keeps them alive while the context lives.
   const TypeRegistry& registry;
   AssetDatabase* assets = nullptr;
   std::string file;
@@ -100,7 +101,7 @@ struct ReadContext {
 // object, as child positions inside the clone and opaque ids for anything outside it.
 struct WriteContext {
   enum class Mode { Dump, Clone };
-  const TypeRegistry& registry;
+  const TypeRegistry& registry;  // borrowed, as are the objects written
   Mode mode = Mode::Dump;
   const Object* cloneRoot = nullptr;
   [[nodiscard]] Json ObjectRef(const Object* o) const;

@@ -64,6 +64,7 @@ class Action {
     Push(Listener{nullptr, {}, id, MakeFn(std::move(fn))});
     return id;
   }
+  // `object` is borrowed: remove the listener before the object goes.
   template <class T>
   void Add(T* object, void (T::*method)(Args...)) {
     Listener l{object, KeyOf(method), ++nextId_,

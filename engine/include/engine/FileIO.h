@@ -8,19 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-// Reads a whole file; nullopt (and `error` filled) when it cannot be read.
-[[nodiscard]] std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
-                                                      std::string* error = nullptr);
+// Reads a whole file; fails with "FILE: cannot be read: why" when it cannot be read.
+[[nodiscard]] Result<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Replaces `path` with `content` so that a crash never leaves a half-written file: writes a
 // temporary file beside it (TemporaryPathOf), flushes it to disk, then renames it over the old
-// one.
-[[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                                   std::string* error = nullptr);
+// one. A failure names the file and the step that failed.
+[[nodiscard]] Status WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
 
 // The temporary that WriteFileAtomic writes before the rename: `path` + ".tmp".
 [[nodiscard]] std::filesystem::path TemporaryPathOf(const std::filesystem::path& path);
@@ -34,10 +34,9 @@ bool RemoveStaleTemporary(const std::filesystem::path& path);
 constexpr int kMaxJsonDepth = 256;
 
 // Parses JSON text. Never throws: a syntax error, a number out of range (1e999) or nesting
-// deeper than kMaxJsonDepth fills `error` with "FILE:LINE:COLUMN: message" ("FILE: message"
-// where no place is known) and gives nullopt.
-[[nodiscard]] std::optional<Json> ParseJson(std::string_view text, const std::string& fileName,
-                                            std::string* error);
+// deeper than kMaxJsonDepth fails with "FILE:LINE:COLUMN: message" ("FILE: message" where no
+// place is known).
+[[nodiscard]] Result<Json> ParseJson(std::string_view text, const std::string& fileName);
 
 // The copies of a damaged file: FILE.broken is the newest, then FILE.broken.1 ... .broken.4;
 // at most kKeptAsideCopies, the oldest dropped when a new one comes.

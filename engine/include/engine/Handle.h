@@ -64,7 +64,7 @@ class HandleTable {
  private:
   HandleTable();
   struct Slot {
-    void* target = nullptr;
+    void* target = nullptr;  // not owned: the object or component clears its slot as it goes
     uint32_t generation = 1;
     WorldId world = 0;
     HandleKind kind{};  // none (0) while free

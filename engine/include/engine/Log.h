@@ -37,7 +37,7 @@ class LogCapture {
  private:
   friend void LogDispatch(LogLevel, std::string_view);
   std::vector<Line> lines_;
-  LogCapture* previous_;
+  LogCapture* previous_;  // the capture this one nests in; it outlives this one
 };
 
 }  // namespace engine

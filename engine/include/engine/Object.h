@@ -44,12 +44,16 @@ class Object {
 
   [[nodiscard]] Transform& GetTransform() { return transform_; }
   [[nodiscard]] const Transform& GetTransform() const { return transform_; }
+  // The world that made the object; it outlives the object. The scene holding it is owned by
+  // the world's scene manager and lives until it is unloaded, which destroys the object.
   [[nodiscard]] World& GetWorld() const { return *world_; }
   [[nodiscard]] Scene* GetScene() const { return scene_; }
   [[nodiscard]] HandleId Id() const { return id_; }
   // True from Destroy until the end of the frame, when the object is removed.
   [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
 
+  // Children are owned by their parent: a child pointer is valid until the child is destroyed
+  // (removed at the end of the frame of Destroy) or moved out from under this object.
   [[nodiscard]] Object* Parent() const { return parent_; }
   [[nodiscard]] size_t ChildCount() const { return children_.size(); }
   [[nodiscard]] Object* GetChild(size_t i) const { return children_[i].get(); }
@@ -62,6 +66,8 @@ class Object {
   [[nodiscard]] Object* FindChild(std::string_view path) const;
   [[nodiscard]] std::string Path() const;  // names from the scene root, '/'-separated
 
+  // Components are owned by their object: a pointer stays valid until the component or the
+  // object is destroyed (removed at the end of that frame). Hold a Ref across frames.
   template <class T, class... A>
   T* AddComponent(A&&... args);
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const {

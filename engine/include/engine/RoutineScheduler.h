@@ -18,11 +18,13 @@ class Component;
 // destroyed does not start.
 class RoutineScheduler {
  public:
+  // `time` is the world's clock; the world owns both and the clock outlives the scheduler.
   explicit RoutineScheduler(const struct Time& time) : clock_(time) {}
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
+  // `owner` is borrowed: it ends its routines and calls (StopAllOf) before it goes.
   RoutineHandle Start(Component* owner, Routine routine);
   RoutineHandle Delay(Component* owner, float seconds, std::function<void()> action);
   void Stop(RoutineHandle handle);

@@ -27,6 +27,7 @@ class Scene {
   [[nodiscard]] int BuildIndex() const { return buildIndex_; }
   [[nodiscard]] bool IsLoaded() const { return loaded_; }
   [[nodiscard]] const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // Objects found are owned by this scene: valid until destroyed or the scene unloads.
   [[nodiscard]] Object* FindRoot(std::string_view name) const;
   // An object by its path from the scene's roots ("Root/Child").
   [[nodiscard]] Object* Find(std::string_view path) const;

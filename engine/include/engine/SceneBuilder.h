@@ -16,6 +16,7 @@ struct Template;
 // back in the same form. The object form is documented in docs/data-files.md.
 class SceneBuilder {
  public:
+  // Borrowed: the world outlives the builder, and owns what it builds.
   explicit SceneBuilder(World& world) : world_(world) {}
 
   // Builds `objects` (an array of descriptions) as roots of `scene`, or under `parent`.

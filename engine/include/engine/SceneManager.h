@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/FileIO.h"
+#include "engine/Result.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ class SceneManager {
   [[nodiscard]] const std::vector<BuildEntry>& BuildList() const { return build_; }
   [[nodiscard]] int BuildIndexOf(std::string_view name) const;  // -1 when not in the build
 
+  // Scenes are owned by this manager: a pointer is valid until its scene is unloaded (at the
+  // end of the frame of the request, or at once by UnloadAll).
   [[nodiscard]] size_t SceneCount() const { return scenes_.size(); }
   [[nodiscard]] Scene* GetSceneAt(size_t i) const { return scenes_[i].get(); }
   [[nodiscard]] Scene* GetSceneByName(std::string_view name) const;
@@ -49,20 +52,21 @@ class SceneManager {
 
   // An empty scene outside the build, loaded at once (code-built scenes, tests).
   Scene& CreateScene(std::string name);
-  // Loads a scene of the build at once; on a data error nothing is left behind and `error`
-  // names the file, the place and the field.
-  Scene* LoadScene(std::string_view name, std::string* error = nullptr);
+  // Loads a scene of the build at once; on a data error nothing is left behind and the failure
+  // names the file, the place and the field. The scene is owned by this manager and lives until
+  // it is unloaded.
+  Result<Scene*> LoadScene(std::string_view name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(SceneHandle handle);
 
   // Reads and checks every scene of the build (a dry build), so broken data is found at start.
-  [[nodiscard]] bool ValidateBuild(std::string* error);
+  [[nodiscard]] Status ValidateBuild();
   // Reads and checks every scene of another build the same way, against the world's assets as
   // they are, without touching this one; `parsed` receives the files read, by build index.
-  [[nodiscard]] bool CheckBuild(const std::vector<BuildEntry>& build,
-                                const std::filesystem::path& assetsDir,
-                                std::vector<std::unique_ptr<Json>>& parsed, std::string* error);
+  [[nodiscard]] Status CheckBuild(const std::vector<BuildEntry>& build,
+                                  const std::filesystem::path& assetsDir,
+                                  std::vector<std::unique_ptr<Json>>& parsed);
   // Drops the loads and unloads requested and not yet done (their operations end as failed).
   void CancelPending();
 
@@ -79,10 +83,10 @@ class SceneManager {
     int buildIndex;
     std::shared_ptr<AsyncOperation> op;
   };
-  const Json* Description(int buildIndex, std::string* error);
+  Result<const Json*> Description(int buildIndex);
   void Unload(Scene& scene);
 
-  World& world_;
+  World& world_;  // the world that owns this manager
   std::vector<BuildEntry> build_;
   std::filesystem::path assetsDir_;
   std::vector<std::unique_ptr<Json>> parsed_;  // by build index, read once

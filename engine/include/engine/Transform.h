@@ -13,6 +13,7 @@ class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
 
+  // The object this transform is part of; they live and die together.
   [[nodiscard]] Object& GetObject() const { return owner_; }
 
   [[nodiscard]] const Vec3& LocalPosition() const { return localPosition_; }

@@ -139,6 +139,7 @@ std::string ShowNumber(M v) {
 template <class T>
 class TypeBuilder {
  public:
+  // Both are borrowed: the registry owns `info` and outlives the builder.
   TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
   // A field under its data-file name. The member may belong to a base class of T.

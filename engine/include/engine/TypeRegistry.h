@@ -117,6 +117,7 @@ class TypeRegistry {
   template <class E>
   void Enum(std::string name, std::vector<std::pair<std::string, E>> values, std::string doc = {});
 
+  // Type and enumeration descriptions are owned by the registry and live as long as it.
   [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
   [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
   template <class T>

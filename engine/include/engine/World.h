@@ -56,6 +56,7 @@ class World {
   // another world answers nothing.
   [[nodiscard]] WorldId Id() const { return id_; }
 
+  // The world's parts: owned by the world, they live as long as it.
   [[nodiscard]] Time& GetTime() { return time_; }
   [[nodiscard]] const Time& GetTime() const { return time_; }
   [[nodiscard]] Random& GetRandom() { return random_; }
@@ -67,12 +68,14 @@ class World {
   [[nodiscard]] SceneManager& Scenes() { return *scenes_; }
   [[nodiscard]] const WorldConfig& Config() const { return config_; }
 
+  // Systems are owned by the world and live as long as it; GetSystem is null without one.
   template <class T>
   T& AddSystem(std::unique_ptr<T> system);
   template <class T>
   [[nodiscard]] T* GetSystem() const;
 
-  // Creates an empty active object in the active scene (or under `parent`).
+  // Creates an empty active object in the active scene (or under `parent`). The object is
+  // owned by its scene (or parent) and valid until destroyed; that holds for Instantiate too.
   Object* CreateObject(std::string name, Object* parent = nullptr);
   // Marks the object (and its children) or the component for removal at the end of the frame.
   void Destroy(Object* object);

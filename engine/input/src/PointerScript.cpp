@@ -33,15 +33,14 @@ std::string Echo(std::string_view text) {
 
 }  // namespace
 
-bool ParsePointerScript(std::string_view text, const std::string& fileName,
-                        std::vector<PointerEvent>& out, std::string* error) {
+Result<std::vector<PointerEvent>> ParsePointerScript(std::string_view text,
+                                                     const std::string& fileName) {
   std::vector<PointerEvent> events;
   size_t lineNo = 0;
   size_t start = 0;
   double last = 0.0;
-  auto fail = [&](const std::string& what) {
-    if (error) *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
-    return false;
+  auto fail = [&](const std::string& what) -> Result<std::vector<PointerEvent>> {
+    return Fail(fileName + ":" + std::to_string(lineNo) + ": " + what);
   };
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -85,8 +84,7 @@ bool ParsePointerScript(std::string_view text, const std::string& fileName,
     events.push_back(e);
     if (end == text.size()) break;
   }
-  out = std::move(events);
-  return true;
+  return events;
 }
 
 }  // namespace engine

@@ -33,11 +33,6 @@ struct BuildStages {
   }
 };
 
-std::unique_ptr<NavMesh> Fail(std::string* error, const std::string& why) {
-  if (error) *error = why;
-  return nullptr;
-}
-
 // Ground triangles flat enough to walk get the walkable area, whichever way they face: the
 // colliders' winding is not ours to rely on. Obstacles keep the null area, so they block.
 void MarkAreas(const NavMeshGeometry& g, float maxSlopeDegrees, std::vector<unsigned char>& areas) {
@@ -142,13 +137,13 @@ NavMeshPathStatus NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMe
 // One tile over the whole geometry, through the usual Recast stages: rasterise, filter the
 // spans a character cannot stand on, erode by the agent radius, split into regions, trace
 // their contours, make convex polygons and a height detail mesh, then the Detour tile.
-std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s,
-                                       std::string* error) {
+Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavMeshGeometry& g,
+                                               const NavMeshBuildSettings& s) {
   const int vertexCount = static_cast<int>(g.xyz.size() / 3);
   const int triangleCount = static_cast<int>(g.TriangleCount());
-  if (triangleCount == 0) return Fail(error, "no geometry to bake");
+  if (triangleCount == 0) return Fail("no geometry to bake");
   for (int index : g.triangles)
-    if (index < 0 || index >= vertexCount) return Fail(error, "a triangle index is out of range");
+    if (index < 0 || index >= vertexCount) return Fail("a triangle index is out of range");
 
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -181,30 +176,29 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBu
 
   if (!rcCreateHeightfield(&ctx, *st.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                            cfg.ch))
-    return Fail(error, "cannot allocate the height field");
+    return Fail("cannot allocate the height field");
   if (!rcRasterizeTriangles(&ctx, g.xyz.data(), vertexCount, g.triangles.data(), areas.data(),
                             triangleCount, *st.solid, cfg.walkableClimb))
-    return Fail(error, "cannot rasterise the geometry");
+    return Fail("cannot rasterise the geometry");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *st.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *st.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *st.solid);
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *st.solid,
                                  *st.compact))
-    return Fail(error, "cannot build the compact height field");
+    return Fail("cannot build the compact height field");
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *st.compact))
-    return Fail(error, "cannot erode the walkable area");
-  if (!rcBuildDistanceField(&ctx, *st.compact))
-    return Fail(error, "cannot build the distance field");
+    return Fail("cannot erode the walkable area");
+  if (!rcBuildDistanceField(&ctx, *st.compact)) return Fail("cannot build the distance field");
   if (!rcBuildRegions(&ctx, *st.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return Fail(error, "cannot build the regions");
+    return Fail("cannot build the regions");
   if (!rcBuildContours(&ctx, *st.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *st.contours))
-    return Fail(error, "cannot trace the contours");
+    return Fail("cannot trace the contours");
   if (!rcBuildPolyMesh(&ctx, *st.contours, cfg.maxVertsPerPoly, *st.polys))
-    return Fail(error, "cannot build the polygons");
-  if (st.polys->npolys == 0) return Fail(error, "no walkable surface");
+    return Fail("cannot build the polygons");
+  if (st.polys->npolys == 0) return Fail("no walkable surface");
   if (!rcBuildPolyMeshDetail(&ctx, *st.polys, *st.compact, cfg.detailSampleDist,
                              cfg.detailSampleMaxError, *st.detail))
-    return Fail(error, "cannot build the detail mesh");
+    return Fail("cannot build the detail mesh");
 
   // Flags 0 would make the default filter reject every polygon: walkable ones get flag 1.
   for (int i = 0; i < st.polys->npolys; ++i) {
@@ -241,7 +235,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBu
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize))
-    return Fail(error, "cannot create the mesh data (too many vertices?)");
+    return Fail("cannot create the mesh data (too many vertices?)");
 
   auto impl = std::make_unique<Impl>();
   impl->settings = s;
@@ -249,11 +243,11 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBu
   impl->mesh = dtAllocNavMesh();
   if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    return Fail(error, "cannot initialise the mesh");
+    return Fail("cannot initialise the mesh");
   }
   impl->query = dtAllocNavMeshQuery();
   if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes)))
-    return Fail(error, "cannot initialise the mesh queries");
+    return Fail("cannot initialise the mesh queries");
   return std::make_unique<NavMesh>(std::move(impl));
 }
 

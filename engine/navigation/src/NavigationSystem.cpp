@@ -53,6 +53,15 @@ void VisitColliders(const Object& o, bool root, bool includeChildren,
   for (const auto& child : o.Children()) VisitColliders(*child, false, true, scratch, visit);
 }
 
+// The mesh, or nothing with the reason in `error`.
+std::unique_ptr<NavMesh> BakeOrSay(const NavMeshGeometry& input,
+                                   const NavMeshBuildSettings& settings, std::string& error) {
+  Result<std::unique_ptr<NavMesh>> made = NavMesh::Bake(input, settings);
+  if (made) return std::move(*made);
+  error = std::move(made).error();
+  return nullptr;
+}
+
 // A bake off the main thread. Its input is copied on the main thread when the change is seen,
 // so the worker reads nothing of the scene; its mesh is taken on the main thread at `swapFrame`.
 struct BakeJob {
@@ -67,7 +76,7 @@ struct BakeJob {
   void Run() {
     if (hook) hook();
     error.clear();
-    result = input.TriangleCount() > 0 ? NavMesh::Bake(input, settings, &error) : nullptr;
+    result = input.TriangleCount() > 0 ? BakeOrSay(input, settings, error) : nullptr;
   }
 };
 
@@ -190,7 +199,7 @@ void NavigationSystem::Impl::Bake() {
   Capture(input);
   std::string error;
   std::unique_ptr<NavMesh> baked;
-  if (input.TriangleCount() > 0) baked = NavMesh::Bake(input, sys.settings_, &error);
+  if (input.TriangleCount() > 0) baked = BakeOrSay(input, sys.settings_, error);
   Install(std::move(baked), error, input.TriangleCount() > 0);
 }
 
@@ -234,7 +243,7 @@ void NavigationSystem::Impl::Finish() {
   std::swap(input, queued);
   std::string error;
   std::unique_ptr<NavMesh> baked;
-  if (input.TriangleCount() > 0) baked = NavMesh::Bake(input, sys.settings_, &error);
+  if (input.TriangleCount() > 0) baked = BakeOrSay(input, sys.settings_, error);
   Install(std::move(baked), error, input.TriangleCount() > 0);
 }
 

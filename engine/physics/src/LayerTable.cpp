@@ -53,13 +53,9 @@ void LayerTable::SetCollide(int a, int b, bool collide) {
 }
 
 // The whole file is checked into a fresh table, which replaces this one only when it is sound.
-bool LayerTable::Parse(std::string_view text, const std::string& fileName, std::string* error) {
-  std::string err;
-  const auto json = ParseJson(text, fileName, &err);
-  if (!json) {
-    if (error) *error = err;
-    return false;
-  }
+Status LayerTable::Parse(std::string_view text, const std::string& fileName) {
+  const Result<Json> json = ParseJson(text, fileName);
+  if (!json) return Fail(json.error());
   TypeRegistry noTypes;
   ReadContext ctx{noTypes, nullptr, fileName, {}, {}};
   LayerTable table;
@@ -115,11 +111,10 @@ bool LayerTable::Parse(std::string_view text, const std::string& fileName, std::
       }
     }
   } catch (const DataError& e) {
-    if (error) *error = e.what();
-    return false;
+    return Fail(e.what());
   }
   *this = table;
-  return true;
+  return Ok();
 }
 
 }  // namespace engine

@@ -254,16 +254,12 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
   return world.AddSystem(std::make_unique<PhysicsWorld>(world));
 }
 
-bool PhysicsWorld::LoadSettings(const std::filesystem::path& path, std::string* error) {
-  std::string err;
-  const auto text = ReadTextFile(path, &err);
-  if (!text) {
-    if (error) *error = err;
-    return false;
-  }
-  if (!layers_.Parse(*text, path.filename().string(), error)) return false;
+Status PhysicsWorld::LoadSettings(const std::filesystem::path& path) {
+  const Result<std::string> text = ReadTextFile(path);
+  if (!text) return Fail(text.error());
+  if (Status parsed = layers_.Parse(*text, path.filename().string()); !parsed) return parsed;
   impl_->RefilterAll();
-  return true;
+  return Ok();
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

@@ -131,24 +131,22 @@ struct SdlMixerAudioBackend::Impl {
   }
 };
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no sound system: ") + SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<SdlMixerAudioBackend>> SdlMixerAudioBackend::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return Fail(std::string("no sound system: ") + SDL_GetError());
   if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, kDeviceBuffer) != 0) {
-    error = std::string("no sound device: ") + Mix_GetError();
+    std::string why = std::string("no sound device: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return Fail(std::move(why));
   }
   Mix_AllocateChannels(kChannels);
   return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(std::make_unique<Impl>()));
 }
 
 std::unique_ptr<AudioBackend> SdlMixerAudioBackend::OpenOrSilent() {
-  std::string error;
-  if (auto device = Open(error)) return device;
-  Log::Info(error + "; the game plays silently");
+  Result<std::unique_ptr<SdlMixerAudioBackend>> device = Open();
+  if (device) return std::move(*device);
+  Log::Info(device.error() + "; the game plays silently");
   return std::make_unique<SilentAudioBackend>();
 }
 

@@ -43,24 +43,21 @@ struct SdlMixerStream::Impl {
   }
 };
 
-std::unique_ptr<SdlMixerStream> SdlMixerStream::Open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no sound system: ") + SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<SdlMixerStream>> SdlMixerStream::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return Fail(std::string("no sound system: ") + SDL_GetError());
   if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, 1024) != 0) {
-    error = std::string("no sound device: ") + Mix_GetError();
+    std::string why = std::string("no sound device: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return Fail(std::move(why));
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate != kRate || format != AUDIO_S16SYS ||
       channels != kChannels) {
-    error = "the sound device does not take 16-bit stereo at " + std::to_string(kRate) + " Hz";
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return Fail("the sound device does not take 16-bit stereo at " + std::to_string(kRate) + " Hz");
   }
   auto impl = std::make_unique<Impl>();
   Mix_HookMusic(&Impl::Pull, impl.get());

@@ -46,12 +46,11 @@ struct Window::Impl {
   }
 };
 
-std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+Result<std::unique_ptr<Window>> Window::Open(const WindowConfig& config) {
   // A finger is heard as a finger: no mouse events made from it, and no fingers from the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot start the video system: ") + SDL_GetError();
-    return nullptr;
+    return Fail(std::string("cannot start the video system: ") + SDL_GetError());
   }
   auto impl = std::make_unique<Impl>();
   // A 3.3 core context (or ES 3.0); the renderer keeps to what both have.
@@ -73,25 +72,21 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
   if (!impl->window) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    return Fail(std::string("cannot open a window: ") + SDL_GetError());
   }
   impl->context = SDL_GL_CreateContext(impl->window);
   pin.KeepNewModules();
   if (!impl->context) {
-    error = std::string("cannot get an OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") +
-            " context: " + SDL_GetError();
-    return nullptr;
+    return Fail(std::string("cannot get an OpenGL ") + (config.gles ? "ES 3.0" : "3.3 core") +
+                " context: " + SDL_GetError());
   }
   if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0) {
-    error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
-    return nullptr;
+    return Fail(std::string("cannot make the OpenGL context current: ") + SDL_GetError());
   }
   const int needed = epoxy_is_desktop_gl() ? 33 : 30;  // major × 10 + minor
   if (epoxy_gl_version() < needed) {
-    error = "the OpenGL context is older than " + std::to_string(needed / 10) + "." +
-            std::to_string(needed % 10) + " (" + std::to_string(epoxy_gl_version()) + ")";
-    return nullptr;
+    return Fail("the OpenGL context is older than " + std::to_string(needed / 10) + "." +
+                std::to_string(needed % 10) + " (" + std::to_string(epoxy_gl_version()) + ")");
   }
   impl->vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) (void)SDL_GL_SetSwapInterval(0);

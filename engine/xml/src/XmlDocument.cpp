@@ -57,14 +57,12 @@ void Build(const XmlElement& from, pugi::xml_node into) {
 
 }  // namespace
 
-std::optional<XmlElement> ParseXml(std::string_view text, const std::string& fileName,
-                                   std::string* error) {
+Result<XmlElement> ParseXml(std::string_view text, const std::string& fileName) {
   pugi::xml_document doc;
   const pugi::xml_parse_result result =
       doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  auto fail = [&](const std::string& message) -> std::optional<XmlElement> {
-    if (error) *error = fileName + ": " + message;
-    return std::nullopt;
+  auto fail = [&](const std::string& message) -> Result<XmlElement> {
+    return Fail(fileName + ": " + message);
   };
   if (!result)
     return fail(std::string(result.description()) + " at offset " + std::to_string(result.offset));

@@ -34,10 +34,9 @@ std::string SaveData::ToJson() {
 
 bool SaveData::FromJson(const std::string& text, const std::string& fileName,
                         std::vector<std::string>& problems) {
-  std::string error;
-  auto json = engine::ParseJson(text, fileName, &error);
+  auto json = engine::ParseJson(text, fileName);
   if (!json) {
-    problems.push_back(error);
+    problems.push_back(json.error());
     return false;
   }
   if (!json->is_object() || !json->contains("keys") || !json->contains("values") ||

@@ -67,11 +67,10 @@ void SaveManager::Read() {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(savePath, ec))) return;
 
-  std::string error;
   std::vector<std::string> problems;
-  auto text = engine::ReadTextFile(savePath, &error);
+  auto text = engine::ReadTextFile(savePath);
   const bool ok = text && _read.FromJson(*text, savePath, problems);
-  if (!text) problems.push_back(error);
+  if (!text) problems.push_back(text.error());
   if (!ok) {
     // Keep the damaged file for inspection instead of overwriting it at the next save.
     auto aside = engine::KeepAside(savePath);
@@ -144,10 +143,10 @@ bool SaveManager::Write(const Overrides* copies) {
   Capture(_saveData, copies);
   _sinceSave = 0.f;
   if (savePath.empty()) return true;
-  std::string error;
   const std::string json = _saveData.ToJson();
-  const bool ok = engine::WriteFileAtomic(savePath, json, &error);
-  if (!ok) engine::Log::Error("cannot write the save file: " + error);
+  const engine::Status written = engine::WriteFileAtomic(savePath, json);
+  const bool ok = written.ok();
+  if (!ok) engine::Log::Error("cannot write the save file: " + written.error());
   if (SaveRecord* record = RecordOf(GetWorld())) {
     ++record->attempts;
     record->lastWritten = ok;
@@ -155,7 +154,7 @@ bool SaveManager::Write(const Overrides* copies) {
       ++record->written;
       record->Saved.Invoke(_saveData);
     } else {
-      record->lastFailure = error;
+      record->lastFailure = written.error();
     }
   }
   return ok;

@@ -24,5 +24,5 @@ class InputManager : public Singleton<InputManager> {
 
  private:
   void OnLevelSceneLoaded() { isStarted = false; }
-  engine::Input* input_ = nullptr;
+  engine::Input* input_ = nullptr;  // the world's input system (owned by the world)
 };

@@ -22,15 +22,14 @@ void WriteList(engine::XmlElement& parent, const char* name, const std::vector<I
   }
 }
 
-bool ReadList(const engine::XmlElement& items, const std::string& fileName,
-              std::vector<ItemEntry>& out, std::string* error) {
+engine::Status ReadList(const engine::XmlElement& items, const std::string& fileName,
+                        std::vector<ItemEntry>& out) {
   int index = 0;
   for (const engine::XmlElement& entry : items.children) {
     if (entry.name != kEntry) continue;
     const std::string where = fileName + ": " + items.name + " entry " + std::to_string(index++);
-    auto fail = [&](const std::string& field, const std::string& message) {
-      if (error) *error = where + ", field " + field + ": " + message;
-      return false;
+    auto fail = [&](const std::string& field, const std::string& message) -> engine::Status {
+      return engine::Fail(where + ", field " + field + ": " + message);
     };
     ItemEntry e;
     if (const engine::XmlElement* n = entry.Child("itemName")) e.itemName = n->text;
@@ -51,7 +50,7 @@ bool ReadList(const engine::XmlElement& items, const std::string& fileName,
     }
     out.push_back(std::move(e));
   }
-  return true;
+  return engine::Ok();
 }
 
 }  // namespace
@@ -66,26 +65,22 @@ std::string ItemDatabaseToXml(const ItemDatabaseFile& file) {
   return engine::WriteXml(root);
 }
 
-std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
-                                                    const std::string& fileName,
-                                                    std::string* error) {
-  std::optional<engine::XmlElement> root = engine::ParseXml(text, fileName, error);
-  if (!root) return std::nullopt;
-  if (root->name != kRoot) {
-    if (error)
-      *error = fileName + ": the root element is \"" + root->name + "\", not \"" + kRoot + "\"";
-    return std::nullopt;
-  }
+engine::Result<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
+                                                     const std::string& fileName) {
+  engine::Result<engine::XmlElement> root = engine::ParseXml(text, fileName);
+  if (!root) return engine::Fail(std::move(root).error());
+  if (root->name != kRoot)
+    return engine::Fail(fileName + ": the root element is \"" + root->name + "\", not \"" + kRoot +
+                        "\"");
   const engine::XmlElement* items = root->Child(kItems);
-  if (!items) {
-    if (error) *error = fileName + ": no \"" + std::string(kItems) + "\" element";
-    return std::nullopt;
-  }
+  if (!items) return engine::Fail(fileName + ": no \"" + std::string(kItems) + "\" element");
   ItemDatabaseFile out;
-  if (!ReadList(*items, fileName, out.items.list, error)) return std::nullopt;
+  if (engine::Status read = ReadList(*items, fileName, out.items.list); !read)
+    return engine::Fail(read.error());
   if (const engine::XmlElement* shipped = root->Child(kShipped)) {
     out.shipped.emplace();
-    if (!ReadList(*shipped, fileName, *out.shipped, error)) return std::nullopt;
+    if (engine::Status read = ReadList(*shipped, fileName, *out.shipped); !read)
+      return engine::Fail(read.error());
   }
   return out;
 }

@@ -12,6 +12,15 @@
 #include "game/base/PlayerPrefKeys.h"
 #include "game/base/pooling/PoolingSystem.h"
 
+namespace {
+// The database file at `path`, read and parsed.
+engine::Result<ItemDatabaseFile> ReadDatabase(const std::string& path) {
+  engine::Result<std::string> text = engine::ReadTextFile(path);
+  if (!text) return engine::Fail(std::move(text).error());
+  return ItemDatabaseFromXml(*text, path);
+}
+}  // namespace
+
 ShopManager* ShopManager::Instance(engine::World& world) {
   thread_local std::vector<ShopManager*> found;
   found.clear();
@@ -37,13 +46,10 @@ void ShopManager::OnApplicationQuit() {
 }
 
 void ShopManager::LoadItems() {
-  std::string error;
   const std::string shippedPath = ShippedPath();
-  std::optional<ItemDatabaseFile> shipped;
-  if (auto text = engine::ReadTextFile(shippedPath, &error))
-    shipped = ItemDatabaseFromXml(*text, shippedPath, &error);
+  const engine::Result<ItemDatabaseFile> shipped = ReadDatabase(shippedPath);
   if (!shipped) {
-    engine::Log::Error("shop database " + shippedPath + " cannot be read: " + error);
+    engine::Log::Error("shop database " + shippedPath + " cannot be read: " + shipped.error());
     itemDB.reset();
     shipped_.clear();
     return;
@@ -57,12 +63,13 @@ void ShopManager::LoadItems() {
     engine::RemoveStaleTemporary(playerPath);
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(playerPath, ec))) {
-      auto text = engine::ReadTextFile(playerPath, &error);
-      if (text) player = ItemDatabaseFromXml(*text, playerPath, &error);
-      if (!player) {
+      engine::Result<ItemDatabaseFile> read = ReadDatabase(playerPath);
+      if (read) {
+        player = std::move(*read);
+      } else {
         // Kept for inspection instead of being overwritten at the next save.
         auto aside = engine::KeepAside(playerPath);
-        engine::Log::Warning("shop database " + playerPath + " cannot be read (" + error +
+        engine::Log::Warning("shop database " + playerPath + " cannot be read (" + read.error() +
                              "); kept as " +
                              (aside ? aside->string() : std::string("(could not rename)")) +
                              "; the shipped items are used");
@@ -77,9 +84,10 @@ void ShopManager::SaveItems() {
   if (itemDB && !path.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string error;
-    if (!engine::WriteFileAtomic(path, ItemDatabaseToXml({*itemDB, shipped_}), &error))
-      engine::Log::Warning("shop database " + path + " cannot be written: " + error);
+    if (engine::Status written =
+            engine::WriteFileAtomic(path, ItemDatabaseToXml({*itemDB, shipped_}));
+        !written)
+      engine::Log::Warning("shop database " + path + " cannot be written: " + written.error());
   }
   if (!path.empty()) LoadItems();
 }

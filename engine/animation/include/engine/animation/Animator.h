@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Result.h"
 #include "engine/Tween.h"
 #include "engine/animation/AnimatorController.h"
 
@@ -37,6 +38,7 @@ struct OperationInfo;
 // a path with no object is skipped, with one warning per track.
 class Animator : public Component {
  public:
+  // A data asset: owned by the world's asset database, which outlives the scenes' objects.
   AnimatorController* controller = nullptr;
   float speed = 1.f;  // multiplies game time; below 0 counts as 0
 
@@ -89,7 +91,7 @@ class Animator : public Component {
   void Bind();
   [[nodiscard]] bool IsBound() const;
   void BindEvents();
-  [[nodiscard]] bool BindCall(const AnimationEvent& event, BoundCall& out, std::string* fault);
+  [[nodiscard]] Result<BoundCall> BindCall(const AnimationEvent& event);
   void Invoke(const BoundCall& call) const;
   void ApplyTracks();
   void FindTargets();

@@ -71,7 +71,7 @@ class AudioClip : public DataAsset {
   std::vector<std::unique_ptr<AudioClip>> variants_;
   size_t nextVariant_ = 0;  // 0: this clip, i: variants_[i - 1]
   float pitchFactor_ = 1.f;
-  const AudioClip* original_ = nullptr;
+  const AudioClip* original_ = nullptr;  // the clip that owns this variant
 };
 
 }  // namespace engine

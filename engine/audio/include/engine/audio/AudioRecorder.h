@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
 #include "engine/audio/AudioMixSink.h"
 
 namespace engine {
@@ -25,15 +26,15 @@ class AudioRecorder final : public AudioMixSink {
   AudioRecorder(const AudioRecorder&) = delete;
   AudioRecorder& operator=(const AudioRecorder&) = delete;
 
-  // False with the reason in `error` when the file cannot be made.
-  [[nodiscard]] bool Open(const std::filesystem::path& file, std::string* error);
+  // Fails with the reason when the file cannot be made.
+  [[nodiscard]] Status Open(const std::filesystem::path& file);
   [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
   // `frames` frames of kChannels interleaved samples.
   void Write(const int16_t* samples, size_t frames) override;
   void Started(double seconds, const std::string& id, float gain) override;
-  // Completes the WAV file and writes the events file. False with the reason in `error` when
-  // either could not be written.
-  [[nodiscard]] bool Close(std::string* error);
+  // Completes the WAV file and writes the events file. Fails with the reason when either could
+  // not be written.
+  [[nodiscard]] Status Close();
 
   [[nodiscard]] uint64_t FramesWritten() const { return frames_; }
   [[nodiscard]] static std::filesystem::path EventsPath(const std::filesystem::path& wav);

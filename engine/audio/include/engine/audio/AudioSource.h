@@ -28,6 +28,7 @@ class AudioSource : public Component {
   // One-shots at a time on one source; a further one cuts the oldest.
   static constexpr size_t kMaxOneShots = 16;
 
+  // A data asset: owned by the world's asset database, which outlives the scenes' objects.
   AudioClip* clip = nullptr;
   float volume = 1.f;       // 0..1; heard clamped to that range
   bool loop = false;        // read when the clip reaches its end
@@ -50,6 +51,7 @@ class AudioSource : public Component {
 
  private:
   friend class AudioSystem;
+  // The world's audio system (owned by the world).
   AudioSystem* system_ = nullptr;  // set while enabled
   int slot_ = -1;                  // in the system's list
   AudioVoice main_;

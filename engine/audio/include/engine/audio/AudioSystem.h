@@ -98,7 +98,7 @@ class AudioSystem final : public WorldSystem {
   };
   void MixTail(Tail& t, size_t frames);
 
-  World& world_;
+  World& world_;  // the world that owns this system
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;  // the enabled sources
   float master_ = 1.f;

@@ -5,7 +5,8 @@ namespace engine {
 
 class AudioClip;
 
-// One clip sounding on a source, as the AudioSystem keeps it in game time.
+// One clip sounding on a source, as the AudioSystem keeps it in game time. The clip is a data
+// asset (or one of its pitch variants, owned by it), alive as long as the asset database.
 struct AudioVoice {
   const AudioClip* clip = nullptr;  // null: silent
   double position = 0.0;            // seconds into the clip

@@ -11,6 +11,7 @@ class SilentAudioBackend final : public AudioBackend {
  public:
   struct Voice {
     AudioVoiceId id;
+    // Borrowed from the system that started it; the clips outlive the voices.
     const AudioClip* clip;
     float offset;  // seconds into the clip where it started
     float gain;    // 0..1

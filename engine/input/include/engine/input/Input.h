@@ -40,7 +40,7 @@ class Input : public WorldSystem {
 
  private:
   void Apply(const PointerEvent& e);
-  World& world_;
+  World& world_;  // the world that owns this system
   std::vector<PointerEvent> queue_;
   size_t next_ = 0;
   bool down_ = false, held_ = false, up_ = false;

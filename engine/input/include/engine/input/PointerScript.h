@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -16,11 +17,10 @@ struct PointerEvent {
 };
 
 // Reads a pointer script: one event a line, "TIME down X Y", "TIME move X Y" or "TIME up X Y";
-// '#' starts a comment; blank lines are skipped. Events must not go back in time. On a
-// malformed line returns false with "FILE:LINE: what is wrong" in `error`; the text of the line
-// it shows has control characters and bytes from 0x7F as "\xNN" (lowercase hex) and is cut at
-// 80 characters.
-[[nodiscard]] bool ParsePointerScript(std::string_view text, const std::string& fileName,
-                                      std::vector<PointerEvent>& out, std::string* error);
+// '#' starts a comment; blank lines are skipped. Events must not go back in time. A malformed
+// line fails with "FILE:LINE: what is wrong"; the text of the line it shows has control
+// characters and bytes from 0x7F as "\xNN" (lowercase hex) and is cut at 80 characters.
+[[nodiscard]] Result<std::vector<PointerEvent>> ParsePointerScript(std::string_view text,
+                                                                   const std::string& fileName);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Result.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshPath.h"
@@ -18,11 +19,10 @@ class NavMesh {
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
 
-  // Null, with the reason in `error`, when the geometry yields no walkable polygon or the
-  // build fails. Allocates: a load-time operation.
-  [[nodiscard]] static std::unique_ptr<NavMesh> Bake(const NavMeshGeometry& geometry,
-                                                     const NavMeshBuildSettings& settings,
-                                                     std::string* error = nullptr);
+  // Fails with the reason when the geometry yields no walkable polygon or the build fails.
+  // Allocates: a load-time operation.
+  [[nodiscard]] static Result<std::unique_ptr<NavMesh>> Bake(const NavMeshGeometry& geometry,
+                                                             const NavMeshBuildSettings& settings);
 
   // The nearest point of the mesh within `halfExtents` (world units) of `point`.
   [[nodiscard]] bool SamplePosition(const Vec3& point, const Vec3& halfExtents, Vec3* out) const;

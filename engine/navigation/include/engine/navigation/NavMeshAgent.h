@@ -56,6 +56,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
+  // The world's navigation (owned by the world); set while the system knows this component.
   NavigationSystem* system_ = nullptr;
   int slot_ = -1;        // in the system's list while enabled
   int crowdIndex_ = -1;  // in the crowd; -1 while there is no mesh

@@ -21,6 +21,7 @@ class NavMeshStatic : public Component {
 
  private:
   friend class NavigationSystem;
+  // The world's navigation (owned by the world); set while the system knows this component.
   NavigationSystem* system_ = nullptr;
   int slot_ = -1;  // in the system's list while enabled
   // The settings as the last look at the input found them: a change means a new bake.

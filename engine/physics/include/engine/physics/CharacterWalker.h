@@ -25,7 +25,7 @@ class CharacterWalker : public Component {
   void FixedUpdate() override;
 
  private:
-  CharacterInput* input_ = nullptr;
+  CharacterInput* input_ = nullptr;  // a component of this object, found at Start
   Ref<Rigidbody> body_;
   bool grounded_ = false;
 };

@@ -12,7 +12,8 @@ struct ContactPoint {
   float separation = 0.f;  // world units; negative while the shapes overlap
 };
 
-// What OnCollisionEnter receives: the other collider, as seen from the receiving one.
+// What OnCollisionEnter receives: the other collider, as seen from the receiving one. The
+// pointers are valid during the call; hold a Ref to keep one past it.
 struct Collision {
   static constexpr int kMaxContacts = 4;
 

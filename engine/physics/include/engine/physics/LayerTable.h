@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 // The physics layers (an object's layer, 0..31) with their names and which pairs of layers meet.
@@ -18,9 +20,9 @@ class LayerTable {
   LayerTable();
 
   // Reads {"layers": ["Default", ...], "ignore": [["Player", "Item"], ...]}: a layer's index is
-  // its position; listed pairs never meet. On a fault the table is unchanged and `error` reads
-  // "FILE: /place: what".
-  [[nodiscard]] bool Parse(std::string_view text, const std::string& fileName, std::string* error);
+  // its position; listed pairs never meet. On a fault the table is unchanged and the failure
+  // reads "FILE: /place: what".
+  [[nodiscard]] Status Parse(std::string_view text, const std::string& fileName);
 
   [[nodiscard]] int IndexOf(std::string_view name) const;    // -1 when no layer has that name
   [[nodiscard]] const std::string& NameOf(int layer) const;  // empty when unnamed

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Result.h"
 #include "engine/WorldSystem.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/RaycastHit.h"
@@ -45,7 +46,7 @@ class PhysicsWorld final : public WorldSystem {
 
   // Layer names and the collision matrix from a data file (see LayerTable::Parse). Pairs
   // already touching are re-examined at the next step.
-  [[nodiscard]] bool LoadSettings(const std::filesystem::path& path, std::string* error = nullptr);
+  [[nodiscard]] Status LoadSettings(const std::filesystem::path& path);
   [[nodiscard]] const LayerTable& Layers() const { return layers_; }
   [[nodiscard]] int LayerIndex(std::string_view name) const { return layers_.IndexOf(name); }
   [[nodiscard]] uint32_t LayerMask(std::initializer_list<std::string_view> names) const {
@@ -93,7 +94,7 @@ class PhysicsWorld final : public WorldSystem {
   friend class Joint;
   [[nodiscard]] Impl& Internal() { return *impl_; }
 
-  World& world_;
+  World& world_;  // the world that owns this system
   LayerTable layers_;
   Vec3 gravity_{0.f, -9.81f, 0.f};
   std::unique_ptr<Impl> impl_;

@@ -5,7 +5,8 @@ namespace engine {
 
 class Collider;
 
-// What a ray or line cast hit first.
+// What a ray or line cast hit first. The collider is owned by its object: valid until that is
+// destroyed (at the end of the frame of Destroy).
 struct RaycastHit {
   Collider* collider = nullptr;
   Vec3 point{0.f};       // world position of the hit

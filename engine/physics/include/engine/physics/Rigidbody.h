@@ -101,6 +101,7 @@ class Rigidbody : public Component {
   // Kept while out of the simulation, applied when it enters.
   Vec3 velocity_{0.f};
   Vec3 angularVelocity_{0.f};
+  // The world's physics (owned by the world); set while the body is in the simulation.
   PhysicsWorld* physics_ = nullptr;
   int32_t slot_ = -1;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <engine/Result.h>
 #include <engine/audio/AudioBackend.h>
 
 namespace engine {
@@ -14,8 +15,8 @@ class SdlMixerAudioBackend final : public AudioBackend {
  public:
   static constexpr int kChannels = 32;  // voices at once; a further start gets no voice
 
-  // Null with the reason in `error` when there is no sound device.
-  [[nodiscard]] static std::unique_ptr<SdlMixerAudioBackend> Open(std::string& error);
+  // Fails with the reason when there is no sound device.
+  [[nodiscard]] static Result<std::unique_ptr<SdlMixerAudioBackend>> Open();
   // The device's backend, or a silent one (with a log line saying why) when there is none.
   [[nodiscard]] static std::unique_ptr<AudioBackend> OpenOrSilent();
   ~SdlMixerAudioBackend() override;

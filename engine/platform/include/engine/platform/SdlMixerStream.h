@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <engine/Result.h>
 #include <engine/audio/AudioMixSink.h>
 
 namespace engine {
@@ -20,9 +21,8 @@ class SdlMixerStream final : public AudioMixSink {
   static constexpr size_t kPrebuffer = 2048;      // frames, about 46 ms
   static constexpr size_t kCapacity = kRate / 4;  // frames
 
-  // Null with the reason in `error` when there is no sound device that takes 16-bit stereo at
-  // kRate.
-  [[nodiscard]] static std::unique_ptr<SdlMixerStream> Open(std::string& error);
+  // Fails with the reason when there is no sound device that takes 16-bit stereo at kRate.
+  [[nodiscard]] static Result<std::unique_ptr<SdlMixerStream>> Open();
   ~SdlMixerStream() override;
   SdlMixerStream(const SdlMixerStream&) = delete;
   SdlMixerStream& operator=(const SdlMixerStream&) = delete;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Result.h"
 #include "engine/platform/WindowAction.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ struct WindowConfig {
 // calling thread, and its events as WindowActions. Open one at a time; it closes with its object.
 class Window {
  public:
-  // Null with the reason in `error` when no window or no GL context of that level can be had.
-  [[nodiscard]] static std::unique_ptr<Window> Open(const WindowConfig& config, std::string& error);
+  // Fails with the reason when no window or no GL context of that level can be had.
+  [[nodiscard]] static Result<std::unique_ptr<Window>> Open(const WindowConfig& config);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

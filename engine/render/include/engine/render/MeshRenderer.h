@@ -16,6 +16,7 @@ class MeshRenderer : public Component {
   Vec3 size{1.f, 1.f, 1.f};    // world units, before the object's scale
   Vec3 center{0.f, 0.f, 0.f};  // local offset, world units before the object's scale
   Vec4 color{0.85f, 0.82f, 0.78f, 1.f};
+  // A data asset: owned by the world's asset database, which outlives the scenes' objects.
   Material* material = nullptr;  // optional
   bool castShadows = true;
 };

@@ -45,6 +45,7 @@ struct LabelBox {
   Rect rect;
   Vec4 color{1.f};    // the text's
   Vec4 outline{0.f};  // alpha 0: none
+  // Owned by its object; read the boxes in the frame of the Build that made them.
   const Label* label = nullptr;
   bool world = false;
 };

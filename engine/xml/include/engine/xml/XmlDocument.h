@@ -1,9 +1,10 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -26,9 +27,8 @@ struct XmlElement {
 constexpr int kMaxXmlDepth = 64;
 
 // Parses an XML document and gives its root element. Never throws: malformed text, or nesting
-// deeper than kMaxXmlDepth, fills `error` with "FILE: message at offset N" and gives nullopt.
-[[nodiscard]] std::optional<XmlElement> ParseXml(std::string_view text, const std::string& fileName,
-                                                 std::string* error);
+// deeper than kMaxXmlDepth, fails with "FILE: message at offset N".
+[[nodiscard]] Result<XmlElement> ParseXml(std::string_view text, const std::string& fileName);
 
 // The document's text: the declaration `<?xml version="1.0" encoding="utf-8"?>`, then the root,
 // one element per line indented by two spaces, lines ending in "\n". An element with only text

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <engine/Result.h>
 #include "game/base/shop/ItemEntry.h"
 
 // The shop's items, in list order; written to XML under "ShopItems".
@@ -31,12 +32,11 @@ struct ItemDatabaseFile {
 
 [[nodiscard]] std::string ItemDatabaseToXml(const ItemDatabaseFile& file);
 
-// nullopt, with `error` naming the file, the entry and the field, when the text is not such a
-// document (malformed XML, another root, no "ShopItems", a price that is not a 32-bit integer,
-// a flag that is neither "true" nor "false").
-[[nodiscard]] std::optional<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
-                                                                  const std::string& fileName,
-                                                                  std::string* error);
+// Fails, naming the file, the entry and the field, when the text is not such a document
+// (malformed XML, another root, no "ShopItems", a price that is not a 32-bit integer, a flag
+// that is neither "true" nor "false").
+[[nodiscard]] engine::Result<ItemDatabaseFile> ItemDatabaseFromXml(std::string_view text,
+                                                                   const std::string& fileName);
 
 // The player's database: the shipped entries in shipped order, each with the bought flag of the
 // player's entry it pairs with and the player's price where the player changed it (a price that

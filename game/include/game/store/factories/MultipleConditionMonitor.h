@@ -34,6 +34,8 @@ class MultipleConditionMonitor : public engine::Component {
   void OnCollected(Pools::PickablePoolerSO* pool, int count);
   void OnProduced();
   bool subscribed_ = false;
+  // The producer listened to; not owned, and it may go first: used only while the Ref to it
+  // still resolves to it.
   PickableCollectorMultipleCondition* subscribedTo_ = nullptr;
 };
 

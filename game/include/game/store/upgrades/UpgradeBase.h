@@ -37,7 +37,7 @@ class UpgradeDefaults : public engine::WorldSystem {
 
 // One upgrade of a station: its name, base price, growth factor, top level and preference key.
 struct UpgradeSpec {
-  const char* name;
+  const char* name;  // string literals, alive for the whole program
   const char* key;
   int basePrice;
   float factor;
