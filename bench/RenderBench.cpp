@@ -1,24 +1,31 @@
 // Frame time of the renderer at the phone's 540 × 960 under whatever GL the machine offers
-// offscreen (Mesa's software renderer on CI): the median and the worst of 600 frames, each a
-// world step, a render and a wait for the GL to finish; the draw calls per frame against the
-// objects drawn; the heap allocations per frame, in all and in Render alone (where only buffers
-// growing for new elements allocate). Two scenes: the shipped store as the program loads it,
-// and a busy store floor built in code (shelves, trees, item piles, customers with labels).
-// Skipped with the reason when no GL context can be had. With CS_RENDER_BENCH_PNG set to a
-// folder, each scene's last frame is written there as a PNG, to look at what was timed;
-// CS_RENDER_BENCH_ASSETS names another asset folder for the first.
+// offscreen (Mesa's software renderer on CI): the median, 99th percentile and worst of 600
+// frames, each a world step, a render and a wait for the GL to finish, and the same of the
+// render and wait alone; the CPU time per frame of every thread (the GL's own included: steadier
+// than the wall clock on a busy machine) and of the calling thread alone; the draw calls per frame
+// against the objects drawn; the heap allocations per frame, in all and in Render alone (where only
+// buffers growing for new elements allocate). Three scenes: the shipped store as the program loads
+// it, the shipped store with every zone open (restored as paid) after two game minutes of the
+// built-in player, who keeps playing while it is timed, and a busy store floor built in code
+// (shelves, trees, item piles, customers with labels). Skipped with the reason when no GL context
+// can be had. With CS_RENDER_BENCH_PNG set to a folder, each scene's last frame is written there as
+// a PNG, to look at what was timed; CS_RENDER_BENCH_ASSETS names another asset folder for the
+// shipped store. LP_NUM_THREADS sets how many threads Mesa's software renderer draws with.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <engine/FileIO.h>
 #include <engine/Label.h>
+#include <engine/Log.h>
 #include <engine/Project.h>
 #include <engine/SceneManager.h>
 #include <engine/World.h>
@@ -30,6 +37,7 @@
 #include <engine/ui/Camera.h>
 #include <engine/ui/Screen.h>
 
+#include "AutoPlayer.h"
 #include "game/GameSetup.h"
 
 #include "AllocationCounter.h"
@@ -42,10 +50,35 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540;   // pixels
 constexpr int kHeight = 960;  // pixels
 constexpr int kFrames = 600;
-constexpr float kFrame = 1.f / 60.f;  // seconds
+constexpr float kFrame = 1.f / 60.f;   // seconds
+constexpr int kChainLength = 14;       // the shipped chain: every zone restored as paid
+constexpr int kPlayFrames = 60 * 120;  // two game minutes of play before the timing
 
-// Times kFrames frames of `world` and reports the figures on `state`.
-void TimeFrames(benchmark::State& state, engine::World& world, const char* name) {
+// The value below which `share` of the sorted `ms` lie.
+double Quantile(const std::vector<double>& ms, double share) {
+  return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))];
+}
+
+// CPU time of the whole process, every thread's: steadier than the wall clock on a busy machine,
+// where the software renderer's threads wait their turn.
+double ProcessCpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, const char* prefix) {
+  std::sort(ms.begin(), ms.end());
+  const std::string p = prefix;
+  state.counters[p + "median_ms"] = Quantile(ms, 0.5);
+  state.counters[p + "p99_ms"] = Quantile(ms, 0.99);
+  state.counters[p + "worst_ms"] = ms.back();
+}
+
+// Times kFrames frames of `world` and reports the figures on `state`; `player`, if any, looks
+// and drags before each world step.
+void TimeFrames(benchmark::State& state, engine::World& world, const char* name,
+                AutoPlayer* player = nullptr) {
   engine::OffscreenContext context;
   std::string error;
   if (!context.Create(kWidth, kHeight, error)) {
@@ -59,27 +92,38 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
   }
   engine::Screen::Install(world).SetSize({kWidth, kHeight});
   std::vector<double> ms(kFrames);
-  uint64_t allocations = 0;        // the whole frame
-  uint64_t renderAllocations = 0;  // in Render alone
+  std::vector<double> renderMs(kFrames);  // Render and the wait alone
+  uint64_t allocations = 0;               // the whole frame
+  uint64_t renderAllocations = 0;         // in Render alone
+  double cpu = 0.0;                       // milliseconds of every thread's time, the GL's included
+  double mainCpu = 0.0;                   // and of this thread's alone
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {  // warm: buffers grown, shaders compiled by the driver
+      if (player) player->Tick();
       world.Step(kFrame);
       renderer.Render(world, kWidth, kHeight);
     }
     renderer.Finish();
     allocations = AllocationCount();
+    cpu = ProcessCpuMs();
+    mainCpu = ProcessCpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (int i = 0; i < kFrames; ++i) {
       const auto start = std::chrono::steady_clock::now();
+      if (player) player->Tick();
       world.Step(kFrame);
       const uint64_t before = AllocationCount();
+      const auto render = std::chrono::steady_clock::now();
       renderer.Render(world, kWidth, kHeight);
       renderAllocations += AllocationCount() - before;
       renderer.Finish();
-      ms[static_cast<size_t>(i)] =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
+      const auto end = std::chrono::steady_clock::now();
+      ms[static_cast<size_t>(i)] = std::chrono::duration<double, std::milli>(end - start).count();
+      renderMs[static_cast<size_t>(i)] =
+          std::chrono::duration<double, std::milli>(end - render).count();
     }
     allocations = AllocationCount() - allocations;
+    cpu = ProcessCpuMs() - cpu;
+    mainCpu = ProcessCpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
   }
   if (const char* folder = std::getenv("CS_RENDER_BENCH_PNG")) {
     std::vector<uint8_t> rgba;
@@ -88,14 +132,15 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name)
         !engine::WritePng(file, kWidth, kHeight, rgba, error))
       state.SkipWithError(("cannot keep the last frame: " + error).c_str());
   }
-  std::sort(ms.begin(), ms.end());
+  Report(state, ms, "");
+  Report(state, renderMs, "render_");
   const engine::RenderStats& s = renderer.Stats();
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["worst_ms"] = ms.back();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["meshes"] = s.meshesDrawn;
   state.counters["labels"] = s.labelsDrawn;
   state.counters["images"] = s.imagesDrawn;
+  state.counters["cpu_ms_per_frame"] = cpu / kFrames;
+  state.counters["main_cpu_ms_per_frame"] = mainCpu / kFrames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
   state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocations) / kFrames;
 }
@@ -119,6 +164,36 @@ void BM_RenderShippedLevel(benchmark::State& state) {
   fs::remove_all(data, ec);
 }
 BENCHMARK(BM_RenderShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFullStore(benchmark::State& state) {
+  const fs::path data =
+      fs::temp_directory_path() / ("cs-render-bench-full-" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  std::string error;
+  (void)engine::WriteFileAtomic(
+      data / "prefs.json", R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n", &error);
+  const fs::path assets = bench::ShippedAssets();
+  engine::Log::SetLevel("warning");  // no progress lines in the figures
+  {
+    engine::World world(engine::WorldConfig{7, data, assets});
+    SetUpGameWorld(world);
+    if (!bench::OpenShippedStore(world, assets, error)) {
+      state.SkipWithError(("the shipped level does not load: " + error).c_str());
+    } else {
+      AutoPlayer player(world);
+      for (int i = 0; i < kPlayFrames; ++i) {
+        player.Tick();
+        world.Step(kFrame);
+      }
+      TimeFrames(state, world, "full-store", &player);
+    }
+    world.Scenes().UnloadAll();
+  }
+  engine::Log::SetLevel("info");
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+BENCHMARK(BM_RenderFullStore)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 engine::MeshRenderer& Mesh(engine::World& w, engine::Object* parent, engine::MeshShape shape,
                            engine::Vec3 at, engine::Vec3 size, engine::Vec4 color) {

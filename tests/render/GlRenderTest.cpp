@@ -122,13 +122,30 @@ TEST_P(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
 }
 
 TEST_P(GlRenderTest, ManyObjectsShareAFewDrawCalls) {
+  // Packed within the picture's width (shapes out of view are not drawn).
   for (int i = 0; i < 60; ++i)
     Mesh("Item", static_cast<engine::MeshShape>(i % 5),
-         {float(i % 10) - 5.f, 0.5f, float(i / 10) - 3.f}, Vec3(0.6f), {0.5f, 0.3f, 0.2f, 1});
+         {0.6f * (float(i % 10) - 5.f), 0.5f, float(i / 10) - 3.f}, Vec3(0.5f),
+         {0.5f, 0.3f, 0.2f, 1});
   Draw();
   EXPECT_EQ(renderer.Stats().meshesDrawn, 61);
   // Five shapes and the floor's plane, twice (shadow and colour): a dozen at most.
   EXPECT_LE(renderer.Stats().drawCalls, 12);
+}
+
+// What lies out of the camera's view is not drawn, yet its shadow still falls into the view: the
+// shadow map takes what the light's square holds.
+TEST_P(GlRenderTest, ShapesOutOfViewAreLeftOutButStillCastIntoIt) {
+  engine::Object* sun = world.CreateObject("Sun");
+  sun->GetTransform().LookAt(glm::normalize(Vec3(1, -0.5f, 0)));  // long shadows toward +x
+  sun->AddComponent<engine::DirectionalLight>();
+  // Well to the left of the picture (it shows about 3.5 units either side of the origin).
+  Mesh("Tower", engine::MeshShape::Box, {-9, 2, 0}, {1, 4, 1}, {0.85f, 0.2f, 0.15f, 1});
+  Draw();
+  EXPECT_EQ(renderer.Stats().meshesDrawn, 1) << "the floor alone";
+  const Pixel shade = At({-2, 0, 0}), lit = At({-2, 0, 2});
+  EXPECT_LT(shade.Sum(), lit.Sum() - 40) << "the tower's shadow reaches into the picture";
+  EXPECT_GT(shade.g, shade.r) << "the floor's colour, darker";
 }
 
 TEST_P(GlRenderTest, WorldLabelsAndTheOverlayDrawOverTheScene) {

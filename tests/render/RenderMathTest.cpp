@@ -103,3 +103,33 @@ TEST(RenderMathTest, PixelProjectionMapsTheViewportCorners) {
 }
 
 }  // namespace
+
+// A sphere is kept while any of it may lie inside: wholly outside one plane, it is left out.
+TEST(RenderMathTest, TheFrustumKeepsWhatTouchesItsSpace) {
+  const glm::mat4 perspective = glm::perspective(glm::radians(40.f), 1.f, 0.5f, 50.f) *
+                                glm::lookAt(Vec3(0, 0, 0), Vec3(0, 0, -1), Vec3(0, 1, 0));
+  const glm::mat4 ortho = glm::ortho(-5.f, 5.f, -5.f, 5.f, 0.f, 20.f);
+  struct Case {
+    const char* what;
+    const glm::mat4* matrix;
+    Vec3 center;
+    float radius;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"ahead", &perspective, {0, 0, -10}, 0.1f, true},
+      {"behind the eye", &perspective, {0, 0, 3}, 1.f, false},
+      {"behind, reaching past the near plane", &perspective, {0, 0, 1}, 2.f, true},
+      {"beyond the far plane", &perspective, {0, 0, -52}, 1.f, false},
+      {"wide of the left side", &perspective, {-10, 0, -10}, 1.f, false},
+      {"across the left side", &perspective, {-4, 0, -10}, 1.f, true},
+      {"above the top", &perspective, {0, 8, -10}, 1.f, false},
+      {"inside the box", &ortho, {4, -4, -10}, 0.5f, true},
+      {"beside the box", &ortho, {6.5f, 0, -10}, 1.f, false},
+      {"across the box's side", &ortho, {5.5f, 0, -10}, 1.f, true},
+      {"behind the box's start", &ortho, {0, 0, 1.5f}, 1.f, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::Frustum::FromMatrix(*c.matrix).Touches(c.center, c.radius), c.touches)
+        << c.what;
+}

@@ -75,6 +75,27 @@ glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focusIn, float 
   return proj * view;
 }
 
+Frustum Frustum::FromMatrix(const glm::mat4& m) {
+  // Each plane is the last row plus or minus one of the first three (glm keeps columns).
+  const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  Frustum f;
+  for (int i = 0; i < 3; ++i) {
+    f.planes[2 * i] = row(3) + row(i);
+    f.planes[2 * i + 1] = row(3) - row(i);
+  }
+  for (Vec4& p : f.planes) {
+    const float length = glm::length(Vec3(p));
+    if (length > 0.f) p /= length;
+  }
+  return f;
+}
+
+bool Frustum::Touches(const Vec3& center, float radius) const {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+  return true;
+}
+
 glm::mat4 PixelProjection(Vec2 viewport) {
   return glm::ortho(0.f, viewport.x, 0.f, viewport.y, -1.f, 1.f);
 }

@@ -36,12 +36,27 @@ struct Instance {
   Vec4 surface;  // specular, shininess, emission, unused
 };
 
-struct ShapeMesh {
-  GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+// One shape's triangles, with the shape's instance buffer for attributes 2–7.
+struct GlMesh {
+  GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
+};
+
+// Round shapes cast their shadows with fewer sides: the shadow map is soft-filtered at a few
+// centimetres a texel, and the coarse shape lies inside the fine one, so it never shades the
+// surface it stands for. The colour pass keeps the full detail.
+constexpr int kShadowSegments = 12;
+
+struct ShapeMesh {
+  GlMesh detail;  // the colour pass
+  GlMesh coarse;  // the shadow pass
+  GLuint instances = 0;
   size_t capacity = 0;  // instances the instance buffer holds
   std::vector<Instance> list;
-  std::vector<Instance> casters;  // the instances that cast shadows, in the same buffer after list
+  // The instances that cast shadows, in the same buffer after list; then those of them whose
+  // model mirrors (their winding turned over), drawn with both faces.
+  std::vector<Instance> casters;
+  std::vector<Instance> mirrored;
   // The see-through instances, far to near, after the casters; drawn in runs that follow the
   // far-to-near order across shapes.
   std::vector<Instance> clear;
@@ -91,16 +106,19 @@ struct Renderer::Impl {
 
   struct {
     int viewProjection, lightViewProjection, toLight, lightColor, sky, ground, eye, haze, hazeStart,
-        shadowStrength, shadowTexel, shadows, shadowMap;
+        shadowStrength, shadows, shadowMap;
   } meshU{};
   int shadowLightVp = -1, uiProjection = -1, uiFont = -1;
 
   ~Impl() {
     if (!ready) return;
     for (ShapeMesh& s : shapes) {
-      glDeleteVertexArrays(1, &s.vao);
-      const GLuint buffers[3] = {s.vertices, s.indices, s.instances};
-      glDeleteBuffers(3, buffers);
+      for (GlMesh* g : {&s.detail, &s.coarse}) {
+        glDeleteVertexArrays(1, &g->vao);
+        const GLuint buffers[2] = {g->vertices, g->indices};
+        glDeleteBuffers(2, buffers);
+      }
+      glDeleteBuffers(1, &s.instances);
     }
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
@@ -110,12 +128,17 @@ struct Renderer::Impl {
   }
 
   void BuildShape(MeshShape shape) {
-    const MeshData data = BuildMesh(shape);
     ShapeMesh& s = shapes[static_cast<int>(shape)];
-    glGenVertexArrays(1, &s.vao);
-    glBindVertexArray(s.vao);
-    glGenBuffers(1, &s.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+    glGenBuffers(1, &s.instances);
+    Upload(BuildMesh(shape), s.instances, s.detail);
+    Upload(BuildMesh(shape, kShadowSegments), s.instances, s.coarse);
+  }
+
+  static void Upload(const MeshData& data, GLuint instances, GlMesh& g) {
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
@@ -124,20 +147,20 @@ struct Renderer::Impl {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glGenBuffers(1, &s.indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+    glGenBuffers(1, &g.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    s.indexCount = static_cast<GLsizei>(data.indices.size());
-    glGenBuffers(1, &s.instances);
-    PointInstances(s, 0);
+    g.indexCount = static_cast<GLsizei>(data.indices.size());
+    PointInstances(instances, 0);
     glBindVertexArray(0);
   }
 
-  // Points the per-instance attributes at the instance buffer from instance `first` on.
-  static void PointInstances(ShapeMesh& s, size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+  // Points the bound vertex array's per-instance attributes at `instances` from instance
+  // `first` on.
+  static void PointInstances(GLuint instances, size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
     const size_t base = first * sizeof(Instance);
     for (GLuint i = 0; i < 6; ++i) {
       glEnableVertexAttribArray(2 + i);
@@ -171,7 +194,6 @@ struct Renderer::Impl {
              mesh.Uniform("uHaze"),
              mesh.Uniform("uHazeStart"),
              mesh.Uniform("uShadowStrength"),
-             mesh.Uniform("uShadowTexel"),
              mesh.Uniform("uShadows"),
              mesh.Uniform("uShadowMap")};
     shadowLightVp = shadow.Uniform("uLightViewProjection");
@@ -240,7 +262,10 @@ struct Renderer::Impl {
     return true;
   }
 
-  void Collect(World& world, const Vec3& eye) {
+  // This frame's instances: those the camera may see (`seen`) for the colour pass, and the shadow
+  // casters the light's square may hold (`lit`) for the shadow map; the rest are left out, since
+  // the GL would clip them whole after shading their vertices.
+  void Collect(World& world, const Vec3& eye, const Frustum& seen, const Frustum* lit) {
     rigs.clear();
     world.FindObjectsOfType<CharacterRig>(rigs);
     for (CharacterRig* r : rigs)
@@ -249,6 +274,7 @@ struct Renderer::Impl {
     for (ShapeMesh& s : shapes) {
       s.list.clear();
       s.casters.clear();
+      s.mirrored.clear();
       s.clear.clear();
     }
     clear.clear();
@@ -266,8 +292,15 @@ struct Renderer::Impl {
         in.surface = Vec4(mat->specular, mat->shininess, mat->emission, 0.f);
       }
       ShapeMesh& s = shapes[static_cast<int>(m->shape)];
+      // A sphere round the stretched unit cube: its centre, and half its three sides added up (no
+      // corner lies further, however the model shears it).
+      const Vec3 center(in.model[3]);
+      const float radius = 0.5f * (glm::length(Vec3(in.model[0])) + glm::length(Vec3(in.model[1])) +
+                                   glm::length(Vec3(in.model[2])));
       // A see-through shape still casts its whole shadow: the shadow map knows no coverage.
-      if (m->castShadows) s.casters.push_back(in);
+      if (m->castShadows && lit && lit->Touches(center, radius))
+        (glm::determinant(glm::mat3(in.model)) < 0.f ? s.mirrored : s.casters).push_back(in);
+      if (!seen.Touches(center, radius)) continue;
       if (in.color.w < kOpaqueAlpha) {
         clear.push_back({glm::distance(eye, Vec3(in.model[3])), static_cast<int>(clear.size()),
                          static_cast<int>(m->shape), in});
@@ -280,10 +313,10 @@ struct Renderer::Impl {
       return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
     });
     for (const ClearInstance& c : clear) shapes[c.shape].clear.push_back(c.instance);
-    // Each shape's buffer holds its opaque instances, its shadow casters, then its see-through
-    // ones.
+    // Each shape's buffer holds its opaque instances, its shadow casters (the mirrored last),
+    // then its see-through ones.
     for (ShapeMesh& s : shapes) {
-      const size_t n = s.list.size() + s.casters.size() + s.clear.size();
+      const size_t n = s.list.size() + s.casters.size() + s.mirrored.size() + s.clear.size();
       if (n == 0) continue;
       glBindBuffer(GL_ARRAY_BUFFER, s.instances);
       if (n > s.capacity) s.capacity = std::max(n, s.capacity * 2);
@@ -297,6 +330,9 @@ struct Renderer::Impl {
                       s.casters.data());
       glBufferSubData(GL_ARRAY_BUFFER,
                       static_cast<GLintptr>((s.list.size() + s.casters.size()) * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(s.mirrored.size() * sizeof(Instance)),
+                      s.mirrored.data());
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ClearFirst(s) * sizeof(Instance)),
                       static_cast<GLsizeiptr>(s.clear.size() * sizeof(Instance)), s.clear.data());
     }
   }
@@ -315,9 +351,9 @@ struct Renderer::Impl {
       size_t end = i + 1;
       while (end < clear.size() && clear[end].shape == shape) ++end;
       ShapeMesh& s = shapes[shape];
-      glBindVertexArray(s.vao);
-      PointInstances(s, s.list.size() + s.casters.size() + drawn[shape]);
-      glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr,
+      glBindVertexArray(s.detail.vao);
+      PointInstances(s.instances, ClearFirst(s) + drawn[shape]);
+      glDrawElementsInstanced(GL_TRIANGLES, s.detail.indexCount, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(end - i));
       ++stats.drawCalls;
       drawn[shape] += end - i;
@@ -328,15 +364,43 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
   }
 
-  void DrawShapes(bool casters) {
-    for (ShapeMesh& s : shapes) {
-      const size_t count = casters ? s.casters.size() : s.list.size();
-      if (count == 0) continue;
-      glBindVertexArray(s.vao);
-      PointInstances(s, casters ? s.list.size() : 0);
-      glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(count));
-      ++stats.drawCalls;
+  static size_t ClearFirst(const ShapeMesh& s) {
+    return s.list.size() + s.casters.size() + s.mirrored.size();
+  }
+
+  void Draw(const GlMesh& g, GLuint instances, size_t first, size_t count) {
+    if (count == 0) return;
+    glBindVertexArray(g.vao);
+    PointInstances(instances, first);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+  }
+
+  void DrawOpaque() {
+    for (ShapeMesh& s : shapes) Draw(s.detail, s.instances, 0, s.list.size());
+    glBindVertexArray(0);
+  }
+
+  // The casters into the shadow map. A closed shape's faces turned to the light are the nearest
+  // to it, so its far faces are culled, which halves the triangles the map takes; the plane
+  // (one face, seen from either side) and mirrored models keep both faces.
+  void DrawCasters() {
+    // The light's view does not mirror: its front faces wind anticlockwise.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    for (int i = 0; i < kMeshShapeCount; ++i)
+      if (static_cast<MeshShape>(i) != MeshShape::Plane)
+        Draw(shapes[i].coarse, shapes[i].instances, shapes[i].list.size(),
+             shapes[i].casters.size());
+    glDisable(GL_CULL_FACE);
+    for (int i = 0; i < kMeshShapeCount; ++i) {
+      ShapeMesh& s = shapes[i];
+      if (static_cast<MeshShape>(i) == MeshShape::Plane)
+        Draw(s.coarse, s.instances, s.list.size(), s.casters.size() + s.mirrored.size());
+      else
+        Draw(s.coarse, s.instances, s.list.size() + s.casters.size(), s.mirrored.size());
     }
     glBindVertexArray(0);
   }
@@ -373,7 +437,9 @@ struct Renderer::Impl {
     const glm::mat4 lightVp =
         LightViewProjection(direction, GroundFocus(view), radius, config.shadowMapSize);
 
-    Collect(world, view.eye);
+    const glm::mat4 viewProjection = view.projection * view.view;
+    const Frustum lit = Frustum::FromMatrix(lightVp);
+    Collect(world, view.eye, Frustum::FromMatrix(viewProjection), sun.shadows ? &lit : nullptr);
     int meshes = static_cast<int>(clear.size());
     for (const ShapeMesh& s : shapes) meshes += static_cast<int>(s.list.size());
 
@@ -385,12 +451,11 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
       glViewport(0, 0, config.shadowMapSize, config.shadowMapSize);
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_CULL_FACE);  // thin shapes cast from both sides
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.f);
       glUseProgram(shadow.Id());
       glUniformMatrix4fv(shadowLightVp, 1, GL_FALSE, &lightVp[0][0]);
-      DrawShapes(true);
+      DrawCasters();
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -404,7 +469,6 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     glFrontFace(glm::determinant(glm::mat3(view.view)) < 0.f ? GL_CW : GL_CCW);
     glUseProgram(mesh.Id());
-    const glm::mat4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(meshU.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniformMatrix4fv(meshU.lightViewProjection, 1, GL_FALSE, &lightVp[0][0]);
     const Vec3 toLight = -glm::normalize(direction);
@@ -419,12 +483,11 @@ struct Renderer::Impl {
     // camera with a narrow lens does not wash out the store it frames.
     glUniform1f(meshU.hazeStart, std::max(35.f, glm::distance(view.eye, GroundFocus(view)) + 18.f));
     glUniform1f(meshU.shadowStrength, sun.shadowStrength);
-    glUniform1f(meshU.shadowTexel, 1.f / static_cast<float>(config.shadowMapSize));
     glUniform1i(meshU.shadows, sun.shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(meshU.shadowMap, 0);
-    DrawShapes(false);
+    DrawOpaque();
     DrawClear();
 
     batch.Build(world, view, font, viewport);

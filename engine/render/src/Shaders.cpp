@@ -23,8 +23,12 @@ out vec4 vLight;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  // The inverse transpose keeps normals square to stretched surfaces.
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The inverse transpose keeps normals square to stretched surfaces; its direction is the
+  // cofactor matrix's (the columns' cross products), turned over for a mirroring model, which
+  // costs far less than an inverse for every vertex.
+  vec3 c0 = aModel0.xyz, c1 = aModel1.xyz, c2 = aModel2.xyz;
+  mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  vNormal = cofactor * aNormal * sign(dot(c0, cross(c1, c2)));
   vWorld = world.xyz;
   vColor = aColor;
   vSurface = aSurface;
@@ -33,7 +37,7 @@ void main() {
 }
 )";
 
-// Wrapped diffuse under a sky/ground ambient, a soft highlight, a 4-tap shadow and a light
+// Wrapped diffuse under a sky/ground ambient, a soft highlight, a filtered shadow and a light
 // haze well beyond what the camera looks at (uHazeStart: world units from the eye).
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
@@ -49,7 +53,6 @@ uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform float uHazeStart;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -58,12 +61,11 @@ float Lit() {
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float z = p.z - 0.0015;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-  return mix(1.0, s * 0.25, uShadowStrength);
+  // One filtered comparison: the sampler weighs the four nearest texels' tests, which softens the
+  // edge over a texel as finely as four taps would to the eye, at a quarter of the lookups (the
+  // dearest part of a pixel on a software renderer).
+  float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+  return mix(1.0, s, uShadowStrength);
 }
 
 void main() {

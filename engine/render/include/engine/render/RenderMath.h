@@ -28,6 +28,16 @@ struct ViewParams {
 // still things do not shimmer while the camera glides.
 [[nodiscard]] glm::mat4 LightViewProjection(const Vec3& direction, const Vec3& focus, float radius,
                                             int texels = 0);
+// The space a view-projection matrix keeps (perspective or orthographic): six planes facing in.
+struct Frustum {
+  Vec4 planes[6];  // (normal, offset), the normal of unit length
+
+  // From a view-projection matrix; GL's clip space (z from −w to w).
+  [[nodiscard]] static Frustum FromMatrix(const glm::mat4& viewProjection);
+  // False only when the sphere lies wholly outside (a sphere across a corner may pass).
+  [[nodiscard]] bool Touches(const Vec3& center, float radius) const;
+};
+
 // Pixels (origin bottom-left) to clip space.
 [[nodiscard]] glm::mat4 PixelProjection(Vec2 viewport);
 
