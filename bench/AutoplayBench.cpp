@@ -64,7 +64,7 @@ class PlayedStore {
   double playerSeconds = 0.0;      // wall seconds spent there
 
  private:
-  static inline const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+  static inline const fs::path kAssets = fs::path(CS_SOURCE_DIR) / "assets";
   static fs::path MakeDataDir() {
     std::string pattern = (fs::temp_directory_path() / "cs-autoplay-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return fs::temp_directory_path() / "cs-autoplay-bench";

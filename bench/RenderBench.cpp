@@ -169,16 +169,15 @@ void BM_RenderFullStore(benchmark::State& state) {
   const fs::path data =
       fs::temp_directory_path() / ("cs-render-bench-full-" + std::to_string(::getpid()));
   fs::create_directories(data);
-  std::string error;
-  (void)engine::WriteFileAtomic(
-      data / "prefs.json", R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n", &error);
+  (void)engine::WriteFileAtomic(data / "prefs.json",
+                                R"({"UnlockerIndex": )" + std::to_string(kChainLength) + "}\n");
   const fs::path assets = bench::ShippedAssets();
   engine::Log::SetLevel("warning");  // no progress lines in the figures
   {
     engine::World world(engine::WorldConfig{7, data, assets});
     SetUpGameWorld(world);
-    if (!bench::OpenShippedStore(world, assets, error)) {
-      state.SkipWithError(("the shipped level does not load: " + error).c_str());
+    if (const engine::Status opened = bench::OpenShippedStore(world, assets); !opened) {
+      state.SkipWithError(("the shipped level does not load: " + opened.error()).c_str());
     } else {
       AutoPlayer player(world);
       for (int i = 0; i < kPlayFrames; ++i) {

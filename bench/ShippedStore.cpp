@@ -7,9 +7,7 @@
 
 namespace bench {
 
-std::filesystem::path ShippedAssets() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
+std::filesystem::path ShippedAssets() { return std::filesystem::path(CS_SOURCE_DIR) / "assets"; }
 
 engine::Status OpenShippedStore(engine::World& world, const std::filesystem::path& assets) {
   constexpr float kFrame = 1.f / 60.f;  // seconds, as the program steps headless

@@ -47,8 +47,7 @@ class StationLevel {
   explicit StationLevel(int stations) : sources(stations * 3 / 5), trees(stations - sources) {
     SetUpGameWorld(world);
     // The shipped pools, item kinds and tree, found from this file's place in the source tree.
-    world.Assets().LoadFolder(
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "assets", world);
+    world.Assets().LoadFolder(std::filesystem::path(CS_SOURCE_DIR) / "assets", world);
     world.Scenes().SetActiveScene(world.Scenes().CreateScene("Level").Handle());
     // Large idle limits: a warm level recycles, it never destroys and makes again.
     for (const char* pool : {"CocoaPodPool", "ChocolateBarPool", "MoneyPool"})
