@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -149,11 +150,13 @@ void AddLoopNote(std::vector<float>& out, size_t lo, size_t hi, double rate, siz
 }
 
 // The melody and the bass repeat to fill the loop: a beat is `step` seconds.
-// Only the samples in [lo, hi) are made.
+// Only the samples in [lo, hi) are made; with `stop` set, it gives up (the samples are not wanted).
 void SynthMusic(std::vector<float>& out, size_t lo, size_t hi, double rate, double frequency,
-                double step, const std::vector<float>& melody, const std::vector<float>& bass) {
+                double step, const std::vector<float>& melody, const std::vector<float>& bass,
+                const std::atomic<bool>& stop) {
   const auto beats = static_cast<size_t>(static_cast<double>(out.size()) / rate / step);
   for (size_t b = 0; b < beats; ++b) {
+    if (stop.load(std::memory_order_relaxed)) return;
     const auto at = static_cast<size_t>(std::lround(static_cast<double>(b) * step * rate));
     const float m = melody[b % melody.size()];
     if (m >= kRest)
@@ -227,9 +230,11 @@ class ClipSynthesis {
     done_.wait(lock, [&] { return !clip.pending_.load(std::memory_order_relaxed); });
   }
 
-  // Drops what is still queued of the clip and waits for the parts a worker is making.
+  // Drops what is still queued of the clip and waits for the parts a worker is making (a loop's
+  // part gives up at its next beat).
   void Cancel(AudioClip& clip) {
     std::unique_lock lock(mutex_);
+    clip.dropped_.store(true, std::memory_order_relaxed);
     const size_t dropped = Drop(clip);
     clip.partsLeft_ -= dropped;
     if (clip.partsLeft_ == 0 && dropped > 0) {
@@ -354,6 +359,7 @@ bool AudioClip::Check() {
 }
 
 void AudioClip::Prepare(float pitch) {
+  dropped_.store(false, std::memory_order_relaxed);  // nothing is being made now
   pitchFactor_ = pitch;
   rate_ = sampleRate;
   count_ = static_cast<size_t>(std::lround(static_cast<double>(duration) * sampleRate));
@@ -422,7 +428,7 @@ void AudioClip::MakePart(size_t part, size_t parts) {
   const size_t count = count_;
   if (synth == AudioSynth::Music) {
     SynthMusic(samples_, count * part / parts, count * (part + 1) / parts, rate, base, noteStep,
-               notes, bass);
+               notes, bass, dropped_);
     return;
   }
   // Each note from its start to the end of the clip; no notes: one at the fundamental.

@@ -103,6 +103,7 @@ class AudioClip : public DataAsset {
   int rate_ = 44100;
   // Set while workers owe this clip samples; the parts left are counted under the workers' lock.
   std::atomic<bool> pending_ = false;
+  std::atomic<bool> dropped_ = false;  // samples pending are no longer wanted: stop early
   size_t partsLeft_ = 0;
   std::vector<std::unique_ptr<AudioClip>> variants_;
   size_t nextVariant_ = 0;  // 0: this clip, i: variants_[i - 1]
