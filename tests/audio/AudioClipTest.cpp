@@ -1,10 +1,14 @@
-// Synthesized clips: their length in samples, their level and pitch, faulty fields, and a clip
-// read from a data file.
+// Synthesized clips: their length in samples, their level and pitch, faulty fields, a clip read
+// from a data file, and samples made on the worker threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "engine/AssetDatabase.h"
@@ -163,6 +167,115 @@ TEST(AudioClipTest, SamplesHandedInAreClampedToFullScale) {
   EXPECT_FLOAT_EQ(clip.Length(), 1.f);
 }
 
+// Clips of every kind, with runs of notes, a loop and pitched copies, to compare samples made on
+// the workers with samples made at once.
+std::vector<std::unique_ptr<AudioClip>> ClipsOfEveryKind() {
+  std::vector<std::unique_ptr<AudioClip>> clips;
+  auto add = [&](AudioSynth synth, float duration, std::vector<float> notes, float step,
+                 float variation) {
+    auto clip = std::make_unique<AudioClip>();
+    clip->synth = synth;
+    clip->frequency = synth == AudioSynth::Music ? 523.25f : 660.f;
+    clip->duration = duration;
+    clip->volume = 0.4f;
+    clip->notes = std::move(notes);
+    clip->noteStep = step;
+    clip->pitchVariation = variation;
+    if (synth == AudioSynth::Music) clip->bass = {0.f, 5.f, -96.5f, 7.f};
+    clips.push_back(std::move(clip));
+  };
+  add(AudioSynth::Pop, 0.12f, {}, 0.f, 0.045f);
+  add(AudioSynth::Chime, 1.f, {0.f, 4.f, 7.f, 12.f}, 0.1f, 0.045f);
+  add(AudioSynth::Clink, 0.5f, {0.f, 7.f, 12.f}, 0.07f, 0.f);
+  add(AudioSynth::Thud, 0.16f, {}, 0.f, 0.045f);
+  add(AudioSynth::Buzz, 0.24f, {0.f, 7.f}, 0.08f, 0.f);
+  // Loops of several parts, one with notes ringing across the wrap and one shorter than a note.
+  add(AudioSynth::Music, 17.f, {0.f, 2.f, -100.f, 4.f, 7.f}, 0.5f, 0.f);
+  add(AudioSynth::Music, 0.3f, {0.f, 7.f}, 0.1f, 0.03f);
+  return clips;
+}
+
+// Holds every worker at the start of each part until the test lets them go.
+std::atomic<bool> gWorkersHeld = false;
+std::atomic<int> gPartsBegun = 0;
+
+void HoldWorker() {
+  ++gPartsBegun;
+  while (gWorkersHeld.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+class AudioClipWorkerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gWorkersHeld = true;
+    gPartsBegun = 0;
+    AudioClip::SetWorkerHookForTests(HoldWorker);
+  }
+  void TearDown() override {
+    gWorkersHeld = false;
+    AudioClip::SetWorkerHookForTests(nullptr);
+  }
+  // Lets the workers go once they have taken up work, from another thread, while this one
+  // waits for them.
+  static std::thread ReleaseSoon() {
+    return std::thread([] {
+      while (gPartsBegun.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      gWorkersHeld = false;
+    });
+  }
+};
+
+TEST_F(AudioClipWorkerTest, SamplesMadeOnTheWorkersAreTheSamplesMadeAtOnce) {
+  auto atOnce = ClipsOfEveryKind(), onWorkers = ClipsOfEveryKind();
+  for (auto& c : atOnce) c->Synthesize();
+  for (auto& c : onWorkers) c->SynthesizeInBackground();
+  // Known before the samples are made.
+  for (size_t i = 0; i < atOnce.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(onWorkers[i]->SampleCount(), atOnce[i]->SampleCount());
+    EXPECT_EQ(onWorkers[i]->VariantCount(), atOnce[i]->VariantCount());
+  }
+  EXPECT_FALSE(onWorkers.back()->SamplesReady());
+  std::thread release = ReleaseSoon();
+  // Asked for while the workers hold some parts: the rest are made here, and the held ones
+  // waited for. Same samples, bit for bit.
+  for (size_t i = 0; i < atOnce.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(atOnce[i]->SampleCount(), 0u);
+    EXPECT_EQ(onWorkers[i]->Samples(), atOnce[i]->Samples());
+    for (size_t v = 0; v < atOnce[i]->VariantCount(); ++v) {
+      EXPECT_EQ(onWorkers[i]->Variant(v).Samples(), atOnce[i]->Variant(v).Samples());
+      EXPECT_EQ(onWorkers[i]->Variant(v).PitchFactor(), atOnce[i]->Variant(v).PitchFactor());
+    }
+  }
+  release.join();
+  for (auto& c : onWorkers) EXPECT_TRUE(c->SamplesReady());
+}
+
+TEST_F(AudioClipWorkerTest, ClipsGoWhileTheirSamplesAreBeingMade) {
+  {
+    auto clips = ClipsOfEveryKind();
+    for (auto& c : clips) c->SynthesizeInBackground();
+    while (gPartsBegun.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::thread release = ReleaseSoon();
+    clips.clear();  // parts queued are dropped, parts held are waited for
+    release.join();
+  }
+  // Made again before the first making is done: the first is given up, the second stands.
+  gWorkersHeld = true;
+  gPartsBegun = 0;
+  auto expected = ClipsOfEveryKind();
+  expected[0]->Synthesize();
+  auto clip = std::move(ClipsOfEveryKind()[0]);
+  clip->SynthesizeInBackground();
+  std::thread release = ReleaseSoon();
+  clip->SynthesizeInBackground();
+  EXPECT_EQ(clip->Samples(), expected[0]->Samples());
+  EXPECT_EQ(clip->Variant(1).Samples(), expected[0]->Variant(1).Samples());
+  release.join();
+}
+
 TEST(AudioClipTest, AClipInADataFileIsSynthesizedWhenLoaded) {
   enginetest::TempAssets dir;
   dir.Write("data/sounds.json", R"({"assets": [
@@ -183,6 +296,7 @@ TEST(AudioClipTest, AClipInADataFileIsSynthesizedWhenLoaded) {
   EXPECT_EQ(coin->synth, AudioSynth::Clink);
   EXPECT_EQ(coin->SampleRate(), 22050);
   EXPECT_EQ(coin->SampleCount(), 5513u);  // 5512.5 rounds up
+  EXPECT_EQ(coin->Samples().size(), 5513u);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <mutex>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -114,11 +119,14 @@ void SynthBuzz(std::vector<float>& out, double rate, double frequency, double du
 
 // One note of the loop, added at `start` (samples) and wrapping past the end to the start: a
 // soft attack, an exponential decay and a short fade at `length` seconds so that it ends at 0.
-void AddLoopNote(std::vector<float>& out, double rate, size_t start, double frequency,
-                 double length, double decay, std::initializer_list<Partial> partials) {
+// Only the samples in [lo, hi) of `out` are written, so that parts of a loop can be made apart;
+// each sample of the note depends on its own time alone, so the parts add up to the whole.
+void AddLoopNote(std::vector<float>& out, size_t lo, size_t hi, double rate, size_t start,
+                 double frequency, double length, double decay,
+                 std::initializer_list<Partial> partials) {
   const auto count = static_cast<size_t>(length * rate);
   const double attack = 0.015, fade = 0.05;  // seconds
-  for (size_t i = 0; i < count; ++i) {
+  auto add = [&](size_t i, size_t at) {
     const double t = static_cast<double>(i) / rate;
     double env = std::exp(-t / decay);
     if (t < attack) env *= t / attack;
@@ -127,24 +135,37 @@ void AddLoopNote(std::vector<float>& out, double rate, size_t start, double freq
     for (const Partial& p : partials)
       if (frequency * p.ratio < rate * 0.5)
         v += p.level * std::sin(kTwoPi * frequency * p.ratio * t);
-    out[(start + i) % out.size()] += static_cast<float>(env * v);
+    out[at] += static_cast<float>(env * v);
+  };
+  // Laps around the loop: sample i of the note lands on (start + i) mod the loop's length.
+  const size_t n = out.size();
+  size_t i = 0, at = start % n;
+  while (i < count) {
+    const size_t run = std::min(count - i, n - at);  // samples [at, at + run) of this lap
+    const size_t from = std::max(lo, at), to = std::min(hi, at + run);
+    for (size_t k = from; k < to; ++k) add(i + (k - at), k);
+    i += run;
+    at = 0;
   }
 }
 
 // The melody and the bass repeat to fill the loop: a beat is `step` seconds.
-void SynthMusic(std::vector<float>& out, double rate, double frequency, double step,
-                const std::vector<float>& melody, const std::vector<float>& bass) {
+// Only the samples in [lo, hi) are made; with `stop` set, it gives up (the samples are not wanted).
+void SynthMusic(std::vector<float>& out, size_t lo, size_t hi, double rate, double frequency,
+                double step, const std::vector<float>& melody, const std::vector<float>& bass,
+                const std::atomic<bool>& stop) {
   const auto beats = static_cast<size_t>(static_cast<double>(out.size()) / rate / step);
   for (size_t b = 0; b < beats; ++b) {
+    if (stop.load(std::memory_order_relaxed)) return;
     const auto at = static_cast<size_t>(std::lround(static_cast<double>(b) * step * rate));
     const float m = melody[b % melody.size()];
     if (m >= kRest)
-      AddLoopNote(out, rate, at, frequency * std::exp2(m / 12.0), std::min(1.2, 3.0 * step), 0.35,
-                  {{1.0, 1.0, 0}, {2.0, 0.3, 0}, {3.0, 0.1, 0}});
+      AddLoopNote(out, lo, hi, rate, at, frequency * std::exp2(m / 12.0), std::min(1.2, 3.0 * step),
+                  0.35, {{1.0, 1.0, 0}, {2.0, 0.3, 0}, {3.0, 0.1, 0}});
     if (b % 4 == 0 && !bass.empty()) {
       const float n = bass[(b / 4) % bass.size()];
       if (n >= kRest)
-        AddLoopNote(out, rate, at, frequency * std::exp2(n / 12.0) / 4.0, 4.0 * step, 1.2,
+        AddLoopNote(out, lo, hi, rate, at, frequency * std::exp2(n / 12.0) / 4.0, 4.0 * step, 1.2,
                     {{1.0, 0.9, 0}, {2.0, 0.25, 0}});
     }
   }
@@ -174,8 +195,133 @@ void ShapeAndNormalize(std::vector<float>& out, double rate, double attack, floa
 
 }  // namespace
 
-void AudioClip::Synthesize() {
+// The worker threads that make clips' samples: a queue of parts of clips, taken in the order
+// they came. A clip whose samples are asked for takes its own parts off the queue and makes them
+// on the asking thread, so it never waits for a worker busy with other clips. Never destroyed:
+// its threads may still be waiting for work while the program's statics go.
+class ClipSynthesis {
+ public:
+  static ClipSynthesis& Get() {
+    static auto* synthesis = new ClipSynthesis;
+    return *synthesis;
+  }
+
+  void Submit(AudioClip& clip) {
+    const size_t parts = clip.PartCount();
+    {
+      std::lock_guard lock(mutex_);
+      clip.partsLeft_ = parts;
+      clip.pending_.store(true, std::memory_order_release);
+      for (size_t i = 0; i < parts; ++i) queue_.push_back({&clip, i, parts});
+      if (workers_.empty()) {
+        // Leave a core to the loading thread; a machine of one or two cores still gets a worker.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
+        for (unsigned w = 0; w < count; ++w) workers_.emplace_back([this] { Work(); });
+      }
+    }
+    work_.notify_all();
+  }
+
+  // Makes what is still queued of the clip here, then waits for the parts a worker is making.
+  void Await(AudioClip& clip) {
+    for (const Part& p : Take(clip)) Make(p);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return !clip.pending_.load(std::memory_order_relaxed); });
+  }
+
+  // Drops what is still queued of the clip and waits for the parts a worker is making (a loop's
+  // part gives up at its next beat).
+  void Cancel(AudioClip& clip) {
+    std::unique_lock lock(mutex_);
+    clip.dropped_.store(true, std::memory_order_relaxed);
+    const size_t dropped = Drop(clip);
+    clip.partsLeft_ -= dropped;
+    if (clip.partsLeft_ == 0 && dropped > 0) {
+      clip.pending_.store(false, std::memory_order_release);
+      return;
+    }
+    done_.wait(lock, [&] { return !clip.pending_.load(std::memory_order_relaxed); });
+  }
+
+  std::atomic<void (*)()> hook = nullptr;
+
+ private:
+  static constexpr unsigned kMaxWorkers = 4;
+
+  struct Part {
+    AudioClip* clip;
+    size_t part, parts;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return !queue_.empty(); });
+      const Part p = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      if (void (*h)() = hook.load()) h();
+      Make(p);
+      lock.lock();
+    }
+  }
+
+  // The one who makes the last part shapes the whole clip.
+  void Make(const Part& p) {
+    p.clip->MakePart(p.part, p.parts);
+    bool last = false;
+    {
+      std::lock_guard lock(mutex_);
+      last = --p.clip->partsLeft_ == 0;
+    }
+    if (!last) return;
+    p.clip->Finish();
+    {
+      std::lock_guard lock(mutex_);
+      p.clip->pending_.store(false, std::memory_order_release);
+    }
+    done_.notify_all();
+  }
+
+  std::vector<Part> Take(AudioClip& clip) {
+    std::vector<Part> mine;
+    std::lock_guard lock(mutex_);
+    for (const Part& p : queue_)
+      if (p.clip == &clip) mine.push_back(p);
+    Drop(clip);
+    return mine;
+  }
+
+  size_t Drop(AudioClip& clip) {  // with the lock held
+    const auto end = std::remove_if(queue_.begin(), queue_.end(),
+                                    [&](const Part& p) { return p.clip == &clip; });
+    const auto dropped = static_cast<size_t>(queue_.end() - end);
+    queue_.erase(end, queue_.end());
+    return dropped;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;  // a part was queued
+  std::condition_variable done_;  // a clip's samples are ready
+  std::deque<Part> queue_;
+  std::vector<std::thread> workers_;
+};
+
+AudioClip::~AudioClip() {
+  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
+}
+
+void AudioClip::SetWorkerHookForTests(void (*hook)()) { ClipSynthesis::Get().hook = hook; }
+
+void AudioClip::Await() const {
+  // Samples() is const, but making the samples is what it is waiting for.
+  ClipSynthesis::Get().Await(const_cast<AudioClip&>(*this));
+}
+
+bool AudioClip::Check() {
   samples_.clear();
+  count_ = 0;
   variants_.clear();
   nextVariant_ = 0;
   std::string fault;
@@ -207,12 +353,18 @@ void AudioClip::Synthesize() {
   } else if (!(pitchVariation >= 0.f && pitchVariation <= kMaxPitchVariation)) {
     fault = "pitchVariation " + std::to_string(pitchVariation) + " is outside 0..0.1";
   }
-  if (!fault.empty()) {
-    Log::Error("AudioClip \"" + AssetName() + "\": " + fault + "; the clip is left empty");
-    return;
-  }
-  SynthesizeAt(1.f);
-  if (pitchVariation <= 0.f) return;
+  if (fault.empty()) return true;
+  Log::Error("AudioClip \"" + AssetName() + "\": " + fault + "; the clip is left empty");
+  return false;
+}
+
+void AudioClip::Prepare(float pitch) {
+  dropped_.store(false, std::memory_order_relaxed);  // nothing is being made now
+  pitchFactor_ = pitch;
+  rate_ = sampleRate;
+  count_ = static_cast<size_t>(std::lround(static_cast<double>(duration) * sampleRate));
+  samples_.assign(count_, 0.f);
+  if (pitch != 1.f || pitchVariation <= 0.f) return;
   for (float up : {pitchVariation, 0.5f * pitchVariation}) {
     auto copy = std::make_unique<AudioClip>();
     copy->synth = synth;
@@ -224,9 +376,35 @@ void AudioClip::Synthesize() {
     copy->noteStep = noteStep;
     copy->bass = bass;
     copy->original_ = this;
-    copy->SynthesizeAt(1.f + up);
+    copy->Prepare(1.f + up);
     variants_.push_back(std::move(copy));
   }
+}
+
+void AudioClip::MakeAll() {
+  const size_t parts = PartCount();
+  for (size_t i = 0; i < parts; ++i) MakePart(i, parts);
+  Finish();
+}
+
+void AudioClip::Synthesize() {
+  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
+  for (const auto& v : variants_)
+    if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*v);
+  if (!Check()) return;
+  Prepare(1.f);
+  MakeAll();
+  for (const auto& v : variants_) v->MakeAll();
+}
+
+void AudioClip::SynthesizeInBackground() {
+  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
+  for (const auto& v : variants_)
+    if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*v);
+  if (!Check()) return;
+  Prepare(1.f);
+  ClipSynthesis::Get().Submit(*this);
+  for (const auto& v : variants_) ClipSynthesis::Get().Submit(*v);
 }
 
 const AudioClip& AudioClip::NextVariant() {
@@ -236,31 +414,22 @@ const AudioClip& AudioClip::NextVariant() {
   return at == 0 ? *this : *variants_[at - 1];
 }
 
-void AudioClip::SynthesizeAt(float pitch) {
-  pitchFactor_ = pitch;
-  rate_ = sampleRate;
-  const double rate = sampleRate;
-  const double base = static_cast<double>(frequency) * pitch;
-  const auto count = static_cast<size_t>(std::lround(static_cast<double>(duration) * rate));
-  samples_.assign(count, 0.f);
+// A loop is made in parts of about four seconds, which workers can make side by side; a struck
+// sound is short and made whole.
+size_t AudioClip::PartCount() const {
+  if (synth != AudioSynth::Music) return 1;
+  const auto seconds = static_cast<size_t>(static_cast<double>(count_) / rate_);
+  return std::clamp<size_t>(seconds / 4, 1, 16);
+}
+
+void AudioClip::MakePart(size_t part, size_t parts) {
+  const double rate = rate_;
+  const double base = static_cast<double>(frequency) * pitchFactor_;
+  const size_t count = count_;
   if (synth == AudioSynth::Music) {
-    SynthMusic(samples_, rate, base, noteStep, notes, bass);
-    Normalize(samples_, volume);
+    SynthMusic(samples_, count * part / parts, count * (part + 1) / parts, rate, base, noteStep,
+               notes, bass, dropped_);
     return;
-  }
-  double attack = 0.002;  // seconds
-  switch (synth) {
-    case AudioSynth::Pop:
-      attack = 0.004;
-      break;
-    case AudioSynth::Clink:
-      attack = 0.0005;
-      break;
-    case AudioSynth::Thud:
-      attack = 0.003;
-      break;
-    default:
-      break;
   }
   // Each note from its start to the end of the clip; no notes: one at the fundamental.
   const size_t runs = notes.empty() ? 1 : notes.size();
@@ -293,23 +462,47 @@ void AudioClip::SynthesizeAt(float pitch) {
     }
     for (size_t i = 0; i < note.size(); ++i) samples_[at + i] += note[i];
   }
-  ShapeAndNormalize(samples_, rate, attack, volume);
+}
+
+void AudioClip::Finish() {
+  if (synth == AudioSynth::Music) {
+    Normalize(samples_, volume);
+    return;
+  }
+  double attack = 0.002;  // seconds
+  switch (synth) {
+    case AudioSynth::Pop:
+      attack = 0.004;
+      break;
+    case AudioSynth::Clink:
+      attack = 0.0005;
+      break;
+    case AudioSynth::Thud:
+      attack = 0.003;
+      break;
+    default:
+      break;
+  }
+  ShapeAndNormalize(samples_, rate_, attack, volume);
 }
 
 void AudioClip::SetSamples(std::vector<float> samples, int samplesPerSecond) {
+  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
   if (samplesPerSecond <= 0) {
     Log::Error("AudioClip \"" + AssetName() + "\": a sample rate of " +
                std::to_string(samplesPerSecond) + " per second; the clip is left empty");
     samples_.clear();
+    count_ = 0;
     return;
   }
   for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
   samples_ = std::move(samples);
+  count_ = samples_.size();
   rate_ = samplesPerSecond;
 }
 
 float AudioClip::Length() const {
-  return static_cast<float>(static_cast<double>(samples_.size()) / static_cast<double>(rate_));
+  return static_cast<float>(static_cast<double>(count_) / static_cast<double>(rate_));
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -29,6 +30,12 @@ enum class AudioSynth {
 //
 // With `pitchVariation` v above 0, the clip also holds two copies pitched v and v/2 higher, and
 // NextVariant() hands out the original and the copies in turn, so repeats of a sound do not drone.
+//
+// A clip loaded from data is checked at once (faults are logged in file order) and its samples
+// are made on a few worker threads while the load goes on: the length, rate and copies are known
+// at once, and Samples() waits for the samples if they are not ready yet (or makes them itself if
+// no worker has begun). The samples are a pure function of the fields, whichever thread makes
+// them, so a run sounds the same every time. The fields must not change while samples are pending.
 class AudioClip : public DataAsset {
  public:
   AudioSynth synth = AudioSynth::Pop;
@@ -41,15 +48,28 @@ class AudioClip : public DataAsset {
   std::vector<float> bass;     // Music: semitones above `frequency`, one every four beats
   float pitchVariation = 0.f;  // 0..0.1: how much higher the copies are pitched
 
-  void OnAssetLoaded() override { Synthesize(); }
+  AudioClip() = default;
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+  // Waits for a worker still making this clip's samples (samples not begun are dropped).
+  ~AudioClip() override;
+
+  void OnAssetLoaded() override { SynthesizeInBackground(); }
   // Makes round(duration × sampleRate) samples from the fields, peaking at `volume`. Faulty
   // fields are logged as errors naming the clip and leave it empty (a clip of length 0).
   void Synthesize();
+  // The same, with the samples made on the worker threads: returns once the fields are checked.
+  void SynthesizeInBackground();
   // Samples made elsewhere (a decoder, a test); clamped to -1..1.
   void SetSamples(std::vector<float> samples, int samplesPerSecond);
 
-  [[nodiscard]] const std::vector<float>& Samples() const { return samples_; }
-  [[nodiscard]] size_t SampleCount() const { return samples_.size(); }
+  // Waits for samples still being made.
+  [[nodiscard]] const std::vector<float>& Samples() const {
+    if (pending_.load(std::memory_order_acquire)) Await();
+    return samples_;
+  }
+  [[nodiscard]] bool SamplesReady() const { return !pending_.load(std::memory_order_acquire); }
+  [[nodiscard]] size_t SampleCount() const { return count_; }
   [[nodiscard]] int SampleRate() const { return rate_; }  // samples per second
   [[nodiscard]] float Length() const;                     // seconds
 
@@ -63,11 +83,28 @@ class AudioClip : public DataAsset {
   // The clip a copy was made from (this clip for the original): its name is the sound's.
   [[nodiscard]] const AudioClip& Original() const { return original_ ? *original_ : *this; }
 
+  // Called by a worker before each piece of synthesis it takes on (null: none). Tests use it to
+  // hold the workers back.
+  static void SetWorkerHookForTests(void (*hook)());
+
  private:
-  void SynthesizeAt(float pitch);
+  friend class ClipSynthesis;
+
+  [[nodiscard]] bool Check();
+  void Prepare(float pitch);  // sizes the clip and, with `pitchVariation`, makes the copies
+  [[nodiscard]] size_t PartCount() const;
+  void MakePart(size_t part, size_t parts);  // the samples of one part of the clip
+  void Finish();                             // after every part: shaping and level
+  void MakeAll();
+  void Await() const;
 
   std::vector<float> samples_;
+  size_t count_ = 0;
   int rate_ = 44100;
+  // Set while workers owe this clip samples; the parts left are counted under the workers' lock.
+  std::atomic<bool> pending_ = false;
+  std::atomic<bool> dropped_ = false;  // samples pending are no longer wanted: stop early
+  size_t partsLeft_ = 0;
   std::vector<std::unique_ptr<AudioClip>> variants_;
   size_t nextVariant_ = 0;  // 0: this clip, i: variants_[i - 1]
   float pitchFactor_ = 1.f;
