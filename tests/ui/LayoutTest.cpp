@@ -154,8 +154,23 @@ TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
        [&] {
          ExpectRect(added->ScreenRect(), {0, 360}, {300, 40});
        }},
+      // Made in the room the destroyed one left: the same address, another object.
+      {"a child destroyed and another made in its place",
+       [&] {
+         world.DestroyImmediate(&added->GetObject());
+         added = &Child("D", {-1, 60});
+       },
+       [&] {
+         ExpectRect(added->ScreenRect(), {0, 340}, {300, 60});
+       }},
+      {"an object moved under the group",
+       [&] { free.GetObject().SetParent(&panel.GetObject(), false); },
+       [&] {
+         ExpectRect(free.ScreenRect(), {0, 330}, {300, 0});
+       }},
       {"an element moved through its transform",
        [&] {
+         free.GetObject().SetParent(nullptr, false);
          free.GetTransform().SetLocalPosition({320, 310, 0});
        },
        [&] { EXPECT_EQ(free.anchoredPosition, Vec2(320, 310)); }},
