@@ -111,6 +111,7 @@ TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
   engine::UIRect& a = Child("A", {-1, 50});
   engine::UIRect& b = Child("B", {-1, 100});
   engine::UIRect& free = Element("Free", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 300}, {10, 10});
+  engine::UIRect& moved = Element("Moved", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
   const auto frames = [this](int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 60);
   };
@@ -164,13 +165,12 @@ TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
          ExpectRect(added->ScreenRect(), {0, 340}, {300, 60});
        }},
       {"an object moved under the group",
-       [&] { free.GetObject().SetParent(&panel.GetObject(), false); },
+       [&] { moved.GetObject().SetParent(&panel.GetObject(), false); },
        [&] {
-         ExpectRect(free.ScreenRect(), {0, 330}, {300, 0});
+         ExpectRect(moved.ScreenRect(), {0, 330}, {300, 0});
        }},
       {"an element moved through its transform",
        [&] {
-         free.GetObject().SetParent(nullptr, false);
          free.GetTransform().SetLocalPosition({320, 310, 0});
        },
        [&] { EXPECT_EQ(free.anchoredPosition, Vec2(320, 310)); }},
