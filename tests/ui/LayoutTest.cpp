@@ -111,6 +111,7 @@ TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
   engine::UIRect& a = Child("A", {-1, 50});
   engine::UIRect& b = Child("B", {-1, 100});
   engine::UIRect& free = Element("Free", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 300}, {10, 10});
+  engine::UIRect& moved = Element("Moved", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
   const auto frames = [this](int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 60);
   };
@@ -153,6 +154,20 @@ TEST_F(LayoutTest, CanvasLaysOutAgainOnlyWhenSomethingChanged) {
        },
        [&] {
          ExpectRect(added->ScreenRect(), {0, 360}, {300, 40});
+       }},
+      // Made in the room the destroyed one left: the same address, another object.
+      {"a child destroyed and another made in its place",
+       [&] {
+         world.DestroyImmediate(&added->GetObject());
+         added = &Child("D", {-1, 60});
+       },
+       [&] {
+         ExpectRect(added->ScreenRect(), {0, 340}, {300, 60});
+       }},
+      {"an object moved under the group",
+       [&] { moved.GetObject().SetParent(&panel.GetObject(), false); },
+       [&] {
+         ExpectRect(moved.ScreenRect(), {0, 330}, {300, 0});
        }},
       {"an element moved through its transform",
        [&] {

@@ -123,9 +123,8 @@ void Canvas::UpdateLayout() {
   settled_ = false;  // what was written before the call is not known to be settled
 }
 
-void Canvas::ReadPart(const Component& c, RecordedPart& part) {
-  auto& v = part.values;
-  switch (part.kind) {
+void Canvas::ReadPart(const Component& c, PartKind kind, std::array<float, 12>& v) {
+  switch (kind) {
     case PartKind::Rect: {
       const auto& r = static_cast<const UIRect&>(c);
       const Vec3 local = r.GetTransform().LocalPosition();
@@ -196,16 +195,10 @@ void Canvas::ReadPart(const Component& c, RecordedPart& part) {
   }
 }
 
-uint64_t Canvas::ComponentList(const Object& o) {
-  uint64_t h = 0;
-  for (const auto& c : o.Components())
-    h = h * 0x100000001b3ull + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.get()));
-  return h;
-}
-
 void Canvas::Record() {
   recordedObjects_.clear();
   recordedParts_.clear();
+  recordedLists_.clear();
   RecordObject(GetObject());
   recorded_ = true;
 }
@@ -213,13 +206,18 @@ void Canvas::Record() {
 void Canvas::RecordObject(const Object& o) {
   const bool active = o.ActiveInHierarchy();
   const size_t at = recordedObjects_.size();
-  recordedObjects_.push_back({o.Id(), active, static_cast<uint32_t>(o.ChildCount()),
-                              static_cast<uint32_t>(o.Components().size()), 0, ComponentList(o)});
+  recordedObjects_.push_back({&o, o.Id(), active});
   if (!active) return;  // a pass leaves an inactive subtree alone
+  RecordedObject& r = recordedObjects_[at];
+  r.components = static_cast<uint32_t>(o.Components().size());
+  r.children = static_cast<uint32_t>(o.ChildCount());
+  r.list = static_cast<uint32_t>(recordedLists_.size());
+  for (const auto& c : o.Components()) recordedLists_.push_back(c.get());
+  for (const auto& child : o.Children()) recordedLists_.push_back(child.get());
   uint32_t parts = 0;
-  for (size_t i = 0; i < o.Components().size(); ++i) {
-    const Component* c = o.Components()[i].get();
-    RecordedPart part{c, c->Id(), static_cast<uint32_t>(i)};
+  for (const auto& owned : o.Components()) {
+    const Component* c = owned.get();
+    RecordedPart part{c, c->Id()};
     if (dynamic_cast<const UIRect*>(c))
       part.kind = PartKind::Rect;
     else if (dynamic_cast<const LayoutGroup*>(c))
@@ -228,7 +226,7 @@ void Canvas::RecordObject(const Object& o) {
       part.kind = PartKind::Element;
     else if (!dynamic_cast<const Canvas*>(c))
       continue;  // a pass never reads it
-    ReadPart(*c, part);
+    ReadPart(*c, part.kind, part.values);
     recordedParts_.push_back(part);
     ++parts;
   }
@@ -237,33 +235,33 @@ void Canvas::RecordObject(const Object& o) {
 }
 
 bool Canvas::MatchesRecord() const {
-  size_t object = 0, part = 0;
-  return Matches(GetObject(), object, part) && object == recordedObjects_.size() &&
-         part == recordedParts_.size();
-}
-
-bool Canvas::Matches(const Object& o, size_t& object, size_t& part) const {
-  if (object >= recordedObjects_.size()) return false;
-  const RecordedObject& r = recordedObjects_[object++];
-  if (r.id != o.Id() || r.active != o.ActiveInHierarchy()) return false;
-  if (!r.active) return true;
-  const auto& components = o.Components();
-  if (r.children != o.ChildCount() || r.components != components.size() ||
-      r.componentList != ComponentList(o) || part + r.parts > recordedParts_.size())
-    return false;
-  for (uint32_t k = 0; k < r.parts; ++k) {
-    const RecordedPart& recorded = recordedParts_[part++];
-    const Component* c = components[recorded.index].get();
-    // The handle too: a component made where a destroyed one was has the same address.
-    if (c != recorded.component || c->Id() != recorded.id) return false;
-    RecordedPart now{c, recorded.id, recorded.index, recorded.kind};
-    ReadPart(*c, now);
-    // Bit for bit: a pass may tell 0 from -0.
-    if (std::memcmp(now.values.data(), recorded.values.data(), sizeof now.values) != 0)
-      return false;
+  if (recordedObjects_.empty() || recordedObjects_.front().object != &GetObject()) return false;
+  const RecordedPart* part = recordedParts_.data();
+  for (const RecordedObject& r : recordedObjects_) {
+    // Live: the canvas's own object, or found among its parent's children above.
+    const Object& o = *r.object;
+    if (o.Id() != r.id || o.ActiveInHierarchy() != r.active) return false;
+    if (!r.active) continue;
+    const auto& components = o.Components();
+    const auto& children = o.Children();
+    if (components.size() != r.components || children.size() != r.children) return false;
+    const void* const* list = recordedLists_.data() + r.list;
+    for (uint32_t k = 0; k < r.components; ++k)
+      if (components[k].get() != list[k]) return false;
+    list += r.components;
+    for (uint32_t k = 0; k < r.children; ++k)
+      if (children[k].get() != list[k]) return false;
+    for (uint32_t k = 0; k < r.parts; ++k, ++part) {
+      // One of the components just matched; the handle too, since a component made where a
+      // destroyed one was has the same address.
+      const Component& c = *part->component;
+      if (c.Id() != part->id) return false;
+      std::array<float, 12> now{};
+      ReadPart(c, part->kind, now);
+      // Bit for bit: a pass may tell 0 from -0.
+      if (std::memcmp(now.data(), part->values.data(), sizeof now) != 0) return false;
+    }
   }
-  for (const auto& child : o.Children())
-    if (!Matches(*child, object, part)) return false;
   return true;
 }
 

@@ -95,37 +95,39 @@ class Canvas : public Component {
                           Vec2 screen, Object*& hit);
 
   // What a layout pass reads, as the last pass left it: the objects in depth-first order (an
-  // inactive one without its subtree), each with its list of components (their addresses, in
-  // order, folded into one number), and the components a pass reads (rectangles, layout groups
-  // and elements, canvases) with the values it reads from them.
+  // inactive one without its subtree), each with the addresses of its components and children,
+  // in order, and the components a pass reads (rectangles, layout groups and elements,
+  // canvases) with the values it reads from them. The check runs down the record in order: an
+  // object's address is looked through only once its parent's children have been found to be
+  // the recorded ones, so it is a live object; its handle tells it from a later one made where it
+  // was.
   struct RecordedObject {
+    const Object* object = nullptr;
     HandleId id;
     bool active = false;
-    uint32_t children = 0;
     uint32_t components = 0;
+    uint32_t children = 0;
+    uint32_t list = 0;   // of recordedLists_: the components', then the children's addresses
     uint32_t parts = 0;  // of recordedParts_, in order
-    uint64_t componentList = 0;
   };
   enum class PartKind : uint8_t { Canvas, Rect, Group, Element };
   struct RecordedPart {
     const Component* component = nullptr;
     HandleId id;
-    uint32_t index = 0;  // in its object's components
     PartKind kind = PartKind::Canvas;
     std::array<float, 12> values{};
   };
-  [[nodiscard]] static uint64_t ComponentList(const Object& o);
-  static void ReadPart(const Component& c, RecordedPart& part);
+  static void ReadPart(const Component& c, PartKind kind, std::array<float, 12>& values);
   void Record();
   void RecordObject(const Object& o);
   // The objects beneath the canvas still match the record.
   [[nodiscard]] bool MatchesRecord() const;
-  [[nodiscard]] bool Matches(const Object& o, size_t& object, size_t& part) const;
 
   Ref<Button> pressed_;              // the button the pointer went down on, until it goes up
   bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
   std::vector<RecordedObject> recordedObjects_;
   std::vector<RecordedPart> recordedParts_;
+  std::vector<const void*> recordedLists_;
   Rect recordedRect_;
   bool recorded_ = false;
   bool settled_ = false;                    // a pass over what is recorded changes nothing
