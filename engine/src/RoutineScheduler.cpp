@@ -20,6 +20,18 @@ RoutineScheduler::~RoutineScheduler() {
   }
 }
 
+namespace {
+
+// Emptied per-owner slot lists with their room kept, shared by the thread's worlds (at most
+// kMaxSpareLists of them).
+constexpr size_t kMaxSpareLists = 4096;
+std::vector<std::vector<uint32_t>>& SpareLists() {
+  thread_local std::vector<std::vector<uint32_t>> lists;
+  return lists;
+}
+
+}  // namespace
+
 uint32_t RoutineScheduler::Allocate(Component* owner) {
   uint32_t slot;
   if (freeHead_ != 0) {
@@ -34,7 +46,14 @@ uint32_t RoutineScheduler::Allocate(Component* owner) {
   e.finished = e.running = e.stopRequested = false;
   e.resumeFrame = UINT64_MAX;
   e.resumeTime = 0;
-  if (owner) owner->routines_.push_back(slot);
+  if (owner) {
+    auto& list = owner->routines_;
+    if (auto& spares = SpareLists(); list.capacity() == 0 && !spares.empty()) {
+      list.swap(spares.back());
+      spares.pop_back();
+    }
+    list.push_back(slot);
+  }
   ++running_;
   return slot;
 }
@@ -201,6 +220,15 @@ void RoutineScheduler::StopAllOf(Component& owner, bool andCalls) {
       Detach(&owner, slot);
       e.owner = nullptr;
     }
+  }
+  // An owner stopped with its calls is going (or hidden): its emptied list's room waits for the
+  // next component that starts a routine, so fresh components of a busy store ask the heap for
+  // nothing.
+  auto& list = owner.routines_;
+  auto& spares = SpareLists();
+  if (andCalls && list.empty() && list.capacity() != 0 && spares.size() < kMaxSpareLists) {
+    spares.emplace_back();
+    spares.back().swap(list);
   }
 }
 

@@ -158,6 +158,47 @@ TEST_F(PoolTest, AnObjectPutBackTwiceIsHandedOutOnce) {
   EXPECT_NE(pool->TakeFromPool(), a);
 }
 
+// The queue knows its entries by handle slot and generation: an idle object destroyed, its slot
+// given to a new object, leaves the new object free to be put back (and taken out again) itself.
+TEST_F(PoolTest, ANewObjectInTheSlotOfOneDestroyedWhileIdleIsNotTakenForIt) {
+  pool->_maxSize = 5;
+  Pickable* a = pool->TakeFromPool();
+  pool->PutBackToPool(a);
+  ASSERT_TRUE(pool->pooledObjectQueue.Contains(a));
+  const engine::HandleId old = engine::HandleOf(a);
+  world.Destroy(&a->GetObject());
+  world.Step(kFrame);
+
+  Pickable* b = pool->TakeFromPool();  // skips the gone entry and copies the template
+  ASSERT_TRUE(b);
+  EXPECT_EQ(engine::HandleOf(b).index, old.index) << "the freed slot is given out again";
+  EXPECT_FALSE(pool->pooledObjectQueue.Contains(b));
+  pool->PutBackToPool(b);
+  EXPECT_TRUE(pool->pooledObjectQueue.Contains(b));
+  EXPECT_FALSE(b->GetObject().ActiveSelf());
+  EXPECT_EQ(pool->TakeFromPool(), b);
+  EXPECT_FALSE(pool->pooledObjectQueue.Contains(b));
+}
+
+// Gone entries count until the queue looks full; then they are dropped before the size is
+// checked, so a put-back is refused only for live objects waiting.
+TEST_F(PoolTest, AFullLookingQueueDropsItsGoneEntriesBeforeRefusing) {
+  pool->_maxSize = 1;  // room for two idle objects
+  Ref<Pickable> a = pool->TakeFromPool();
+  Ref<Pickable> b = pool->TakeFromPool();
+  Ref<Pickable> c = pool->TakeFromPool();
+  pool->PutBackToPool(a.Get());
+  pool->PutBackToPool(b.Get());
+  world.Destroy(&a->GetObject());
+  world.Step(kFrame);
+  pool->PutBackToPool(c.Get());
+  world.Step(kFrame);
+  ASSERT_TRUE(c) << "kept: only one live object waited";
+  EXPECT_EQ(pool->pooledObjectQueue.Count(), 2u);
+  EXPECT_EQ(pool->TakeFromPool(), b.Get());
+  EXPECT_EQ(pool->TakeFromPool(), c.Get());
+}
+
 TEST_F(PoolTest, CopiesGoneWithTheirSceneAreDroppedAndNeverHandedOut) {
   pool->_maxSize = 0;  // room for one idle object
   Ref<Pickable> a = pool->TakeFromPool();

@@ -147,9 +147,11 @@ struct Codec<Quat> {
   static Json Write(const Quat& in, WriteContext&) { return VecCodec<3>::Write(EulerFromQuat(in)); }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
-  static void Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+// Any allocator: lists of components made afresh for every copy keep their room in the recycled
+// object storage.
+template <class T, class A>
+struct Codec<std::vector<T, A>> {
+  static void Read(const Json& v, std::vector<T, A>& out, ReadContext& ctx) {
     if (!v.is_array()) ctx.Fail("expected an array, got " + JsonTypeName(v));
     out.clear();
     out.reserve(v.size());
@@ -160,7 +162,7 @@ struct Codec<std::vector<T>> {
       out.push_back(std::move(item));
     }
   }
-  static Json Write(const std::vector<T>& in, WriteContext& ctx) {
+  static Json Write(const std::vector<T, A>& in, WriteContext& ctx) {
     Json a = Json::array();
     for (const T& item : in) a.push_back(Codec<T>::Write(item, ctx));
     return a;

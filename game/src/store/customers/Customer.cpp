@@ -7,6 +7,7 @@
 #include <engine/Label.h>
 #include <engine/Math.h>
 #include <engine/Object.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Transform.h>
 #include <engine/TweenManager.h>
 #include <engine/World.h>
@@ -231,11 +232,13 @@ engine::Routine Customer::DoPackageItems(engine::Ref<Cardboard> cardboard,
 
   // 1. The items of the stack, in hierarchy order.
   this->CustomerState = ::CustomerState::PayAndGo;
-  // Looked up in room kept from the last customer; only the handles stay with the routine.
+  // Looked up in room kept from the last customer; only the handles stay with the routine, in
+  // the engine's recycled storage (the last customer's list gave its block back).
   thread_local std::vector<Tillwork::Pickables::Pickable*> found;
   found.clear();
   GetObject().GetComponentsInChildren(found, false);
-  std::vector<engine::Ref<Tillwork::Pickables::Pickable>> items(found.begin(), found.end());
+  using ItemRef = engine::Ref<Tillwork::Pickables::Pickable>;
+  std::vector<ItemRef, engine::StorageAllocator<ItemRef>> items(found.begin(), found.end());
   found.clear();
   int owed = 0;
 

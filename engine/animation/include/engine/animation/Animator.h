@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/ObjectStorage.h"
 #include "engine/Result.h"
 #include "engine/Tween.h"
 #include "engine/animation/AnimatorController.h"
@@ -107,12 +108,16 @@ class Animator : public Component {
                             bool acceptTrigger = false) const;
   void WarnOnce(std::string_view name, const std::string& what) const;
 
-  std::vector<Value> values_;
-  std::vector<BoundCall> calls_;  // one per controller event, in the controller's event order
+  // Lists bound per animator live in the recycled object storage: every customer and box brings
+  // a fresh animator, and the one removed before it left the room behind.
+  template <class T>
+  using Kept = std::vector<T, StorageAllocator<T>>;
+  Kept<Value> values_;
+  Kept<BoundCall> calls_;  // one per controller event, in the controller's event order
   mutable std::vector<std::string> warned_;
-  std::vector<Ref<Object>> targets_;  // one per track of the current state
-  std::vector<uint8_t> trackWarned_;  // per controller track: its missing target was reported
-  uint32_t targetsSerial_ = 0;        // the state entry the targets were found for
+  Kept<Ref<Object>> targets_;   // one per track of the current state
+  Kept<uint8_t> trackWarned_;   // per controller track: its missing target was reported
+  uint32_t targetsSerial_ = 0;  // the state entry the targets were found for
   const AnimatorController* bound_ = nullptr;
   uint32_t boundVersion_ = 0;
   const AnimatorController* eventsBound_ = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <engine/Object.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 
 namespace Tillwork::Pickables {
@@ -15,10 +16,14 @@ class PickablePoolerSO;
 namespace Tillwork {
 
 // One of a carrier's two stores: a last-in-first-out stack of items per item kind (its pool),
-// kinds in the order the store first saw them.
+// kinds in the order the store first saw them. The stacks live in the engine's recycled object
+// storage: every customer brings a fresh store, and the one before left its room behind.
 class InventoryBase {
  public:
-  using Stack = std::vector<engine::Ref<Pickables::Pickable>>;
+  using Stack = std::vector<engine::Ref<Pickables::Pickable>,
+                            engine::StorageAllocator<engine::Ref<Pickables::Pickable>>>;
+  using KindStack = std::pair<Pools::PickablePoolerSO*, Stack>;
+  using Stacks = std::vector<KindStack, engine::StorageAllocator<KindStack>>;
 
   virtual ~InventoryBase() = default;
 
@@ -45,16 +50,14 @@ class InventoryBase {
   [[nodiscard]] virtual bool IsCapacityFull(Pools::PickablePoolerSO* pool) = 0;
 
   // The kit calls this "Pickables"; the name would hide the Pickables namespace here.
-  [[nodiscard]] std::vector<std::pair<Pools::PickablePoolerSO*, Stack>>& PickableStacks() {
-    return pickables_;
-  }
+  [[nodiscard]] Stacks& PickableStacks() { return pickables_; }
   [[nodiscard]] Stack& StackOf(Pools::PickablePoolerSO* pool);
   // Takes an item that already arrived out of its stack (the money store hands those back).
   bool Forget(Pickables::Pickable* p);
 
  private:
   [[nodiscard]] Pickables::Pickable* PopFrom(Stack& stack);
-  std::vector<std::pair<Pools::PickablePoolerSO*, Stack>> pickables_;
+  Stacks pickables_;
   engine::Ref<engine::Component> owner_;
 };
 

@@ -40,9 +40,10 @@ class ObjectPoolerSO : public engine::DataAsset {
     if (!t) return;
     engine::Object& o = t->GetObject();
     if (o.IsDestroyed() || pooledObjectQueue.Contains(t)) return;  // gone, or idle already
-    pooledObjectQueue.DropGone();
-    // Strictly greater, before adding: the queue may reach _maxSize + 1.
-    if (static_cast<long long>(pooledObjectQueue.Count()) > _maxSize) {
+    // Strictly greater, before adding: the queue may reach _maxSize + 1. Gone entries count
+    // until dropped, so the (linear) drop is needed only when the queue looks full; it then
+    // holds at most _maxSize + 1 entries, whatever the number of stations sharing the pool.
+    if (OverFull() && (pooledObjectQueue.DropGone(), OverFull())) {
       o.GetWorld().Destroy(&o);
       return;
     }
@@ -55,7 +56,11 @@ class ObjectPoolerSO : public engine::DataAsset {
   }
 
  protected:
-  ObjectPoolerSO() = default;  // a pool is always of a concrete kind
+  ObjectPoolerSO() = default;
+
+  [[nodiscard]] bool OverFull() const {
+    return static_cast<long long>(pooledObjectQueue.Count()) > _maxSize;
+  }  // a pool is always of a concrete kind
 
   [[nodiscard]] T* TakeIdle() {
     T* t = pooledObjectQueue.Dequeue();

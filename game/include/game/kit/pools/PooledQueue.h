@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <engine/Object.h>
@@ -11,14 +12,22 @@ namespace Tillwork::Pools {
 // The idle objects of a pool, first in first out. Entries are Refs: an object that a scene
 // unload (or its parent's removal) took away reads as gone and is dropped, never touched. A
 // vector with a moving head, compacted in place, so a warm queue never allocates.
+//
+// Membership is a slot set beside the queue: by handle slot, the generation of the entry queued
+// under it (0: none), so Contains costs the same however many objects wait, and an old entry
+// never answers for a new object that took over its slot.
 template <class T>
 class PooledQueue {
  public:
-  void Enqueue(T* t) { items_.emplace_back(t); }
+  void Enqueue(T* t) {
+    items_.emplace_back(t);
+    Mark(items_.back().Id());
+  }
 
   // The object that waited longest and still exists, or nullptr.
   [[nodiscard]] T* Dequeue() {
     while (head_ < items_.size()) {
+      Unmark(items_[head_].Id());
       T* t = Live(items_[head_++]);
       if (head_ == items_.size())
         Clear();
@@ -33,14 +42,20 @@ class PooledQueue {
   // Forgets every entry whose object no longer exists (or is being destroyed this frame).
   void DropGone() {
     Compact();
-    std::erase_if(items_, [](const engine::Ref<T>& r) { return Live(r) == nullptr; });
+    std::erase_if(items_, [this](const engine::Ref<T>& r) {
+      if (Live(r)) return false;
+      Unmark(r.Id());
+      return true;
+    });
   }
 
   // Entries held, gone ones included until DropGone.
   [[nodiscard]] size_t Count() const { return items_.size() - head_; }
+  // Whether t (a live object, or null) waits in this queue.
   [[nodiscard]] bool Contains(const T* t) const {
-    return std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(head_), items_.end(),
-                       [t](const engine::Ref<T>& r) { return r.Get() == t; });
+    if (!t) return false;
+    const engine::HandleId id = engine::HandleOf(t);
+    return id.index < queued_.size() && queued_[id.index] == id.generation && id.generation != 0;
   }
 
  private:
@@ -50,7 +65,17 @@ class PooledQueue {
     T* t = r.Get();
     return t && !t->GetObject().IsDestroyed() ? t : nullptr;
   }
+  void Mark(engine::HandleId id) {
+    if (id.IsNull()) return;
+    if (id.index >= queued_.size()) queued_.resize(id.index + 1, 0);
+    queued_[id.index] = id.generation;
+  }
+  // Only the entry's own generation: the slot may name a newer object queued since.
+  void Unmark(engine::HandleId id) {
+    if (id.index < queued_.size() && queued_[id.index] == id.generation) queued_[id.index] = 0;
+  }
   void Clear() {
+    for (size_t i = head_; i < items_.size(); ++i) Unmark(items_[i].Id());
     items_.clear();
     head_ = 0;
   }
@@ -60,7 +85,8 @@ class PooledQueue {
   }
 
   std::vector<engine::Ref<T>> items_;
-  size_t head_ = 0;  // the oldest entry
+  size_t head_ = 0;               // the oldest entry
+  std::vector<uint32_t> queued_;  // by handle slot: the generation queued there, 0 for none
 };
 
 }  // namespace Tillwork::Pools

@@ -3,6 +3,7 @@
 
 #include <engine/Component.h>
 #include <engine/Math.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 
 #include "game/store/market/ShelfSlot.h"
@@ -15,7 +16,10 @@ class Pickable;
 // grows to its full scale when created and closes through its animator's bool "CloseBox".
 class Cardboard : public engine::Component {
  public:
-  using SlotList = std::vector<engine::Ref<ShelfSlot>>;
+  // Read afresh into every box: kept in the recycled object storage, which the last box removed
+  // gave its room back to.
+  using SlotList =
+      std::vector<engine::Ref<ShelfSlot>, engine::StorageAllocator<engine::Ref<ShelfSlot>>>;
 
   SlotList slotsInBox;           // the list in use for the current packing
   engine::Vec3 scalToCome{1.f};  // full scale, reached by the opening tween
