@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/ObjectStorage.h"
 #include "engine/Ref.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Rect.h"
@@ -125,9 +126,10 @@ class Canvas : public Component {
 
   Ref<Button> pressed_;              // the button the pointer went down on, until it goes up
   bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
-  std::vector<RecordedObject> recordedObjects_;
-  std::vector<RecordedPart> recordedParts_;
-  std::vector<const void*> recordedLists_;
+  // In recycled storage: customers' and panels' canvases come and go with their objects.
+  std::vector<RecordedObject, StorageAllocator<RecordedObject>> recordedObjects_;
+  std::vector<RecordedPart, StorageAllocator<RecordedPart>> recordedParts_;
+  std::vector<const void*, StorageAllocator<const void*>> recordedLists_;
   Rect recordedRect_;
   bool recorded_ = false;
   bool settled_ = false;                    // a pass over what is recorded changes nothing
