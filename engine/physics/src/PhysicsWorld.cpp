@@ -94,6 +94,91 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return a && b && Meet(*a, *b);
 }
 
+// ---------------------------------------------------------------- pair cache
+
+std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(const btBroadphaseProxy* p) {
+  const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  const auto* proxy = o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr;
+  if (!proxy || proxy->slot < 0) return nullptr;
+  auto& lists = partners_[proxy->kind == Proxy::kBody ? 1 : 0];
+  const auto slot = static_cast<size_t>(proxy->slot);
+  if (slot >= lists.size()) lists.resize(slot + 1);
+  return &lists[slot];
+}
+
+void PairCache::Forget(const btBroadphaseProxy* p, const btBroadphaseProxy* partner) {
+  std::vector<btBroadphaseProxy*>* list = PartnersOf(p);
+  if (!list) return;
+  const auto it = std::find(list->begin(), list->end(), partner);
+  if (it == list->end()) return;
+  *it = list->back();
+  list->pop_back();
+}
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  const int before = getNumOverlappingPairs();
+  btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+  if (pair && getNumOverlappingPairs() > before) {  // a new pair (an old one is only found)
+    if (auto* list = PartnersOf(p0)) list->push_back(p1);
+    if (auto* list = PartnersOf(p1)) list->push_back(p0);
+  }
+  return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                       btDispatcher* dispatcher) {
+  if (!findPair(p0, p1)) return nullptr;
+  Forget(p0, p1);
+  Forget(p1, p0);
+  return btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+}
+
+void PairCache::FindPositions(btBroadphaseProxy* proxy,
+                              const std::vector<btBroadphaseProxy*>& partners) {
+  positions_.clear();
+  for (btBroadphaseProxy* other : partners)
+    if (const btBroadphasePair* pair = findPair(proxy, other))
+      positions_.push_back(static_cast<int>(pair - getOverlappingPairArrayPtr()));
+  std::sort(positions_.begin(), positions_.end());
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  if (!list) {
+    btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    return;
+  }
+  FindPositions(proxy, *list);
+  for (int i : positions_) cleanOverlappingPair(getOverlappingPairArray()[i], dispatcher);
+}
+
+// Bullet's walk goes through the pair array front to back; each removal moves the last pair into
+// the hole, where the walk looks again. Removing the lowest position first, and following a
+// moved pair to its new place, removes the same pairs in the same order.
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                      btDispatcher* dispatcher) {
+  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  if (!list) {
+    btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    return;
+  }
+  FindPositions(proxy, *list);
+  size_t next = 0;
+  while (next < positions_.size()) {
+    const int at = positions_[next++];
+    const int last = getNumOverlappingPairs() - 1;
+    const btBroadphasePair& pair = getOverlappingPairArray()[at];
+    removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+    if (last == at) continue;
+    // The last pair now stands at `at`: if it is one of ours, it is the next to go.
+    const auto moved =
+        std::find(positions_.begin() + static_cast<std::ptrdiff_t>(next), positions_.end(), last);
+    if (moved == positions_.end()) continue;
+    positions_.erase(moved);
+    positions_.insert(positions_.begin() + static_cast<std::ptrdiff_t>(next), at);
+  }
+}
+
 // ---------------------------------------------------------------- trigger pairs
 
 Dispatcher::Dispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& i)
@@ -196,7 +281,8 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCo
 PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter(o.layers_) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  pairCache = std::make_unique<PairCache>();
+  broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                        solver.get(), config.get());

@@ -187,6 +187,30 @@ class Dispatcher : public btCollisionDispatcher {
                            const btDispatcherInfo& info);
 };
 
+// Bullet's hashed pair cache, knowing each object's partners. Bullet's own cache finds the pairs
+// of an object that leaves the broadphase by walking every pair in the world, twice; this one
+// keeps a partner list per object (by its Proxy) and visits only those pairs, in the order the
+// walk would, so the pair array and the dispatcher's manifolds end in the same order.
+class PairCache : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+  void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                              btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                             btDispatcher* dispatcher) override;
+
+ private:
+  // The partner list of an object of ours; null for one without a Proxy.
+  std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* p);
+  void Forget(const btBroadphaseProxy* p, const btBroadphaseProxy* partner);
+  // Fills `positions_` with the array positions of `proxy`'s pairs, in ascending order.
+  void FindPositions(btBroadphaseProxy* proxy, const std::vector<btBroadphaseProxy*>& partners);
+
+  std::vector<std::vector<btBroadphaseProxy*>> partners_[2];  // by Proxy kind, then slot
+  std::vector<int> positions_;
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const LayerTable& layers) : layers_(layers) {}
@@ -229,6 +253,7 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<physics_detail::Dispatcher> dispatcher;
+  std::unique_ptr<physics_detail::PairCache> pairCache;  // the broadphase's; outlives it
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
