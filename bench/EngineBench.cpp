@@ -10,6 +10,7 @@
 
 #include <engine/Component.h>
 #include <engine/Handle.h>
+#include <engine/Math.h>
 #include <engine/Object.h>
 #include <engine/Routine.h>
 #include <engine/Scene.h>
@@ -344,6 +345,38 @@ void BM_AllocationCounterCalibration(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
+// Chains of three (a mover, a carrier, a held item), the way the store stacks items: each
+// frame every carrier turns about y and a quarter of the movers turn to the same angles again,
+// then every held item's world stamp, position and rotation is read twice (physics, then game).
+void BM_TransformWorldReads(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::Object*> movers, carriers, items;
+  for (int i = 0; i < n; ++i) {
+    movers.push_back(world.CreateObject("mover"));
+    carriers.push_back(world.CreateObject("carrier", movers.back()));
+    items.push_back(world.CreateObject("item", carriers.back()));
+    movers.back()->GetTransform().SetLocalPosition({float(i), 0, 0});
+    items.back()->GetTransform().SetLocalPosition({0, 0.5f, 0.25f});
+  }
+  float angle = 0.f;
+  double sink = 0.0;
+  for (auto _ : state) {
+    angle += 1.5f;
+    for (int i = 0; i < n; ++i) {
+      carriers[i]->GetTransform().SetLocalEulerAngles({0, angle, 0});
+      if (i % 4 == 0) movers[i]->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      for (engine::Object* o : items) {
+        const engine::Transform& t = o->GetTransform();
+        sink += double(t.WorldStamp()) + t.Position().x + t.Rotation().w;
+      }
+  }
+  benchmark::DoNotOptimize(sink);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
 BENCHMARK(BM_AllocationCounterCalibration);
 BENCHMARK(BM_FrameUpdate)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FrameIdleComponents)->Arg(100)->Arg(1000)->Arg(10000);
@@ -352,6 +385,7 @@ BENCHMARK(BM_RoutineResumeWaitSeconds)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineResumeNested)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineStartAndFinish)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SteadyStateMixedFrame)->Arg(1000);
+BENCHMARK(BM_TransformWorldReads)->Arg(1000);
 BENCHMARK(BM_RefResolve)->Args({1000, 0})->Args({1000, 1});
 // Each size twice, side by side: ours (dynamic_cast:0), then the dynamic_cast walk (1).
 #define CS_LOOKUP_SIZES(b) \

@@ -4,12 +4,22 @@
 
 namespace engine {
 
+namespace {
+// glm::angleAxis, without the sine and cosine of a zero angle: they are exact (the sine of -0
+// is -0), and most turns are about one axis, so two of three axes skip both.
+Quat AxisTurn(float angle, const Vec3& axis) {
+  const float half = angle * 0.5f;
+  if (half == 0.f) return Quat(1.f, axis * half);
+  return Quat(std::cos(half), axis * std::sin(half));
+}
+}  // namespace
+
 Quat QuatFromEuler(const Vec3& degrees) {
   const Vec3 r = glm::radians(degrees);
   // Applied z first, then x, then y: q = qy * qx * qz.
-  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+  const Quat qx = AxisTurn(r.x, Vec3(1, 0, 0));
+  const Quat qy = AxisTurn(r.y, Vec3(0, 1, 0));
+  const Quat qz = AxisTurn(r.z, Vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
 }
 

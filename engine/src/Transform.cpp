@@ -1,6 +1,8 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/Object.h"
 
@@ -11,23 +13,51 @@ const Transform* ParentOf(const Transform& t) {
   const Object* p = t.GetObject().Parent();
   return p ? &p->GetTransform() : nullptr;
 }
+
+// Bit for bit: -0 and +0 give different rotations' signs, and a NaN never equals itself.
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 }  // namespace
+
+void Transform::ForgetWorld() {
+  kept_ = 0;
+  for (const auto& child : owner_.Children()) {
+    Transform& t = child->GetTransform();
+    if (t.kept_ != 0) t.ForgetWorld();
+  }
+}
 
 Vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {
-  localRotation_ = QuatFromEuler(degrees);
+  // Spinning and hovering objects set their angles every frame, often the same ones again.
+  if (!eulerKnown_ || !SameBits(degrees, eulerDegrees_)) {
+    localRotation_ = QuatFromEuler(degrees);
+    eulerDegrees_ = degrees;
+    eulerKnown_ = true;
+  }
   Touch();
 }
 
 uint64_t Transform::WorldStamp() const {
-  uint64_t s = stamp_;
-  for (const Transform* p = ParentOf(*this); p; p = ParentOf(*p)) s = std::max(s, p->stamp_);
-  return s;
+  if (kept_ & kStampKept) return worldStamp_;
+  const Transform* p = ParentOf(*this);
+  worldStamp_ = p ? std::max(stamp_, p->WorldStamp()) : stamp_;
+  kept_ |= kStampKept;
+  return worldStamp_;
 }
 
 Vec3 Transform::Position() const {
   const Transform* p = ParentOf(*this);
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (!p) return localPosition_;
+  if (!(kept_ & kPositionKept)) {
+    (void)WorldStamp();  // a kept value needs a kept stamp (see the header)
+    worldPosition_ = p->TransformPoint(localPosition_);
+    kept_ |= kPositionKept;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -38,12 +68,19 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::Rotation() const {
   const Transform* p = ParentOf(*this);
-  return p ? glm::normalize(p->Rotation() * localRotation_) : localRotation_;
+  if (!p) return localRotation_;
+  if (!(kept_ & kRotationKept)) {
+    (void)WorldStamp();  // a kept value needs a kept stamp (see the header)
+    worldRotation_ = glm::normalize(p->Rotation() * localRotation_);
+    kept_ |= kRotationKept;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {
   const Transform* p = ParentOf(*this);
   localRotation_ = p ? glm::normalize(glm::inverse(p->Rotation()) * world) : glm::normalize(world);
+  eulerKnown_ = false;
   Touch();
 }
 

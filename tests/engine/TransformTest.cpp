@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
 #include "EngineFixture.h"
 
 namespace enginetest {
@@ -110,6 +116,169 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalValues) {
   kept->SetParent(nullptr);
   ExpectNear(kept->GetTransform().LocalPosition(), {1, 2, 3});
   ExpectNear(kept->GetTransform().LocalScale(), {4, 4, 4});
+}
+
+// Kept world values must be the very bits a fresh composition gives.
+void ExpectSameBits(const Vec3& a, const Vec3& b) {
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << "component " << i;
+}
+void ExpectSameBits(const Quat& a, const Quat& b) {
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << "component " << i;
+}
+
+// Root > Mid > Leaf, each turned, moved and scaled, and a spare object to re-parent under.
+struct Chain {
+  Object* root;
+  Object* mid;
+  Object* leaf;
+  Object* other;
+};
+Chain MakeChain(engine::World& world) {
+  Chain c{world.CreateObject("Root"), nullptr, nullptr, world.CreateObject("Other")};
+  c.mid = world.CreateObject("Mid", c.root);
+  c.leaf = world.CreateObject("Leaf", c.mid);
+  c.root->GetTransform().SetLocalPosition({1, 2, 3});
+  c.root->GetTransform().SetLocalEulerAngles({0, 30, 0});
+  c.root->GetTransform().SetLocalScale({2, 2, 2});
+  c.mid->GetTransform().SetLocalPosition({0, 1, 0.5f});
+  c.mid->GetTransform().SetLocalEulerAngles({10, 0, 5});
+  c.leaf->GetTransform().SetLocalPosition({0.25f, 0, 1});
+  c.leaf->GetTransform().SetLocalEulerAngles({0, 0, 40});
+  c.other->GetTransform().SetLocalPosition({-3, 0, 7});
+  c.other->GetTransform().SetLocalEulerAngles({0, 125, 0});
+  return c;
+}
+
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(Chain&)> change;
+  };
+  const Case cases[] = {
+      {"root moved",
+       [](Chain& c) {
+         c.root->GetTransform().SetLocalPosition({4, 0, -1});
+       }},
+      {"root turned",
+       [](Chain& c) {
+         c.root->GetTransform().SetLocalEulerAngles({0, 75, 0});
+       }},
+      {"mid scaled",
+       [](Chain& c) {
+         c.mid->GetTransform().SetLocalScale({1, 3, 0.5f});
+       }},
+      {"mid turned by quaternion",
+       [](Chain& c) { c.mid->GetTransform().SetLocalRotation(Quat(0.9f, 0.1f, 0.4f, 0)); }},
+      {"mid placed in the world",
+       [](Chain& c) {
+         c.mid->GetTransform().SetPosition({0, 5, 0});
+       }},
+      {"leaf turned in the world",
+       [](Chain& c) {
+         c.leaf->GetTransform().SetEulerAngles({0, 90, 0});
+       }},
+      {"leaf under another parent", [](Chain& c) { c.leaf->SetParent(c.other, false); }},
+      {"mid and its child under another parent",
+       [](Chain& c) { c.mid->SetParent(c.other, false); }},
+      {"mid to the roots", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
+      {"new parent moved after the move",
+       [](Chain& c) {
+         c.leaf->SetParent(c.other, false);
+         c.other->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The warm chain has composed and kept everything before the change; the cold one is built
+    // changed and composed only once.
+    Chain warm = MakeChain(world);
+    const engine::Transform& w = warm.leaf->GetTransform();
+    (void)warm.mid->GetTransform().Position();
+    (void)warm.mid->GetTransform().Rotation();
+    (void)warm.other->GetTransform().WorldStamp();
+    (void)w.Position();
+    (void)w.Rotation();
+    const uint64_t before = w.WorldStamp();
+    k.change(warm);
+    EXPECT_GT(w.WorldStamp(), before);
+    EXPECT_LE(w.WorldStamp(), engine::Transform::Clock());
+
+    Chain cold = MakeChain(world);
+    k.change(cold);
+    const engine::Transform& c = cold.leaf->GetTransform();
+    ExpectSameBits(w.Position(), c.Position());
+    ExpectSameBits(w.Rotation(), c.Rotation());
+    ExpectSameBits(warm.mid->GetTransform().Position(), cold.mid->GetTransform().Position());
+    ExpectSameBits(warm.mid->GetTransform().Rotation(), cold.mid->GetTransform().Rotation());
+    // A second read gives the same again.
+    ExpectSameBits(w.Position(), c.Position());
+    ExpectSameBits(w.Rotation(), c.Rotation());
+  }
+}
+
+TEST_F(TransformTest, WorldStampRisesOnlyWithTheTransformOrItsAncestors) {
+  Chain c = MakeChain(world);
+  const engine::Transform& leaf = c.leaf->GetTransform();
+  const uint64_t first = leaf.WorldStamp();
+  c.other->GetTransform().SetLocalPosition({9, 9, 9});  // not an ancestor
+  EXPECT_EQ(leaf.WorldStamp(), first);
+  c.root->GetTransform().SetLocalPosition(c.root->GetTransform().LocalPosition());
+  const uint64_t rewritten = leaf.WorldStamp();  // a value written unchanged counts as a change
+  EXPECT_GT(rewritten, first);
+  EXPECT_EQ(rewritten, c.root->GetTransform().WorldStamp());
+  EXPECT_EQ(c.mid->GetTransform().WorldStamp(), rewritten);
+}
+
+TEST_F(TransformTest, EulerAnglesSetAgainGiveTheSameRotationAsAFreshTurn) {
+  // Each sequence ends on angles whose rotation must be exactly the fresh conversion's, however
+  // the rotation was written in between.
+  Object* o = world.CreateObject("O");
+  engine::Transform& t = o->GetTransform();
+  const Vec3 a{0, 45, 0};
+  const Vec3 negZero{-0.f, 45, -0.f};
+  const std::function<void()> between[] = {
+      [] {},
+      [&] { t.SetLocalEulerAngles(a); },
+      [&] { t.SetLocalRotation(Quat(0.8f, 0, 0.6f, 0)); },
+      [&] { t.SetRotation(Quat(0, 0, 1, 0)); },
+      [&] {
+        t.SetEulerAngles({10, 20, 30});
+      },
+      [&] {
+        t.LookAt({5, 0, 0});
+      },
+      [&] { t.SetLocalEulerAngles(negZero); },
+  };
+  for (size_t i = 0; i < std::size(between); ++i) {
+    SCOPED_TRACE(i);
+    for (const Vec3& end : {a, negZero}) {
+      t.SetLocalEulerAngles(a);
+      between[i]();
+      const uint64_t before = t.WorldStamp();
+      t.SetLocalEulerAngles(end);
+      EXPECT_GT(t.WorldStamp(), before);
+      ExpectSameBits(t.LocalRotation(), engine::QuatFromEuler(end));
+    }
+  }
+}
+
+TEST(QuatFromEulerTest, MatchesTheProductOfAxisTurnsBitForBit) {
+  // The same product glm's angle-axis turns give, zero angles (and their signs) included.
+  auto reference = [](const Vec3& degrees) {
+    const Vec3 r = glm::radians(degrees);
+    return glm::normalize(glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+                          glm::angleAxis(r.z, Vec3(0, 0, 1)));
+  };
+  const float values[] = {0.f,    -0.f,    90.f,  -90.f, 180.f,  -180.f, 360.f,
+                          1e-30f, -1e-30f, 33.3f, 1e4f,  -721.f, 0.001f};
+  for (float x : values)
+    for (float y : values)
+      for (float z : values) {
+        SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+        ExpectSameBits(engine::QuatFromEuler({x, y, z}), reference({x, y, z}));
+      }
 }
 
 TEST_F(TransformTest, LookAtTurnsForwardToTheTarget) {

@@ -9,6 +9,13 @@ class Object;
 
 // Position, rotation and scale of a scene object relative to its parent. The hierarchy itself
 // lives on Object; world values are composed through the parents on demand.
+//
+// World stamp, rotation and position are kept once composed, until a write to this transform
+// or an ancestor forgets them: a read of an unchanged transform is a flag test, and the kept
+// values are the very bits a fresh composition gives. A kept value anywhere implies a kept
+// stamp, and a kept stamp implies the parent's stamp is kept, so forgetting stops at the first
+// descendant that keeps nothing. Like the rest of the scene, main thread only (the caches are
+// written by const reads).
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
@@ -24,6 +31,7 @@ class Transform {
   [[nodiscard]] const Quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    eulerKnown_ = false;
     Touch();
   }
   [[nodiscard]] const Vec3& LocalScale() const { return localScale_; }
@@ -62,7 +70,14 @@ class Transform {
 
  private:
   friend class Object;  // a new parent moves the world pose
-  void Touch() { stamp_ = ++clock_; }
+  void Touch() {
+    stamp_ = ++clock_;
+    if (kept_ != 0) ForgetWorld();
+  }
+  // Drops the kept world values of this transform and of every descendant that keeps any.
+  void ForgetWorld();
+
+  enum : uint8_t { kStampKept = 1, kRotationKept = 2, kPositionKept = 4 };
 
   inline static uint64_t clock_ = 0;
   uint64_t stamp_ = 0;
@@ -70,6 +85,13 @@ class Transform {
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
+  // The angles localRotation_ was last made from, while no other write has replaced it.
+  Vec3 eulerDegrees_{0.f};
+  bool eulerKnown_ = false;
+  mutable uint8_t kept_ = 0;  // kStampKept | kRotationKept | kPositionKept
+  mutable uint64_t worldStamp_ = 0;
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable Vec3 worldPosition_{0.f};
 };
 
 }  // namespace engine
