@@ -80,14 +80,13 @@ void Report(benchmark::State& state, std::vector<double>& ms, const char* prefix
 void TimeFrames(benchmark::State& state, engine::World& world, const char* name,
                 AutoPlayer* player = nullptr) {
   engine::OffscreenContext context;
-  std::string error;
-  if (!context.Create(kWidth, kHeight, error)) {
-    state.SkipWithError(("no GL context: " + error).c_str());
+  if (const engine::Status made = context.Create(kWidth, kHeight); !made) {
+    state.SkipWithError(("no GL context: " + made.error()).c_str());
     return;
   }
   engine::Renderer renderer;
-  if (!renderer.Init(error)) {
-    state.SkipWithError(("the renderer cannot start: " + error).c_str());
+  if (const engine::Status started = renderer.Init(); !started) {
+    state.SkipWithError(("the renderer cannot start: " + started.error()).c_str());
     return;
   }
   engine::Screen::Install(world).SetSize({kWidth, kHeight});
@@ -128,9 +127,10 @@ void TimeFrames(benchmark::State& state, engine::World& world, const char* name,
   if (const char* folder = std::getenv("CS_RENDER_BENCH_PNG")) {
     std::vector<uint8_t> rgba;
     const std::string file = (fs::path(folder) / (std::string(name) + ".png")).string();
-    if (!renderer.ReadPixels(kWidth, kHeight, rgba) ||
-        !engine::WritePng(file, kWidth, kHeight, rgba, error))
-      state.SkipWithError(("cannot keep the last frame: " + error).c_str());
+    if (!renderer.ReadPixels(kWidth, kHeight, rgba))
+      state.SkipWithError("cannot read the last frame back");
+    else if (const engine::Status written = engine::WritePng(file, kWidth, kHeight, rgba); !written)
+      state.SkipWithError(("cannot keep the last frame: " + written.error()).c_str());
   }
   Report(state, ms, "");
   Report(state, renderMs, "render_");

@@ -177,11 +177,11 @@ struct Loop {
     const int w = window.DrawableWidth(), h = window.DrawableHeight();
     Draw();
     std::vector<uint8_t> rgba;
-    std::string error;
     const bool read = renderer.ReadPixels(w, h, rgba);
     window.Swap();
     if (!read) return Fail(kWindowFailed, "cannot read the frame back for the screenshot");
-    if (!engine::WritePng(options.screenshot, w, h, rgba, error)) return Fail(kWindowFailed, error);
+    if (const engine::Status written = engine::WritePng(options.screenshot, w, h, rgba); !written)
+      return Fail(kWindowFailed, written.error());
     engine::Log::Info("screenshot of game second " + std::to_string(world.GetTime().time) + " in " +
                       options.screenshot);
     return 0;
@@ -201,9 +201,9 @@ int RunWindow(engine::World& world, const WindowOptions& options, const WindowRu
   engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::Open(config);
   if (!opened) return Fail(kWindowUnavailable, opened.error());
   std::unique_ptr<engine::Window> window = std::move(*opened);
-  std::string error;
   engine::Renderer renderer;
-  if (!renderer.Init(error)) return Fail(kWindowUnavailable, "the renderer cannot start: " + error);
+  if (const engine::Status started = renderer.Init(); !started)
+    return Fail(kWindowUnavailable, "the renderer cannot start: " + started.error());
   engine::Log::Info("window " + std::to_string(window->DrawableWidth()) + " x " +
                     std::to_string(window->DrawableHeight()) + " px, " + window->GlDescription());
 

@@ -50,7 +50,8 @@ const Template* AssetDatabase::FindTemplate(std::string_view name) const {
 DataAsset& AssetDatabase::Add(std::unique_ptr<DataAsset> asset, std::string name) {
   asset->assetName_ = std::move(name);
   asset->world_ = world_;
-  types_.push_back(TypeIndex::Of(typeid(*asset)));
+  const DataAsset& added = *asset;  // typeid of a plain reference: nothing evaluated twice
+  types_.push_back(TypeIndex::Of(typeid(added)));
   assets_.push_back(std::move(asset));
   return *assets_.back();
 }

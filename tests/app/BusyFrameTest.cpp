@@ -62,10 +62,9 @@ class BusyFrameTest : public ShippedLevelFixture {
 
 TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirOutline) {
   engine::FontAtlas font;
-  std::string error;
   const engine::RendererConfig config;
-  if (!font.Load(config.regularFont, config.boldFont, error))
-    GTEST_SKIP() << "no interface font: " << error;
+  if (const engine::Status loaded = font.Load(config.regularFont, config.boldFont); !loaded)
+    GTEST_SKIP() << "no interface font: " << loaded.error();
 
   // Half the chain open: shelves, factories, the stations and their labels, customers about.
   world_->GetPrefs().SetInt(PlayerPrefKeys::UnlockerIndex, 7);
@@ -109,10 +108,9 @@ TEST_F(BusyFrameTest, LabelsNeitherOverlapNorLeaveTheScreenAndStandOutFromTheirO
 // - / + buttons, the title, the close button) fit the screen, are readable and keep apart.
 TEST_F(BusyFrameTest, TheSettingsPanelsLabelsFitTheScreenAndKeepApart) {
   engine::FontAtlas font;
-  std::string error;
   const engine::RendererConfig config;
-  if (!font.Load(config.regularFont, config.boldFont, error))
-    GTEST_SKIP() << "no interface font: " << error;
+  if (const engine::Status loaded = font.Load(config.regularFont, config.boldFont); !loaded)
+    GTEST_SKIP() << "no interface font: " << loaded.error();
   ASSERT_NO_FATAL_FAILURE(Load());
   engine::Screen::Install(*world_).SetSize({540.f, 960.f});
   Seconds(1.f);

@@ -42,10 +42,10 @@ struct Pixel {
 class GlRenderTest : public ::testing::TestWithParam<engine::OffscreenContext::Api> {
  protected:
   void SetUp() override {
-    std::string error;
-    if (!context.Create(kWidth, kHeight, GetParam(), error))
-      GTEST_SKIP() << "no GL context: " << error;
-    if (!renderer.Init(error)) GTEST_SKIP() << "the renderer cannot start here: " << error;
+    if (const engine::Status made = context.Create(kWidth, kHeight, GetParam()); !made)
+      GTEST_SKIP() << "no GL context: " << made.error();
+    if (const engine::Status started = renderer.Init(); !started)
+      GTEST_SKIP() << "the renderer cannot start here: " << started.error();
     engine::RegisterEngineTypes(world.Registry());
     engine::Screen::Install(world).SetSize({kWidth, kHeight});
     engine::Object* cam = world.CreateObject("Main Camera");
@@ -246,14 +246,14 @@ TEST_P(GlRenderTest, SeeThroughShapesBlendFarToNearWithoutMoreDrawCalls) {
 TEST_P(GlRenderTest, TheFrameBecomesAPngFile) {
   Draw();
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "cs_render_test.png";
-  std::string error;
-  ASSERT_TRUE(engine::WritePng(file.string(), kWidth, kHeight, pixels, error)) << error;
+  const engine::Status written = engine::WritePng(file.string(), kWidth, kHeight, pixels);
+  ASSERT_TRUE(written.ok()) << written.error();
   std::ifstream in(file, std::ios::binary);
   char signature[8] = {};
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
   std::filesystem::remove(file);
-  EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels, error))
+  EXPECT_FALSE(engine::WritePng(file.string(), kWidth, kHeight + 1, pixels).ok())
       << "size mismatch";
 }
 

@@ -15,7 +15,9 @@ inline const engine::FontAtlas* SharedFont(std::string& why) {
   static std::string error;
   static const bool loaded = [] {
     const engine::RendererConfig config;
-    return font.Load(config.regularFont, config.boldFont, error);
+    const engine::Status loaded = font.Load(config.regularFont, config.boldFont);
+    if (!loaded) error = loaded.error();
+    return loaded.ok();
   }();
   why = error;
   return loaded ? &font : nullptr;

@@ -80,21 +80,18 @@ struct FontAtlas::Impl {
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath,
-                     std::string& error) {
+Status FontAtlas::Load(const std::string& regularPath, const std::string& boldPath) {
   impl_ = std::make_unique<Impl>();
   const std::string paths[2] = {regularPath, boldPath};
   for (int i = 0; i < 2; ++i) {
     std::ifstream in(paths[i], std::ios::binary);
     if (!in) {
-      error = "cannot open the font " + paths[i];
-      return false;
+      return Fail("cannot open the font " + paths[i]);
     }
     Impl::Face& f = impl_->faces[i];
     f.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!stbtt_InitFont(&f.info, f.ttf.data(), stbtt_GetFontOffsetForIndex(f.ttf.data(), 0))) {
-      error = "not a TrueType font: " + paths[i];
-      return false;
+      return Fail("not a TrueType font: " + paths[i]);
     }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
@@ -108,19 +105,17 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
   stbtt_pack_context pack;
   // Padding 2 keeps neighbours apart when the atlas is sampled between texels and at mipmaps.
   if (!stbtt_PackBegin(&pack, impl_->pixels.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr)) {
-    error = "cannot start packing the font atlas";
-    return false;
+    return Fail("cannot start packing the font atlas");
   }
   bool ok = true;
   for (Impl::Face& f : impl_->faces)
     ok = ok && stbtt_PackFontRange(&pack, f.ttf.data(), 0, kBakeSize, kFirst, kCount, f.chars);
   stbtt_PackEnd(&pack);
   if (!ok) {
-    error = "the font atlas is too small for both faces";
-    return false;
+    return Fail("the font atlas is too small for both faces");
   }
   impl_->loaded = true;
-  return true;
+  return Ok();
 }
 
 bool FontAtlas::Loaded() const { return impl_->loaded; }

@@ -71,16 +71,15 @@ OffscreenContext::~OffscreenContext() = default;
 
 bool OffscreenContext::IsGles() const { return impl_->gles; }
 
-bool OffscreenContext::Create(int width, int height, std::string& error) {
-  return CreateWith(width, height, true, true, error);
+Status OffscreenContext::Create(int width, int height) {
+  return CreateWith(width, height, true, true);
 }
 
-bool OffscreenContext::Create(int width, int height, Api only, std::string& error) {
-  return CreateWith(width, height, only == Api::Desktop, only == Api::Gles, error);
+Status OffscreenContext::Create(int width, int height, Api only) {
+  return CreateWith(width, height, only == Api::Desktop, only == Api::Gles);
 }
 
-bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles,
-                                  std::string& error) {
+Status OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   // Mesa's surfaceless platform needs no display server; without it, the default display
@@ -95,16 +94,14 @@ bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles
     m.display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (m.display == EGL_NO_DISPLAY || !eglInitialize(m.display, nullptr, nullptr)) {
       m.display = EGL_NO_DISPLAY;
-      error = "no EGL display (neither Mesa's surfaceless platform nor a default display)";
-      return false;
+      return Fail("no EGL display (neither Mesa's surfaceless platform nor a default display)");
     }
   }
   if (!(desktop && m.MakeContext(EGL_OPENGL_API, !surfaceless)) &&
       !(gles && m.MakeContext(EGL_OPENGL_ES_API, !surfaceless))) {
-    error = std::string("EGL offers no ") + (desktop ? "GL 3.3 core " : "") +
-            (desktop && gles ? "or " : "") + (gles ? "GL ES 3.0 " : "") + "context (EGL error " +
-            std::to_string(eglGetError()) + ")";
-    return false;
+    return Fail(std::string("EGL offers no ") + (desktop ? "GL 3.3 core " : "") +
+                (desktop && gles ? "or " : "") + (gles ? "GL ES 3.0 " : "") +
+                "context (EGL error " + std::to_string(eglGetError()) + ")");
   }
   glGenFramebuffers(1, &m.fbo);
   glGenRenderbuffers(1, &m.color);
@@ -117,11 +114,10 @@ bool OffscreenContext::CreateWith(int width, int height, bool desktop, bool gles
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m.depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    error = "the offscreen framebuffer is incomplete";
-    return false;
+    return Fail("the offscreen framebuffer is incomplete");
   }
   glViewport(0, 0, width, height);
-  return true;
+  return Ok();
 }
 
 }  // namespace engine

@@ -182,7 +182,10 @@ struct Renderer::Impl {
         !shadow.Build(shaders::kShadowVertex, shaders::kShadowFragment, gles, error) ||
         !ui.Build(shaders::kUiVertex, shaders::kUiFragment, gles, error))
       return false;
-    if (!font.Load(config.regularFont, config.boldFont, error)) return false;
+    if (Status loaded = font.Load(config.regularFont, config.boldFont); !loaded) {
+      error = loaded.error();
+      return false;
+    }
 
     meshU = {mesh.Uniform("uViewProjection"),
              mesh.Uniform("uLightViewProjection"),
@@ -596,7 +599,11 @@ Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
 }
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(std::string& error) { return impl_->Init(error); }
+Status Renderer::Init() {
+  std::string error;
+  if (!impl_->Init(error)) return Fail(std::move(error));
+  return Ok();
+}
 void Renderer::Render(World& world, int widthPx, int heightPx) {
   impl_->Render(world, widthPx, heightPx);
 }

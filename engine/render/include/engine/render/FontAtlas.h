@@ -9,6 +9,8 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAnchor.h"
 
+#include "engine/Result.h"
+
 namespace engine {
 
 enum class FontFace : uint8_t { Regular, Bold };
@@ -31,8 +33,8 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  [[nodiscard]] bool Load(const std::string& regularPath, const std::string& boldPath,
-                          std::string& error);
+  // Fails with the reason.
+  [[nodiscard]] Status Load(const std::string& regularPath, const std::string& boldPath);
   [[nodiscard]] bool Loaded() const;
 
   // Pixels from one line's top to the next's at `pixelSize` (the height from the font's

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 // A GL context with no window (EGL on Mesa's surfaceless platform, else a pbuffer), current on
@@ -17,12 +19,12 @@ class OffscreenContext {
   enum class Api { Desktop, Gles };
   // False with the reason when no context can be had on this machine. Desktop GL 3.3 core is
   // tried first, then GL ES 3.0; `only` limits it to one of them.
-  [[nodiscard]] bool Create(int width, int height, std::string& error);
-  [[nodiscard]] bool Create(int width, int height, Api only, std::string& error);
+  [[nodiscard]] Status Create(int width, int height);
+  [[nodiscard]] Status Create(int width, int height, Api only);
   [[nodiscard]] bool IsGles() const;
 
  private:
-  [[nodiscard]] bool CreateWith(int width, int height, bool desktop, bool gles, std::string& error);
+  [[nodiscard]] Status CreateWith(int width, int height, bool desktop, bool gles);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

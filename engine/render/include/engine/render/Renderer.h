@@ -6,6 +6,8 @@
 
 #include "engine/render/RenderStats.h"
 
+#include "engine/Result.h"
+
 namespace engine {
 
 class World;
@@ -27,7 +29,7 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Needs a current GL 3.3 core or GL ES 3.0 context; false with the reason otherwise.
-  [[nodiscard]] bool Init(std::string& error);
+  [[nodiscard]] Status Init();
   void Render(World& world, int widthPx, int heightPx);
   [[nodiscard]] const RenderStats& Stats() const;
   // The frame-time, draw-call and object-count overlay.
