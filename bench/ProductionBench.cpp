@@ -148,12 +148,7 @@ class OpenStore {
         ++products;
       }
     for (MarketShelf* shelf : shelves)
-      while (shelf->IsActiveAndEnabled() && shelf->CanPlaceInMarket()) {
-        Pickable* item = shelf->pickableToSend->TakeFromPool();
-        if (!item) break;
-        ++shelf->currentCapacityOfShelf;
-        shelf->OnJump(*item);
-      }
+      if (shelf->IsActiveAndEnabled()) bench::Restock(*shelf);
     world->Step(kFrame);
   }
   void Steps(int n) {

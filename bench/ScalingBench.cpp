@@ -97,12 +97,7 @@ class CrowdedStore {
 
   // A frame, the shelf filled first as a carrier's transfer would.
   void Frame() {
-    while (shelf_->CanPlaceInMarket()) {
-      Tillwork::Pickables::Pickable* pod = shelf_->pickableToSend->TakeFromPool();
-      if (!pod) break;
-      ++shelf_->currentCapacityOfShelf;
-      shelf_->OnJump(*pod);
-    }
+    bench::Restock(*shelf_);
     world->Step(kFrame);
   }
 

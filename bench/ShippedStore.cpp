@@ -5,7 +5,20 @@
 #include <engine/World.h>
 #include <engine/physics/PhysicsWorld.h>
 
+#include "game/kit/pickables/Pickable.h"
+#include "game/kit/pools/PickablePoolerSO.h"
+#include "game/store/market/MarketShelf.h"
+
 namespace bench {
+
+void Restock(MarketShelf& shelf) {
+  while (shelf.CanPlaceInMarket()) {
+    Tillwork::Pickables::Pickable* item = shelf.pickableToSend->TakeFromPool();
+    if (!item) return;
+    ++shelf.currentCapacityOfShelf;
+    shelf.OnJump(*item);
+  }
+}
 
 std::filesystem::path ShippedAssets() { return std::filesystem::path(CS_SOURCE_DIR) / "assets"; }
 

@@ -5,6 +5,7 @@
 
 #include <engine/Result.h>
 
+class MarketShelf;
 namespace engine {
 class World;
 }
@@ -18,5 +19,9 @@ namespace bench {
 // until "Level 1" is loaded, at most ten game seconds. Fails with the reason otherwise.
 [[nodiscard]] engine::Status OpenShippedStore(engine::World& world,
                                               const std::filesystem::path& assets);
+
+// Fills every free slot of `shelf` from its pool, as a carrier's transfer would; stops early when
+// the pool is empty.
+void Restock(MarketShelf& shelf);
 
 }  // namespace bench

@@ -91,14 +91,7 @@ class Store {
   }
 
   // Fills every free slot with a pod, as a carrier's transfer would.
-  void Restock() {
-    while (shelf->CanPlaceInMarket()) {
-      Tillwork::Pickables::Pickable* pod = shelf->pickableToSend->TakeFromPool();
-      if (!pod) return;
-      ++shelf->currentCapacityOfShelf;
-      shelf->OnJump(*pod);
-    }
-  }
+  void Restock() { bench::Restock(*shelf); }
 
   [[nodiscard]] int Customers() {
     found_.clear();
