@@ -241,6 +241,13 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   generators_.reserve(2);
   path_.corners.reserve(64);
   scratch_.corners.reserve(64);
+  // The world keeps a cache per type looked up: made here for every list rather than at the
+  // first look that needs one (the corridor's, late in a run). No list is kept from it.
+  Scan(kTrees | kShelves | kSources | kCashiers | kStockpilers | kProducers | kBins | kSellers |
+       kCustomers | kStations | kGems | kHazards);
+  const auto clear = [](auto&... lists) { (lists.clear(), ...); };
+  clear(trees_, shelves_, sources_, cashiers_, stockpilers_, producers_, bins_, sellers_,
+        customers_, stations_, gems_, hazards_);
 }
 
 // ---------------------------------------------------------------------------------------------
