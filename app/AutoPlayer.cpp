@@ -241,6 +241,13 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {
   generators_.reserve(2);
   path_.corners.reserve(64);
   scratch_.corners.reserve(64);
+  // The world keeps a cache per type looked up: made here for every list rather than at the
+  // first look that needs one (the corridor's, late in a run). No list is kept from it.
+  Scan(kTrees | kShelves | kSources | kCashiers | kStockpilers | kProducers | kBins | kSellers |
+       kCustomers | kStations | kGems | kHazards);
+  const auto clear = [](auto&... lists) { (lists.clear(), ...); };
+  clear(trees_, shelves_, sources_, cashiers_, stockpilers_, producers_, bins_, sellers_,
+        customers_, stations_, gems_, hazards_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -504,82 +511,26 @@ bool AutoPlayer::FindPlayer() {
   return false;
 }
 
-uint32_t AutoPlayer::ListsOf(const engine::Component& c) {
-  // What dynamic_cast answers depends on the concrete type alone: asked once per type.
-  const std::type_info& type = typeid(c);
-  // By the address of its type_info (hash_code hashes the name); a type with two addresses
-  // just takes two slots.
-  size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % kTypeSlots;
-  for (; listsByType_[slot].type; slot = (slot + 1) % kTypeSlots)
-    if (*listsByType_[slot].type == type) return listsByType_[slot].lists;
-  auto* p = const_cast<engine::Component*>(&c);
-  uint32_t lists = 0;
-  const auto note = [&lists](bool is, ScanList list) {
-    if (is) lists |= list;
-  };
-  note(dynamic_cast<PickableTreeSpawner*>(p) != nullptr, kTrees);
-  note(dynamic_cast<MarketShelf*>(p) != nullptr, kShelves);
-  note(dynamic_cast<Tillwork::PickableSourceCollector*>(p) != nullptr, kSources);
-  note(dynamic_cast<Cashier*>(p) != nullptr, kCashiers);
-  note(dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(p) != nullptr, kStockpilers);
-  note(dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(p) != nullptr,
-       kProducers);
-  note(dynamic_cast<TrashCollector*>(p) != nullptr, kBins);
-  note(dynamic_cast<Tillwork::PickableSellerBase*>(p) != nullptr, kSellers);
-  note(dynamic_cast<Customer*>(p) != nullptr, kCustomers);
-  note(dynamic_cast<UpgradeBase*>(p) != nullptr, kStations);
-  note(dynamic_cast<Gem*>(p) != nullptr, kGems);
-  note(dynamic_cast<CorridorHazard*>(p) != nullptr, kHazards);
-  // Three quarters full at most, so that a probe ends soon; beyond that, asked every time.
-  if (typesKnown_ < kTypeSlots * 3 / 4) {
-    listsByType_[slot] = {&type, lists};
-    ++typesKnown_;
-  }
-  return lists;
-}
-
-void AutoPlayer::ScanObject(const engine::Object& o, uint32_t lists) {
-  if (!o.ActiveInHierarchy()) return;  // as FindObjectsOfType: active objects only
-  for (const auto& component : o.Components()) {
-    engine::Component* c = component.get();
-    const uint32_t in = ListsOf(*c) & lists;
-    if (!in) continue;
-    // A component may belong in several lists; each keeps its own order.
-    if (in & kTrees) trees_.push_back(dynamic_cast<PickableTreeSpawner*>(c));
-    if (in & kShelves) shelves_.push_back(dynamic_cast<MarketShelf*>(c));
-    if (in & kSources) sources_.push_back(dynamic_cast<Tillwork::PickableSourceCollector*>(c));
-    if (in & kCashiers) cashiers_.push_back(dynamic_cast<Cashier*>(c));
-    if (in & kStockpilers)
-      stockpilers_.push_back(dynamic_cast<Tillwork::Pickables::PickableCollectorStockpiler*>(c));
-    if (in & kProducers)
-      producers_.push_back(
-          dynamic_cast<Tillwork::Pickables::PickableCollectorMultipleCondition*>(c));
-    if (in & kBins) bins_.push_back(dynamic_cast<TrashCollector*>(c));
-    if (in & kSellers) sellers_.push_back(dynamic_cast<Tillwork::PickableSellerBase*>(c));
-    if (in & kCustomers) customers_.push_back(dynamic_cast<Customer*>(c));
-    if (in & kStations) stations_.push_back(dynamic_cast<UpgradeBase*>(c));
-    if (in & kGems) gems_.push_back(dynamic_cast<Gem*>(c));
-    if (in & kHazards) hazards_.push_back(dynamic_cast<CorridorHazard*>(c));
-  }
-  for (const auto& child : o.Children()) ScanObject(*child, lists);
-}
-
+// Each list from the world's index of components by type: only the components of the wanted
+// types are visited, in scene order, where a walk of the scenes would visit every object.
 void AutoPlayer::Scan(uint32_t lists) {
-  if (lists & kTrees) trees_.clear();
-  if (lists & kShelves) shelves_.clear();
-  if (lists & kSources) sources_.clear();
-  if (lists & kCashiers) cashiers_.clear();
-  if (lists & kStockpilers) stockpilers_.clear();
-  if (lists & kProducers) producers_.clear();
-  if (lists & kBins) bins_.clear();
-  if (lists & kSellers) sellers_.clear();
-  if (lists & kCustomers) customers_.clear();
-  if (lists & kStations) stations_.clear();
-  if (lists & kGems) gems_.clear();
-  if (lists & kHazards) hazards_.clear();
-  const engine::SceneManager& scenes = world_.Scenes();
-  for (size_t i = 0; i < scenes.SceneCount(); ++i)
-    for (const auto& root : scenes.GetSceneAt(i)->Roots()) ScanObject(*root, lists);
+  const auto fill = [this, lists](ScanList list, auto& out) {
+    if (!(lists & list)) return;
+    out.clear();
+    world_.FindObjectsOfType(out);
+  };
+  fill(kTrees, trees_);
+  fill(kShelves, shelves_);
+  fill(kSources, sources_);
+  fill(kCashiers, cashiers_);
+  fill(kStockpilers, stockpilers_);
+  fill(kProducers, producers_);
+  fill(kBins, bins_);
+  fill(kSellers, sellers_);
+  fill(kCustomers, customers_);
+  fill(kStations, stations_);
+  fill(kGems, gems_);
+  fill(kHazards, hazards_);
 }
 
 bool AutoPlayer::ScenesChanged() {

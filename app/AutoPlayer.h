@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -239,8 +238,8 @@ class AutoPlayer {
   // Finding things.
   bool FindPlayer();
   void Refresh();
-  // The scene lists, by bit: one walk of the loaded scenes fills every list named in `lists`
-  // (cleared first), each in the order World::FindObjectsOfType gives (active objects only).
+  // The scene lists, by bit: fills every list named in `lists` (cleared first), each in the
+  // order World::FindObjectsOfType gives (active objects only).
   enum ScanList : uint32_t {
     kTrees = 1u << 0,
     kShelves = 1u << 1,
@@ -256,9 +255,6 @@ class AutoPlayer {
     kHazards = 1u << 11,
   };
   void Scan(uint32_t lists);
-  void ScanObject(const engine::Object& o, uint32_t lists);
-  // The lists a component belongs in, learnt once per concrete type.
-  [[nodiscard]] uint32_t ListsOf(const engine::Component& c);
   // The scenes loaded changed since the last call (a load, an unload, a reload).
   [[nodiscard]] bool ScenesChanged();
   // The level generators among the assets (the side corridor's), looked up again only when the
@@ -387,16 +383,6 @@ class AutoPlayer {
   std::vector<Gem*> gems_;                // in the side corridor, each frame
   std::vector<CorridorHazard*> hazards_;  // in the side corridor, each frame
   std::vector<Cooldown> cooldowns_;
-  // The lists of each concrete type met so far (see ListsOf): open addressing over a fixed
-  // table, so that a type met late (a zone's first station) allocates nothing.
-  struct TypeLists {
-    const std::type_info* type = nullptr;
-    uint32_t lists = 0;
-  };
-  static constexpr size_t kTypeSlots = 512;
-  std::array<TypeLists, kTypeSlots> listsByType_{};
-  size_t typesKnown_ = 0;
-
   // Looked up once per change rather than every frame: the level panels of the loaded scenes
   // (in scene order, inactive ones too; they come only with a scene), and the scenes they were
   // found in.

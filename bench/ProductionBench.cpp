@@ -11,9 +11,6 @@
 
 #include <cstdint>
 #include <algorithm>
-#include <optional>
-#include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +18,6 @@
 
 #include <engine/AssetDatabase.h>
 #include <engine/FileIO.h>
-#include <engine/Handle.h>
 #include <engine/Log.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
@@ -36,7 +32,6 @@
 #include <engine/physics/Rigidbody.h>
 
 #include "game/GameSetup.h"
-#include "game/kit/SaveManager.h"
 #include "game/kit/inventory/InventoryManager.h"
 #include "game/kit/pickables/Pickable.h"
 #include "game/kit/pools/PickablePoolerSO.h"
@@ -53,7 +48,6 @@
 #include "game/store/props/CookieMachine.h"
 
 #include "AllocationCounter.h"
-#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -247,25 +241,16 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
     store.Frame();  // warm: every pool has its items, customers flow
   const int servedBefore = store.cashier->servedCustomers;
   const int64_t productsBefore = store.products;
-  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
-  // measures a save on its own).
-  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
-    saves->_autoSaveSeconds = 0.f;
-  // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
-  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
-  std::optional<bench::AllocationSites> sites;
-  if (sitesWanted) sites.emplace();
-  if (sites) sites->Listen();
-  // Objects and components that stay: the scene's growth, not churn.
-  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
-  const uint64_t allocationsBefore = AllocationCount();
+  // Saves are left out (BM_StoreFrameSixCustomersWaiting measures a save on its own).
+  bench::CountedWindow window(*store.world);
+  window.Begin();
   int64_t frames = 0;
   for (auto _ : state) {
     store.Frame();
     ++frames;
   }
-  if (sites) sites->Stop();
-  const uint64_t allocations = AllocationCount() - allocationsBefore;
+  window.End(state);
+  const uint64_t allocations = window.Allocations();
   const double perMinute = frames > 0 ? 3600.0 / static_cast<double>(frames) : 0.0;
   state.counters["machines"] =
       static_cast<double>(store.stockpilers.size() + store.producers.size() + store.cookers.size());
@@ -275,13 +260,8 @@ void BM_StoreFrameEveryMachineProducing(benchmark::State& state) {
   state.counters["customers_end"] = store.Customers();
   state.counters["served_per_minute"] =
       static_cast<double>(store.cashier->servedCustomers - servedBefore) * perMinute;
-  state.counters["handles_added"] =
-      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (sites)
-    sites->Print(stderr, static_cast<size_t>(std::max(1L, std::strtol(sitesWanted, nullptr, 10))),
-                 16);
 }
 BENCHMARK(BM_StoreFrameEveryMachineProducing)
     ->Arg(kCustomers)

@@ -14,14 +14,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <engine/Handle.h>
 #include <engine/Log.h>
 #include <engine/World.h>
 
@@ -31,7 +28,6 @@
 #include "game/store/progression/UnlockerManager.h"
 
 #include "AllocationCounter.h"
-#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -95,20 +91,14 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
   }
   for (int64_t i = 0; i < kWarmFrames; ++i) store.Frame();
 
-  auto* manager = store.World().FindObjectOfType<Tillwork::SaveManager>();
-  if (!manager) {
+  // The periodic save off; one save measured here.
+  bench::CountedWindow window(store.World());
+  if (!window.Saves()) {
     engine::Log::SetLevel("info");
     state.SkipWithError("the level has no save manager");
     return;
   }
-  manager->_autoSaveSeconds = 0.f;  // off; measured once here
-  const uint64_t beforeSave = AllocationCount();
-  (void)manager->Save();
-  const uint64_t perSave = AllocationCount() - beforeSave;
-
-  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
-  std::optional<bench::AllocationSites> sites;
-  if (sitesWanted) sites.emplace();
+  const uint64_t perSave = window.AllocationsPerSave();
 
   // The chain's position, read each frame without a look-up.
   const UnlockerManager* chain = store.World().FindObjectOfType<UnlockerManager>();
@@ -116,9 +106,7 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
   int64_t frames = 0, saveFrames = 0, unlockFrames = 0;
   const AutoPlayer::Figures start = AutoPlayer::ReadFigures(store.World());
   int unlockIndex = chain ? chain->unlockIndex : 0;
-  // Objects and components that stay: the scene's growth, not churn.
-  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
-  if (sites) sites->Listen();
+  window.Begin();
   for (auto _ : state) {
     const int savesBefore = store.SaveAttempts();
     const uint64_t before = AllocationCount();
@@ -137,13 +125,11 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
       ++unlockFrames;
     }
   }
-  if (sites) sites->Stop();
+  window.End(state);
   const AutoPlayer::Figures end = AutoPlayer::ReadFigures(store.World());
   engine::Log::SetLevel("info");
 
   const double steadyFrames = static_cast<double>(frames - saveFrames);
-  state.counters["handles_added"] =
-      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       steadyFrames > 0 ? static_cast<double>(steady) / steadyFrames : 0.0;
   state.counters["allocs"] = static_cast<double>(steady);
@@ -155,10 +141,6 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
   state.counters["zones_opened"] = end.unlockIndex - start.unlockIndex;
   state.counters["customers_served"] = end.customersServed - start.customersServed;
   state.counters["game_seconds_end"] = store.World().GetTime().time;
-  if (sites) {
-    const long top = std::strtol(sitesWanted, nullptr, 10);
-    sites->Print(stderr, top > 0 ? static_cast<size_t>(top) : 20, 16);
-  }
 }
 BENCHMARK(BM_SteadyPlayAllocations)
     ->Iterations(kFrames)

@@ -14,15 +14,11 @@
 
 #include <cstdint>
 #include <algorithm>
-#include <optional>
-#include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <engine/Handle.h>
 #include <engine/Object.h>
 #include <engine/Project.h>
 #include <engine/Scene.h>
@@ -44,7 +40,6 @@
 #include "game/store/market/MarketShelf.h"
 
 #include "AllocationCounter.h"
-#include "AllocationSites.h"
 #include "ShippedStore.h"
 
 namespace {
@@ -170,38 +165,24 @@ void BM_StoreFrameTrading(benchmark::State& state) {
     store.Steps(1);
   }
   const int servedBefore = store.cashier->servedCustomers;
-  // Saves are left out: the periodic one is off while counted (BM_StoreFrameSixCustomersWaiting
-  // measures a save on its own).
-  if (auto* saves = store.world->FindObjectOfType<Tillwork::SaveManager>())
-    saves->_autoSaveSeconds = 0.f;
-  // CS_ALLOC_SITES=<stacks>: where the counted frames allocate, printed to standard error.
-  const char* sitesWanted = std::getenv("CS_ALLOC_SITES");
-  std::optional<bench::AllocationSites> sites;
-  if (sitesWanted) sites.emplace();
-  if (sites) sites->Listen();
-  // Objects and components that stay: the scene's growth, not churn.
-  const size_t liveBefore = engine::HandleTable::Get().LiveCount();
-  const uint64_t allocationsBefore = AllocationCount();
+  // Saves are left out (BM_StoreFrameSixCustomersWaiting measures a save on its own).
+  bench::CountedWindow window(*store.world);
+  window.Begin();
   int64_t frames = 0;
   for (auto _ : state) {
     store.Restock();
     store.Steps(1);
     ++frames;
   }
-  if (sites) sites->Stop();
-  const uint64_t allocations = AllocationCount() - allocationsBefore;
+  window.End(state);
+  const uint64_t allocations = window.Allocations();
   state.counters["customers_end"] = store.Customers();
   state.counters["served_per_minute"] =
       frames > 0 ? static_cast<double>(store.cashier->servedCustomers - servedBefore) * 3600.0 /
                        static_cast<double>(frames)
                  : 0.0;
-  state.counters["handles_added"] =
-      static_cast<double>(engine::HandleTable::Get().LiveCount()) - static_cast<double>(liveBefore);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (sites)
-    sites->Print(stderr, static_cast<size_t>(std::max(1L, std::strtol(sitesWanted, nullptr, 10))),
-                 16);
 }
 BENCHMARK(BM_StoreFrameTrading)->Unit(benchmark::kMicrosecond);
 

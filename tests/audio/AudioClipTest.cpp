@@ -1,5 +1,5 @@
 // Synthesized clips: their length in samples, their level and pitch, faulty fields, a clip read
-// from a data file, and samples made on the worker threads.
+// from a data file, samples made on the worker threads, and made only once something wants them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include "engine/World.h"
 #include "engine/TempAssets.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixSink.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 
 namespace {
@@ -297,6 +299,58 @@ TEST(AudioClipTest, AClipInADataFileIsSynthesizedWhenLoaded) {
   EXPECT_EQ(coin->SampleRate(), 22050);
   EXPECT_EQ(coin->SampleCount(), 5513u);  // 5512.5 rounds up
   EXPECT_EQ(coin->Samples().size(), 5513u);
+}
+
+// A mix that goes nowhere.
+struct NullSink final : engine::AudioMixSink {
+  void Write(const int16_t*, size_t) override {}
+};
+
+TEST(AudioClipTest, ALoadedClipsSamplesWaitForAMixOrAReader) {
+  enginetest::TempAssets dir;
+  dir.Write("data/sounds.json", R"({"assets": [
+    {"type": "AudioClip", "name": "PickUp", "synth": "pop", "frequency": 660, "duration": 0.12,
+     "volume": 0.6, "pitchVariation": 0.045},
+    {"type": "AudioClip", "name": "Loop", "synth": "music", "frequency": 523.25, "duration": 9,
+     "volume": 0.1, "noteStep": 0.5, "notes": [0, 4, -100, 7], "bass": [0, 5]}]})");
+  enum class Mix { None, BeforeTheLoad, AfterTheLoad };
+  for (const Mix mix : {Mix::None, Mix::BeforeTheLoad, Mix::AfterTheLoad}) {
+    SCOPED_TRACE(static_cast<int>(mix));
+    engine::World world;
+    engine::RegisterAudioTypes(world.Registry());
+    NullSink sink;
+    if (mix == Mix::BeforeTheLoad) engine::AudioSystem::Of(world).AddMixSink(sink);
+    world.Assets().LoadFolder(dir.Dir(), world);
+    if (mix == Mix::AfterTheLoad) engine::AudioSystem::Of(world).AddMixSink(sink);
+    AudioClip* pickUp = world.Assets().Find<AudioClip>("PickUp");
+    AudioClip* loop = world.Assets().Find<AudioClip>("Loop");
+    ASSERT_TRUE(pickUp && loop);
+    // Sized at once, made only for a mix.
+    EXPECT_EQ(pickUp->SampleCount(), 5292u);
+    ASSERT_EQ(pickUp->VariantCount(), 2u);
+    EXPECT_EQ(pickUp->Variant(1).SampleCount(), 5292u);
+    const bool mixing = mix != Mix::None;
+    for (const AudioClip* c : {static_cast<const AudioClip*>(pickUp), &pickUp->Variant(0),
+                               &pickUp->Variant(1), static_cast<const AudioClip*>(loop)})
+      EXPECT_EQ(c->SamplesStarted(), mixing);
+
+    // Read: made then, the same as made at once; the clips not read still wait.
+    AudioClip atOnce;
+    atOnce.synth = loop->synth;
+    atOnce.frequency = loop->frequency;
+    atOnce.duration = loop->duration;
+    atOnce.volume = loop->volume;
+    atOnce.noteStep = loop->noteStep;
+    atOnce.notes = loop->notes;
+    atOnce.bass = loop->bass;
+    atOnce.Synthesize();
+    EXPECT_EQ(loop->Samples(), atOnce.Samples());
+    EXPECT_TRUE(loop->SamplesReady());
+    EXPECT_EQ(pickUp->Variant(0).SamplesStarted(), mixing);
+    EXPECT_EQ(pickUp->Variant(0).Samples().size(), 5292u);
+    EXPECT_EQ(pickUp->SamplesStarted(), mixing);
+    if (mixing) engine::AudioSystem::Of(world).RemoveMixSink(sink);
+  }
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <initializer_list>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 
@@ -196,9 +199,12 @@ void ShapeAndNormalize(std::vector<float>& out, double rate, double attack, floa
 }  // namespace
 
 // The worker threads that make clips' samples: a queue of parts of clips, taken in the order
-// they came. A clip whose samples are asked for takes its own parts off the queue and makes them
-// on the asking thread, so it never waits for a worker busy with other clips. Never destroyed:
-// its threads may still be waiting for work while the program's statics go.
+// they came. A clip owes its samples from the moment it is sized (Defer) but hands its parts out
+// only when they are wanted (Start): a mix on its way, or a first Samples(). A clip whose samples
+// are asked for takes its own parts off the queue one by one and makes them on the asking thread,
+// beside any worker, so it never waits for a worker busy with other clips. The threads are made
+// with the first part handed out, so a run that never wants a sample never has them. Never
+// destroyed: its threads may still be waiting for work while the program's statics go.
 class ClipSynthesis {
  public:
   static ClipSynthesis& Get() {
@@ -206,26 +212,32 @@ class ClipSynthesis {
     return *synthesis;
   }
 
-  void Submit(AudioClip& clip) {
-    const size_t parts = clip.PartCount();
+  // The clip owes its samples; nothing is made yet.
+  void Defer(AudioClip& clip) {
+    std::lock_guard lock(mutex_);
+    clip.queued_ = false;
+    clip.partsLeft_ = 0;
+    clip.pending_.store(true, std::memory_order_release);
+  }
+
+  // Hands out the parts of a clip that owes samples and has not handed them out yet.
+  void Start(AudioClip& clip) {
     {
       std::lock_guard lock(mutex_);
-      clip.partsLeft_ = parts;
-      clip.pending_.store(true, std::memory_order_release);
-      for (size_t i = 0; i < parts; ++i) queue_.push_back({&clip, i, parts});
-      if (workers_.empty()) {
-        // Leave a core to the loading thread; a machine of one or two cores still gets a worker.
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
-        for (unsigned w = 0; w < count; ++w) workers_.emplace_back([this] { Work(); });
-      }
+      if (!Queue(clip)) return;
     }
     work_.notify_all();
   }
 
+  [[nodiscard]] bool Started(const AudioClip& clip) {
+    std::lock_guard lock(mutex_);
+    return clip.queued_ || !clip.pending_.load(std::memory_order_relaxed);
+  }
+
   // Makes what is still queued of the clip here, then waits for the parts a worker is making.
   void Await(AudioClip& clip) {
-    for (const Part& p : Take(clip)) Make(p);
+    Start(clip);
+    while (std::optional<Part> p = TakeOne(clip)) Make(*p);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return !clip.pending_.load(std::memory_order_relaxed); });
   }
@@ -235,9 +247,14 @@ class ClipSynthesis {
   void Cancel(AudioClip& clip) {
     std::unique_lock lock(mutex_);
     clip.dropped_.store(true, std::memory_order_relaxed);
+    if (!clip.queued_) {  // owed, never handed out
+      clip.pending_.store(false, std::memory_order_release);
+      return;
+    }
     const size_t dropped = Drop(clip);
     clip.partsLeft_ -= dropped;
     if (clip.partsLeft_ == 0 && dropped > 0) {
+      clip.queued_ = false;
       clip.pending_.store(false, std::memory_order_release);
       return;
     }
@@ -253,6 +270,22 @@ class ClipSynthesis {
     AudioClip* clip;
     size_t part, parts;
   };
+
+  // With the lock held: false when there is nothing to hand out.
+  bool Queue(AudioClip& clip) {
+    if (clip.queued_ || !clip.pending_.load(std::memory_order_relaxed)) return false;
+    const size_t parts = clip.PartCount();
+    clip.queued_ = true;
+    clip.partsLeft_ = parts;
+    for (size_t i = 0; i < parts; ++i) queue_.push_back({&clip, i, parts});
+    if (workers_.empty()) {
+      // Leave a core to the loading thread; a machine of one or two cores still gets a worker.
+      const unsigned cores = std::thread::hardware_concurrency();
+      const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
+      for (unsigned w = 0; w < count; ++w) workers_.emplace_back([this] { Work(); });
+    }
+    return true;
+  }
 
   void Work() {
     std::unique_lock lock(mutex_);
@@ -279,18 +312,20 @@ class ClipSynthesis {
     p.clip->Finish();
     {
       std::lock_guard lock(mutex_);
+      p.clip->queued_ = false;
       p.clip->pending_.store(false, std::memory_order_release);
     }
     done_.notify_all();
   }
 
-  std::vector<Part> Take(AudioClip& clip) {
-    std::vector<Part> mine;
+  std::optional<Part> TakeOne(AudioClip& clip) {
     std::lock_guard lock(mutex_);
-    for (const Part& p : queue_)
-      if (p.clip == &clip) mine.push_back(p);
-    Drop(clip);
-    return mine;
+    const auto it =
+        std::find_if(queue_.begin(), queue_.end(), [&](const Part& p) { return p.clip == &clip; });
+    if (it == queue_.end()) return std::nullopt;
+    const Part p = *it;
+    queue_.erase(it);
+    return p;
   }
 
   size_t Drop(AudioClip& clip) {  // with the lock held
@@ -317,6 +352,18 @@ void AudioClip::SetWorkerHookForTests(void (*hook)()) { ClipSynthesis::Get().hoo
 void AudioClip::Await() const {
   // Samples() is const, but making the samples is what it is waiting for.
   ClipSynthesis::Get().Await(const_cast<AudioClip&>(*this));
+}
+
+bool AudioClip::SamplesStarted() const {
+  return !pending_.load(std::memory_order_acquire) || ClipSynthesis::Get().Started(*this);
+}
+
+void AudioClip::OnAssetLoaded() {
+  SynthesizeWhenNeeded();
+  // A world that already mixes (a recording from game second 0) will want them soon.
+  if (World* world = GetWorld())
+    if (const auto* audio = world->GetSystem<AudioSystem>(); audio && audio->MixSinkCount() > 0)
+      StartSynthesis();
 }
 
 bool AudioClip::Check() {
@@ -397,14 +444,25 @@ void AudioClip::Synthesize() {
   for (const auto& v : variants_) v->MakeAll();
 }
 
-void AudioClip::SynthesizeInBackground() {
+void AudioClip::SynthesizeWhenNeeded() {
   if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
   for (const auto& v : variants_)
     if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*v);
   if (!Check()) return;
   Prepare(1.f);
-  ClipSynthesis::Get().Submit(*this);
-  for (const auto& v : variants_) ClipSynthesis::Get().Submit(*v);
+  ClipSynthesis::Get().Defer(*this);
+  for (const auto& v : variants_) ClipSynthesis::Get().Defer(*v);
+}
+
+void AudioClip::StartSynthesis() {
+  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Start(*this);
+  for (const auto& v : variants_)
+    if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Start(*v);
+}
+
+void AudioClip::SynthesizeInBackground() {
+  SynthesizeWhenNeeded();
+  StartSynthesis();
 }
 
 const AudioClip& AudioClip::NextVariant() {

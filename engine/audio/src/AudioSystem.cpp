@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AssetDatabase.h"
 #include "engine/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixSink.h"
@@ -200,6 +201,11 @@ void AudioSystem::AddMixSink(AudioMixSink& sink) {
     }
     rendered_ = static_cast<uint64_t>(std::llround(world_.GetTime().time * AudioMixSink::kRate));
     tails_.reserve(64);
+    // The mix will want the clips' samples: they are made on the workers from now on, so that
+    // the first sound is not late. Clips loaded later start as they load.
+    std::vector<AudioClip*> clips;
+    world_.Assets().FindAll(clips);
+    for (AudioClip* clip : clips) clip->StartSynthesis();
   }
   sinks_.push_back(&sink);
   // Silence for the time before it came.

@@ -31,11 +31,14 @@ enum class AudioSynth {
 // With `pitchVariation` v above 0, the clip also holds two copies pitched v and v/2 higher, and
 // NextVariant() hands out the original and the copies in turn, so repeats of a sound do not drone.
 //
-// A clip loaded from data is checked at once (faults are logged in file order) and its samples
-// are made on a few worker threads while the load goes on: the length, rate and copies are known
-// at once, and Samples() waits for the samples if they are not ready yet (or makes them itself if
-// no worker has begun). The samples are a pure function of the fields, whichever thread makes
-// them, so a run sounds the same every time. The fields must not change while samples are pending.
+// A clip loaded from data is checked at once (faults are logged in file order); its length, rate
+// and copies are known at once, but its samples are only made when something needs them: the
+// first Samples() makes them (on the asking thread and the worker threads side by side), and a
+// world that mixes (a recording, the sound device of a window) starts every clip's samples on a
+// few worker threads as soon as it has both the clip and a mix, so the first sound is not late. A
+// headless run that mixes nothing never makes them. The samples are a pure function of the
+// fields, whichever thread makes them and whenever, so a run sounds the same every time. The
+// fields must not change while samples are pending.
 class AudioClip : public DataAsset {
  public:
   AudioSynth synth = AudioSynth::Pop;
@@ -54,11 +57,17 @@ class AudioClip : public DataAsset {
   // Waits for a worker still making this clip's samples (samples not begun are dropped).
   ~AudioClip() override;
 
-  void OnAssetLoaded() override { SynthesizeInBackground(); }
+  // SynthesizeWhenNeeded(), started at once if the clip's world already mixes.
+  void OnAssetLoaded() override;
   // Makes round(duration × sampleRate) samples from the fields, peaking at `volume`. Faulty
   // fields are logged as errors naming the clip and leave it empty (a clip of length 0).
   void Synthesize();
-  // The same, with the samples made on the worker threads: returns once the fields are checked.
+  // The same, with the samples left to be made when first asked for (or started): returns once
+  // the fields are checked and the clip and its copies are sized.
+  void SynthesizeWhenNeeded();
+  // Starts making the samples still owed by this clip and its copies on the worker threads.
+  void StartSynthesis();
+  // SynthesizeWhenNeeded(), then StartSynthesis().
   void SynthesizeInBackground();
   // Samples made elsewhere (a decoder, a test); clamped to -1..1.
   void SetSamples(std::vector<float> samples, int samplesPerSecond);
@@ -69,6 +78,8 @@ class AudioClip : public DataAsset {
     return samples_;
   }
   [[nodiscard]] bool SamplesReady() const { return !pending_.load(std::memory_order_acquire); }
+  // Whether the samples are made or being made (false while they wait to be asked for).
+  [[nodiscard]] bool SamplesStarted() const;
   [[nodiscard]] size_t SampleCount() const { return count_; }
   [[nodiscard]] int SampleRate() const { return rate_; }  // samples per second
   [[nodiscard]] float Length() const;                     // seconds
@@ -101,9 +112,10 @@ class AudioClip : public DataAsset {
   std::vector<float> samples_;
   size_t count_ = 0;
   int rate_ = 44100;
-  // Set while workers owe this clip samples; the parts left are counted under the workers' lock.
+  // Set while this clip's samples are owed; the parts left are counted under the workers' lock.
   std::atomic<bool> pending_ = false;
   std::atomic<bool> dropped_ = false;  // samples pending are no longer wanted: stop early
+  bool queued_ = false;                // under the workers' lock: the owed parts were handed out
   size_t partsLeft_ = 0;
   std::vector<std::unique_ptr<AudioClip>> variants_;
   size_t nextVariant_ = 0;  // 0: this clip, i: variants_[i - 1]

@@ -65,8 +65,8 @@ class AudioSystem final : public WorldSystem {
   static constexpr float kMixCeiling = 29204.f / 32767.f;
   static constexpr double kCutFade = 0.01;  // seconds
   // Mixes into `sink` from now on, beside any other. Every sink hears the same mix, from game
-  // second 0: one attached later first gets silence up to now. Not owned; a sink must outlive the
-  // system or be removed first.
+  // second 0: one attached later first gets silence up to now. The first sink starts the
+  // samples of the world's clips. Not owned; a sink must outlive the system or be removed first.
   void AddMixSink(AudioMixSink& sink);
   void RemoveMixSink(AudioMixSink& sink);
   [[nodiscard]] size_t MixSinkCount() const { return sinks_.size(); }
