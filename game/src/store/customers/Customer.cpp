@@ -1,6 +1,8 @@
 #include "game/store/customers/Customer.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,9 @@
 
 namespace {
 constexpr float kTurnSeconds = 0.5f;
-constexpr float kFirstInLineYaw = -180.f;  // degrees: faces the cashier
-constexpr float kWaitingYaw = -90.f;       // degrees: faces along the line
+constexpr float kPickUpWalkSeconds = 0.1f;  // the walk tween asked for on every frame at a shelf
+constexpr float kFirstInLineYaw = -180.f;   // degrees: faces the cashier
+constexpr float kWaitingYaw = -90.f;        // degrees: faces along the line
 
 // The packing timeline, seconds.
 constexpr float kPackItemSeconds = 0.25f;  // after each item, and once more after the last
@@ -53,11 +56,59 @@ void Customer::SetWalkAnimation(float value, float duration) {
   // then 0 over 0.1 s, so the customer walks up rather than gliding in the idle pose.
   // Owned by the animator's object: removing the customer ends its tweens before they can write
   // to an animator that is gone.
-  (void)GetWorld()
-      .Tweens()
-      .Float([anim] { return anim->GetFloat("WalkSpeed"); },
-             [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
-      .SetTarget(&anim->GetObject());
+  const engine::Tween walk =
+      GetWorld()
+          .Tweens()
+          .Float([anim] { return anim->GetFloat("WalkSpeed"); },
+                 [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
+          .SetTarget(&anim->GetObject());
+  if (!walk.IsActive()) return;
+  for (engine::Tween& kept : otherWalks_) {
+    if (kept.IsActive()) continue;
+    kept = walk;
+    return;
+  }
+  otherWalksUntracked_ = true;
+}
+
+bool Customer::OtherWalksRunning() const {
+  if (otherWalksUntracked_) return true;
+  for (const engine::Tween& kept : otherWalks_)
+    if (kept.IsActive()) return true;
+  return false;
+}
+
+bool Customer::NextPickUpWalkStartsAtZero() const {
+  const engine::Animator* anim = animator.Get();
+  if (!anim || OtherWalksRunning()) return false;
+  // The last write before a new tween reads its start value is the newest pick-up tween's (the
+  // one before it ends first).
+  if (pickUpWalk_.IsActive()) return pickUpWalkAtZero_;
+  // Nothing writes the value before the new tween reads it: +0, not -0, which it would turn.
+  return std::bit_cast<uint32_t>(anim->GetFloat("WalkSpeed")) == 0u;
+}
+
+void Customer::MakePickUpWalk() {
+  engine::Animator* anim = animator.Get();
+  if (!anim) return;
+  const uint32_t serial = ++pickUpWalkSerial_;
+  engine::Ref<Customer> self(this);
+  engine::Tween walk =
+      GetWorld()
+          .Tweens()
+          .Float(
+              [anim, self, serial] {
+                const float start = anim->GetFloat("WalkSpeed");
+                if (Customer* c = self.Get(); c && c->pickUpWalkSerial_ == serial)
+                  c->pickUpWalkAtZero_ = std::bit_cast<uint32_t>(start) == 0u;
+                return start;
+              },
+              [anim](float v) { anim->SetFloat("WalkSpeed", v); }, 0.f, kPickUpWalkSeconds)
+          .SetTarget(&anim->GetObject());
+  previousPickUpWalk_.Kill();
+  previousPickUpWalk_ = pickUpWalk_;
+  pickUpWalk_ = walk;
+  pickUpWalkAtZero_ = false;  // known once it starts
 }
 
 float Customer::CalculateRemainingDistance() const {
@@ -138,7 +189,13 @@ static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::Pickabl
 }
 
 void Customer::WaitForPickUp() {
-  SetWalkAnimation(0.f, 0.1f);
+  // A walk tween to 0 on every frame at the shelf. They all run as long, so the older ones end
+  // first and are written over by the newer ones on every update until then, and the newest
+  // reads its start value after the one of the frame before has written: a tween older than
+  // those two changes nothing, and is ended. Once the newest starts from +0 it writes nothing but
+  // +0 (+0 times the ease's complement, plus +0), and so would the next: while no other walk
+  // tween runs, none is made.
+  if (!NextPickUpWalkStartsAtZero()) MakePickUpWalk();
   MarketShelf* shelf = _marketShelf.Get();
   Tillwork::InventoryManager* inv = inventory.Get();
   if (shelf && inv && totalCollectedCount < amountToCollect) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <engine/Component.h>
 #include <engine/Event.h>
 #include <engine/Ref.h>
 #include <engine/Routine.h>
+#include <engine/Tween.h>
 
 #include "game/store/customers/CustomerCarrierType.h"
 #include "game/store/customers/CustomerState.h"
@@ -68,6 +71,8 @@ class Customer : public engine::Component {
  private:
   [[nodiscard]] bool ChooseShelf();  // false while no shelf is open
   void WaitForPickUp();
+  // The walk tween to 0 of a frame at the shelf; it notes whether it started from +0.
+  void MakePickUpWalk();
   void GoToCashierLine();
   void RotateTo(float yDegrees);
   // The cashier's line: answers no room until the store has a cashier.
@@ -75,4 +80,21 @@ class Customer : public engine::Component {
   [[nodiscard]] bool IsFirstLinePosition(engine::Object* linePos) const;
   [[nodiscard]] engine::Object* JoinLine();
   void ClearCashierServiceLock();
+
+  // Whether a walk tween to 0 made now would start from +0 and so write nothing else.
+  [[nodiscard]] bool NextPickUpWalkStartsAtZero() const;
+  [[nodiscard]] bool OtherWalksRunning() const;
+
+  static constexpr size_t kTrackedWalks = 4;  // other walk tweens kept track of at once
+
+  // The walk tweens of the last two frames at the shelf that made one (see WaitForPickUp), and
+  // whether the newer started from +0.
+  engine::Tween pickUpWalk_;
+  engine::Tween previousPickUpWalk_;
+  uint32_t pickUpWalkSerial_ = 0;  // counts them, so a start is noted only for the newest
+  bool pickUpWalkAtZero_ = false;
+  // The walk tweens asked for through SetWalkAnimation; when more run at once than are kept,
+  // WaitForPickUp no longer leaves any tween out.
+  std::array<engine::Tween, kTrackedWalks> otherWalks_{};
+  bool otherWalksUntracked_ = false;
 };
