@@ -346,6 +346,62 @@ TEST_F(CustomerTest, TheWalkValueAtTheShelfIsThatOfATweenMadeOnEveryFrame) {
   }
 }
 
+// The same at the line position, where the arrival actions ask for the ease to 0 on every frame,
+// with the line's own walk tweens among them and a frame that asks twice.
+TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
+  struct Case {
+    float frame;      // seconds
+    int otherAt;      // the frame that also asks for a walk to 1 over 0.3 s
+    bool otherFirst;  // asked for before that frame's arrival actions
+    int twiceFrom;    // from this frame on the arrival actions run twice a frame, for 5 frames
+  };
+  const Case cases[] = {
+      {1.f / 60.f, 120, true, 300}, {1.f / 60.f, 300, false, 120}, {1.f / 30.f, 60, false, 150},
+      {0.05f, 40, true, 90},        {0.25f, 10, false, 20},
+  };
+  for (const Case& k : cases) {
+    Customer* c = MakeAnimatedCustomer();
+    auto* shelf = world.FindObjectOfType<MarketShelf>();
+    auto* reference = world.CreateObject("Reference")->AddComponent<engine::Animator>();
+    reference->SetController(&walkController);
+    const auto walkTo = [&](float value, float seconds) {
+      (void)world.Tweens()
+          .Float([reference] { return reference->GetFloat("WalkSpeed"); },
+                 [reference](float v) { reference->SetFloat("WalkSpeed", v); }, value, seconds)
+          .SetTarget(&reference->GetObject());
+    };
+    walkTo(1.f, 1.f);
+    world.Step(k.frame);                         // the customer's first frame
+    c->CustomerState = CustomerState::PayAndGo;  // its own frames ask for nothing more
+    Object* linePos = world.CreateObject("Line1");
+    c->IsFirstOnLine(linePos);
+    for (int i = 0; i < 400; ++i) {
+      const bool other = i == k.otherAt;
+      if (other && k.otherFirst) {
+        c->SetWalkAnimation(1.f, 0.3f);
+        walkTo(1.f, 0.3f);
+      }
+      for (int n = i >= k.twiceFrom && i < k.twiceFrom + 5 ? 2 : 1; n > 0; --n) {
+        c->OnArrivedCashier.Invoke();
+        walkTo(0.f, 0.1f);
+      }
+      if (other && !k.otherFirst) {
+        c->SetWalkAnimation(1.f, 0.3f);
+        walkTo(1.f, 0.3f);
+      }
+      world.Step(k.frame);
+      ASSERT_EQ(std::bit_cast<uint32_t>(c->animator.Get()->GetFloat("WalkSpeed")),
+                std::bit_cast<uint32_t>(reference->GetFloat("WalkSpeed")))
+          << "frame length " << k.frame << ", frame " << i;
+    }
+    world.Destroy(&c->GetObject());
+    world.Destroy(&shelf->GetObject());
+    world.Destroy(&reference->GetObject());
+    world.Destroy(linePos);
+    world.Step(k.frame);
+  }
+}
+
 // Waiting at the shelf for long, the customer's walk tweens do not pile up: once the value rests
 // at 0 none is left running.
 TEST_F(CustomerTest, AWaitingCustomerKeepsNoWalkTweensOnceAtRest) {

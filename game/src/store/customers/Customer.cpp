@@ -33,9 +33,9 @@
 
 namespace {
 constexpr float kTurnSeconds = 0.5f;
-constexpr float kPickUpWalkSeconds = 0.1f;  // the walk tween asked for on every frame at a shelf
-constexpr float kFirstInLineYaw = -180.f;   // degrees: faces the cashier
-constexpr float kWaitingYaw = -90.f;        // degrees: faces along the line
+constexpr float kRestWalkSeconds = 0.1f;   // the walk tween to 0 of every frame at rest
+constexpr float kFirstInLineYaw = -180.f;  // degrees: faces the cashier
+constexpr float kWaitingYaw = -90.f;       // degrees: faces along the line
 
 // The packing timeline, seconds.
 constexpr float kPackItemSeconds = 0.25f;  // after each item, and once more after the last
@@ -71,27 +71,34 @@ void Customer::SetWalkAnimation(float value, float duration) {
   otherWalksUntracked_ = true;
 }
 
-bool Customer::OtherWalksRunning() const {
+bool Customer::OtherWalksRunning() {
   if (otherWalksUntracked_) return true;
-  for (const engine::Tween& kept : otherWalks_)
-    if (kept.IsActive()) return true;
-  return false;
+  bool running = false;
+  for (engine::Tween& kept : otherWalks_) {
+    if (kept.IsActive())
+      running = true;
+    else
+      kept = {};  // an empty handle answers without a look-up
+  }
+  return running;
 }
 
-bool Customer::NextPickUpWalkStartsAtZero() const {
+bool Customer::NextRestWalkStartsAtZero() {
   const engine::Animator* anim = animator.Get();
   if (!anim || OtherWalksRunning()) return false;
-  // The last write before a new tween reads its start value is the newest pick-up tween's (the
-  // one before it ends first).
-  if (pickUpWalk_.IsActive()) return pickUpWalkAtZero_;
+  // The last write before a new tween reads its start value is the newest rest tween's (the
+  // ones before it end first).
+  if (restWalk_.IsActive()) return restWalkAtZero_;
+  restWalk_ = {};
+  previousRestWalk_ = {};
   // Nothing writes the value before the new tween reads it: +0, not -0, which it would turn.
   return std::bit_cast<uint32_t>(anim->GetFloat("WalkSpeed")) == 0u;
 }
 
-void Customer::MakePickUpWalk() {
+void Customer::MakeRestWalk() {
   engine::Animator* anim = animator.Get();
   if (!anim) return;
-  const uint32_t serial = ++pickUpWalkSerial_;
+  const uint32_t serial = ++restWalkSerial_;
   engine::Ref<Customer> self(this);
   engine::Tween walk =
       GetWorld()
@@ -99,16 +106,25 @@ void Customer::MakePickUpWalk() {
           .Float(
               [anim, self, serial] {
                 const float start = anim->GetFloat("WalkSpeed");
-                if (Customer* c = self.Get(); c && c->pickUpWalkSerial_ == serial)
-                  c->pickUpWalkAtZero_ = std::bit_cast<uint32_t>(start) == 0u;
+                if (Customer* c = self.Get(); c && c->restWalkSerial_ == serial) {
+                  c->restWalkStarted_ = true;
+                  c->restWalkAtZero_ = std::bit_cast<uint32_t>(start) == 0u;
+                }
                 return start;
               },
-              [anim](float v) { anim->SetFloat("WalkSpeed", v); }, 0.f, kPickUpWalkSeconds)
+              [anim](float v) { anim->SetFloat("WalkSpeed", v); }, 0.f, kRestWalkSeconds)
           .SetTarget(&anim->GetObject());
-  previousPickUpWalk_.Kill();
-  previousPickUpWalk_ = pickUpWalk_;
-  pickUpWalk_ = walk;
-  pickUpWalkAtZero_ = false;  // known once it starts
+  // Ended only once the one that stays has read its start value (two asked for in one frame):
+  // until then that one still reads what the older one writes.
+  if (restWalkStarted_) previousRestWalk_.Kill();
+  previousRestWalk_ = restWalk_;
+  restWalk_ = walk;
+  restWalkStarted_ = false;  // both known once it starts
+  restWalkAtZero_ = false;
+}
+
+void Customer::EaseWalkToRest() {
+  if (!NextRestWalkStartsAtZero()) MakeRestWalk();
 }
 
 float Customer::CalculateRemainingDistance() const {
@@ -189,13 +205,7 @@ static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::Pickabl
 }
 
 void Customer::WaitForPickUp() {
-  // A walk tween to 0 on every frame at the shelf. They all run as long, so the older ones end
-  // first and are written over by the newer ones on every update until then, and the newest
-  // reads its start value after the one of the frame before has written: a tween older than
-  // those two changes nothing, and is ended. Once the newest starts from +0 it writes nothing but
-  // +0 (+0 times the ease's complement, plus +0), and so would the next: while no other walk
-  // tween runs, none is made.
-  if (!NextPickUpWalkStartsAtZero()) MakePickUpWalk();
+  EaseWalkToRest();
   MarketShelf* shelf = _marketShelf.Get();
   Tillwork::InventoryManager* inv = inventory.Get();
   if (shelf && inv && totalCollectedCount < amountToCollect) {
@@ -245,7 +255,7 @@ void Customer::IsFirstOnLine(engine::Object* linePos) {
   // Fixed at joining: moving up the line later keeps these actions.
   OnArrivedCashier.Add([this] {
     if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(true);
-    SetWalkAnimation(0.f, 0.1f);
+    EaseWalkToRest();
     if (engine::Animator* anim = animator.Get()) anim->SetBool("Carrying", true);
   });
   if (IsFirstLinePosition(linePos)) {
