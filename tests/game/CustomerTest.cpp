@@ -346,8 +346,9 @@ TEST_F(CustomerTest, TheWalkValueAtTheShelfIsThatOfATweenMadeOnEveryFrame) {
   }
 }
 
-// The same at the line position, where the arrival actions ask for the ease to 0 on every frame,
-// with the line's own walk tweens among them and a frame that asks twice.
+// The same at the line position, where the arrival actions ask for the ease to 0 and the turn
+// along the line on every frame, with the line's own walk tweens among them and a frame that asks
+// twice; the turn is that of a turn made on every asking, to the bit.
 TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
   struct Case {
     float frame;      // seconds
@@ -356,8 +357,8 @@ TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
     int twiceFrom;    // from this frame on the arrival actions run twice a frame, for 5 frames
   };
   const Case cases[] = {
-      {1.f / 60.f, 120, true, 300}, {1.f / 60.f, 300, false, 120}, {1.f / 30.f, 60, false, 150},
-      {0.05f, 40, true, 90},        {0.25f, 10, false, 20},
+      {1.f / 60.f, 120, true, 4}, {1.f / 60.f, 300, false, 120}, {1.f / 30.f, 60, false, 2},
+      {0.05f, 40, true, 90},      {0.05f, 200, false, 1},        {0.25f, 10, false, 20},
   };
   for (const Case& k : cases) {
     Customer* c = MakeAnimatedCustomer();
@@ -371,8 +372,9 @@ TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
           .SetTarget(&reference->GetObject());
     };
     walkTo(1.f, 1.f);
-    world.Step(k.frame);                         // the customer's first frame
-    c->CustomerState = CustomerState::PayAndGo;  // its own frames ask for nothing more
+    Object* turned = world.CreateObject("Turned");  // turns as a turn made on every asking does
+    world.Step(k.frame);                            // the customer's first frame
+    c->CustomerState = CustomerState::PayAndGo;     // its own frames ask for nothing more
     Object* linePos = world.CreateObject("Line1");
     c->IsFirstOnLine(linePos);
     for (int i = 0; i < 400; ++i) {
@@ -384,6 +386,7 @@ TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
       for (int n = i >= k.twiceFrom && i < k.twiceFrom + 5 ? 2 : 1; n > 0; --n) {
         c->OnArrivedCashier.Invoke();
         walkTo(0.f, 0.1f);
+        (void)world.Tweens().RotateLocal(*turned, Vec3(0.f, -90.f, 0.f), 0.5f);
       }
       if (other && !k.otherFirst) {
         c->SetWalkAnimation(1.f, 0.3f);
@@ -393,10 +396,16 @@ TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
       ASSERT_EQ(std::bit_cast<uint32_t>(c->animator.Get()->GetFloat("WalkSpeed")),
                 std::bit_cast<uint32_t>(reference->GetFloat("WalkSpeed")))
           << "frame length " << k.frame << ", frame " << i;
+      const engine::Quat q = c->GetTransform().LocalRotation();
+      const engine::Quat want = turned->GetTransform().LocalRotation();
+      for (int a = 0; a < 4; ++a)
+        ASSERT_EQ(std::bit_cast<uint32_t>(q[a]), std::bit_cast<uint32_t>(want[a]))
+            << "turn, frame length " << k.frame << ", frame " << i;
     }
     world.Destroy(&c->GetObject());
     world.Destroy(&shelf->GetObject());
     world.Destroy(&reference->GetObject());
+    world.Destroy(turned);
     world.Destroy(linePos);
     world.Step(k.frame);
   }

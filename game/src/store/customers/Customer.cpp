@@ -268,7 +268,15 @@ void Customer::IsFirstOnLine(engine::Object* linePos) {
 
 void Customer::RotateTo(float yDegrees) {
   // Customers are scene roots, so their local rotation is their world rotation.
-  GetWorld().Tweens().RotateLocal(GetObject(), engine::Vec3(0.f, yDegrees, 0.f), kTurnSeconds);
+  engine::Tween turn =
+      GetWorld().Tweens().RotateLocal(GetObject(), engine::Vec3(0.f, yDegrees, 0.f), kTurnSeconds);
+  // Asked for on every frame at the line position. The turns all run as long, so an older one
+  // ends first and is written over by the newer ones on every update, and the newest reads its
+  // start angles after the one before it has written: a turn older than the two newest changes
+  // nothing, and is ended, once the one that stays has started (and so read its own start).
+  if (turn_.Elapsed() > 0.f) previousTurn_.Kill();
+  previousTurn_ = turn_;
+  turn_ = turn;
 }
 
 // The cashier's line. Until the store has a cashier there is no line: no room, no position.

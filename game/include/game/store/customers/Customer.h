@@ -94,6 +94,9 @@ class Customer : public engine::Component {
 
   static constexpr size_t kTrackedWalks = 4;  // other walk tweens kept track of at once
 
+  // The last two turns of RotateTo.
+  engine::Tween turn_;
+  engine::Tween previousTurn_;
   // The last two of EaseWalkToRest's tweens, and whether the newer has started, and from +0.
   engine::Tween restWalk_;
   engine::Tween previousRestWalk_;
