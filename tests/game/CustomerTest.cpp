@@ -1,11 +1,14 @@
 // Customers: the spawn routine's limit and pacing, the shelf choice, the take of one item per
 // frame up to the wanted count, a full stack that leaves items on the shelf, a customer created
-// before any shelf opens, the arrival actions, and the cashier's line as customers meet it.
+// before any shelf opens, the arrival actions, the cashier's line as customers meet it, and the
+// walk value while waiting at the shelf.
 #include "game/store/customers/Customer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <string>
@@ -16,7 +19,10 @@
 #include <engine/Math.h>
 #include <engine/Object.h>
 #include <engine/Transform.h>
+#include <engine/TweenManager.h>
 #include <engine/World.h>
+#include <engine/animation/Animator.h>
+#include <engine/animation/AnimatorController.h>
 #include <engine/navigation/NavMeshAgent.h>
 #include <engine/navigation/NavigationSystem.h>
 
@@ -152,6 +158,24 @@ class CustomerTest : public ::testing::Test {
     return engine::EulerFromQuat(c->GetTransform().Rotation()).y;
   }
 
+  // A customer with an animator of "WalkSpeed", at a shelf of its own with nothing on it.
+  Customer* MakeAnimatedCustomer() {
+    if (walkController.parameters.empty()) {
+      walkController.parameters = {{"WalkSpeed", engine::AnimatorParameterType::Float}};
+      walkController.states.resize(1);
+      walkController.states[0].name = "Idle";
+      walkController.Build();
+    }
+    (void)MakeShelf(4, 0);
+    Object* o = world.Instantiate(CustomerTemplate(10));
+    auto* anim = world.CreateObject("Rig", o)->AddComponent<engine::Animator>();
+    anim->SetController(&walkController);
+    Customer* c = o->GetComponent<Customer>();
+    c->animator = anim;
+    return c;
+  }
+
+  engine::AnimatorController walkController;  // outlives the world
   engine::World world;
   PickablePoolerSO* bars = nullptr;
 };
@@ -284,6 +308,117 @@ TEST_F(CustomerTest, AnEmptyShelfKeepsTheCustomerWaitingForStock) {
   Seconds(1.f);
   EXPECT_EQ(c->totalCollectedCount, 1);
   EXPECT_EQ(c->_marketShelf.Get(), shelf);
+}
+
+// At the shelf the customer asks on every frame for the walk value to ease to 0 over 0.1 s. What
+// its animator shows, frame by frame and to the bit, is what a tween made on every frame (after
+// the first frame's ease to 1 over 1 s) gives, whatever the frame length; an item stocked in the
+// middle changes nothing in that.
+TEST_F(CustomerTest, TheWalkValueAtTheShelfIsThatOfATweenMadeOnEveryFrame) {
+  const float frames[] = {1.f / 60.f, 1.f / 30.f, 0.05f, 0.25f};  // seconds
+  for (const float frame : frames) {
+    Customer* c = MakeAnimatedCustomer();
+    auto* shelf = world.FindObjectOfType<MarketShelf>();
+    auto* reference = world.CreateObject("Reference")->AddComponent<engine::Animator>();
+    reference->SetController(&walkController);
+    const auto walkTo = [&](float value, float seconds) {
+      (void)world.Tweens()
+          .Float([reference] { return reference->GetFloat("WalkSpeed"); },
+                 [reference](float v) { reference->SetFloat("WalkSpeed", v); }, value, seconds)
+          .SetTarget(&reference->GetObject());  // ends with the animator
+    };
+    walkTo(1.f, 1.f);  // made in the same frame as the customer's first
+    const int count = static_cast<int>(std::lround(8.f / frame));
+    for (int i = 0; i < count; ++i) {
+      if (c->CustomerState == CustomerState::PickUpItems) walkTo(0.f, 0.1f);
+      if (i == count / 2) Stock(shelf, 1);
+      world.Step(frame);
+      ASSERT_EQ(std::bit_cast<uint32_t>(c->animator.Get()->GetFloat("WalkSpeed")),
+                std::bit_cast<uint32_t>(reference->GetFloat("WalkSpeed")))
+          << "frame length " << frame << ", frame " << i;
+    }
+    EXPECT_EQ(c->CustomerState, CustomerState::PickUpItems);
+    EXPECT_EQ(c->totalCollectedCount, 1);
+    world.Destroy(&c->GetObject());
+    world.Destroy(&shelf->GetObject());
+    world.Destroy(&reference->GetObject());
+    world.Step(frame);
+  }
+}
+
+// The same at the line position, where the arrival actions ask for the ease to 0 and the turn
+// along the line on every frame, with the line's own walk tweens among them and a frame that asks
+// twice; the turn is that of a turn made on every asking, to the bit.
+TEST_F(CustomerTest, TheWalkValueAtTheLineIsThatOfATweenMadeOnEveryAsking) {
+  struct Case {
+    float frame;      // seconds
+    int otherAt;      // the frame that also asks for a walk to 1 over 0.3 s
+    bool otherFirst;  // asked for before that frame's arrival actions
+    int twiceFrom;    // from this frame on the arrival actions run twice a frame, for 5 frames
+  };
+  const Case cases[] = {
+      {1.f / 60.f, 120, true, 4}, {1.f / 60.f, 300, false, 120}, {1.f / 30.f, 60, false, 2},
+      {0.05f, 40, true, 90},      {0.05f, 200, false, 1},        {0.25f, 10, false, 20},
+  };
+  for (const Case& k : cases) {
+    Customer* c = MakeAnimatedCustomer();
+    auto* shelf = world.FindObjectOfType<MarketShelf>();
+    auto* reference = world.CreateObject("Reference")->AddComponent<engine::Animator>();
+    reference->SetController(&walkController);
+    const auto walkTo = [&](float value, float seconds) {
+      (void)world.Tweens()
+          .Float([reference] { return reference->GetFloat("WalkSpeed"); },
+                 [reference](float v) { reference->SetFloat("WalkSpeed", v); }, value, seconds)
+          .SetTarget(&reference->GetObject());
+    };
+    walkTo(1.f, 1.f);
+    Object* turned = world.CreateObject("Turned");  // turns as a turn made on every asking does
+    world.Step(k.frame);                            // the customer's first frame
+    c->CustomerState = CustomerState::PayAndGo;     // its own frames ask for nothing more
+    Object* linePos = world.CreateObject("Line1");
+    c->IsFirstOnLine(linePos);
+    for (int i = 0; i < 400; ++i) {
+      const bool other = i == k.otherAt;
+      if (other && k.otherFirst) {
+        c->SetWalkAnimation(1.f, 0.3f);
+        walkTo(1.f, 0.3f);
+      }
+      for (int n = i >= k.twiceFrom && i < k.twiceFrom + 5 ? 2 : 1; n > 0; --n) {
+        c->OnArrivedCashier.Invoke();
+        walkTo(0.f, 0.1f);
+        (void)world.Tweens().RotateLocal(*turned, Vec3(0.f, -90.f, 0.f), 0.5f);
+      }
+      if (other && !k.otherFirst) {
+        c->SetWalkAnimation(1.f, 0.3f);
+        walkTo(1.f, 0.3f);
+      }
+      world.Step(k.frame);
+      ASSERT_EQ(std::bit_cast<uint32_t>(c->animator.Get()->GetFloat("WalkSpeed")),
+                std::bit_cast<uint32_t>(reference->GetFloat("WalkSpeed")))
+          << "frame length " << k.frame << ", frame " << i;
+      const engine::Quat q = c->GetTransform().LocalRotation();
+      const engine::Quat want = turned->GetTransform().LocalRotation();
+      for (int a = 0; a < 4; ++a)
+        ASSERT_EQ(std::bit_cast<uint32_t>(q[a]), std::bit_cast<uint32_t>(want[a]))
+            << "turn, frame length " << k.frame << ", frame " << i;
+    }
+    world.Destroy(&c->GetObject());
+    world.Destroy(&shelf->GetObject());
+    world.Destroy(&reference->GetObject());
+    world.Destroy(turned);
+    world.Destroy(linePos);
+    world.Step(k.frame);
+  }
+}
+
+// Waiting at the shelf for long, the customer's walk tweens do not pile up: once the value rests
+// at 0 none is left running.
+TEST_F(CustomerTest, AWaitingCustomerKeepsNoWalkTweensOnceAtRest) {
+  Customer* c = MakeAnimatedCustomer();
+  for (int i = 0; i < 60 * 10; ++i) world.Step(1.f / 60.f);
+  ASSERT_EQ(c->CustomerState, CustomerState::PickUpItems);
+  EXPECT_EQ(c->animator.Get()->GetFloat("WalkSpeed"), 0.f);
+  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
 }
 
 TEST_F(CustomerTest, AFullStackLeavesTheItemOnTheShelf) {

@@ -1,6 +1,8 @@
 #include "game/store/customers/Customer.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 
 namespace {
 constexpr float kTurnSeconds = 0.5f;
+constexpr float kRestWalkSeconds = 0.1f;   // the walk tween to 0 of every frame at rest
 constexpr float kFirstInLineYaw = -180.f;  // degrees: faces the cashier
 constexpr float kWaitingYaw = -90.f;       // degrees: faces along the line
 
@@ -53,11 +56,75 @@ void Customer::SetWalkAnimation(float value, float duration) {
   // then 0 over 0.1 s, so the customer walks up rather than gliding in the idle pose.
   // Owned by the animator's object: removing the customer ends its tweens before they can write
   // to an animator that is gone.
-  (void)GetWorld()
-      .Tweens()
-      .Float([anim] { return anim->GetFloat("WalkSpeed"); },
-             [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
-      .SetTarget(&anim->GetObject());
+  const engine::Tween walk =
+      GetWorld()
+          .Tweens()
+          .Float([anim] { return anim->GetFloat("WalkSpeed"); },
+                 [anim](float v) { anim->SetFloat("WalkSpeed", v); }, value, duration)
+          .SetTarget(&anim->GetObject());
+  if (!walk.IsActive()) return;
+  for (engine::Tween& kept : otherWalks_) {
+    if (kept.IsActive()) continue;
+    kept = walk;
+    return;
+  }
+  otherWalksUntracked_ = true;
+}
+
+bool Customer::OtherWalksRunning() {
+  if (otherWalksUntracked_) return true;
+  bool running = false;
+  for (engine::Tween& kept : otherWalks_) {
+    if (kept.IsActive())
+      running = true;
+    else
+      kept = {};  // an empty handle answers without a look-up
+  }
+  return running;
+}
+
+bool Customer::NextRestWalkStartsAtZero() {
+  const engine::Animator* anim = animator.Get();
+  if (!anim || OtherWalksRunning()) return false;
+  // The last write before a new tween reads its start value is the newest rest tween's (the
+  // ones before it end first).
+  if (restWalk_.IsActive()) return restWalkAtZero_;
+  restWalk_ = {};
+  previousRestWalk_ = {};
+  // Nothing writes the value before the new tween reads it: +0, not -0, which it would turn.
+  return std::bit_cast<uint32_t>(anim->GetFloat("WalkSpeed")) == 0u;
+}
+
+void Customer::MakeRestWalk() {
+  engine::Animator* anim = animator.Get();
+  if (!anim) return;
+  const uint32_t serial = ++restWalkSerial_;
+  engine::Ref<Customer> self(this);
+  engine::Tween walk =
+      GetWorld()
+          .Tweens()
+          .Float(
+              [anim, self, serial] {
+                const float start = anim->GetFloat("WalkSpeed");
+                if (Customer* c = self.Get(); c && c->restWalkSerial_ == serial) {
+                  c->restWalkStarted_ = true;
+                  c->restWalkAtZero_ = std::bit_cast<uint32_t>(start) == 0u;
+                }
+                return start;
+              },
+              [anim](float v) { anim->SetFloat("WalkSpeed", v); }, 0.f, kRestWalkSeconds)
+          .SetTarget(&anim->GetObject());
+  // Ended only once the one that stays has read its start value (two asked for in one frame):
+  // until then that one still reads what the older one writes.
+  if (restWalkStarted_) previousRestWalk_.Kill();
+  previousRestWalk_ = restWalk_;
+  restWalk_ = walk;
+  restWalkStarted_ = false;  // both known once it starts
+  restWalkAtZero_ = false;
+}
+
+void Customer::EaseWalkToRest() {
+  if (!NextRestWalkStartsAtZero()) MakeRestWalk();
 }
 
 float Customer::CalculateRemainingDistance() const {
@@ -138,7 +205,7 @@ static bool HasRoomFor(Tillwork::InventoryManager& inv, Tillwork::Pools::Pickabl
 }
 
 void Customer::WaitForPickUp() {
-  SetWalkAnimation(0.f, 0.1f);
+  EaseWalkToRest();
   MarketShelf* shelf = _marketShelf.Get();
   Tillwork::InventoryManager* inv = inventory.Get();
   if (shelf && inv && totalCollectedCount < amountToCollect) {
@@ -188,7 +255,7 @@ void Customer::IsFirstOnLine(engine::Object* linePos) {
   // Fixed at joining: moving up the line later keeps these actions.
   OnArrivedCashier.Add([this] {
     if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(true);
-    SetWalkAnimation(0.f, 0.1f);
+    EaseWalkToRest();
     if (engine::Animator* anim = animator.Get()) anim->SetBool("Carrying", true);
   });
   if (IsFirstLinePosition(linePos)) {
@@ -201,7 +268,15 @@ void Customer::IsFirstOnLine(engine::Object* linePos) {
 
 void Customer::RotateTo(float yDegrees) {
   // Customers are scene roots, so their local rotation is their world rotation.
-  GetWorld().Tweens().RotateLocal(GetObject(), engine::Vec3(0.f, yDegrees, 0.f), kTurnSeconds);
+  engine::Tween turn =
+      GetWorld().Tweens().RotateLocal(GetObject(), engine::Vec3(0.f, yDegrees, 0.f), kTurnSeconds);
+  // Asked for on every frame at the line position. The turns all run as long, so an older one
+  // ends first and is written over by the newer ones on every update, and the newest reads its
+  // start angles after the one before it has written: a turn older than the two newest changes
+  // nothing, and is ended, once the one that stays has started (and so read its own start).
+  if (turn_.Elapsed() > 0.f) previousTurn_.Kill();
+  previousTurn_ = turn_;
+  turn_ = turn;
 }
 
 // The cashier's line. Until the store has a cashier there is no line: no room, no position.

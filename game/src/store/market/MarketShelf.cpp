@@ -1,7 +1,9 @@
 #include "game/store/market/MarketShelf.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <string>
+#include <string_view>
 
 #include <engine/Object.h>
 #include <engine/Ref.h>
@@ -61,10 +63,16 @@ void MarketShelf::Start() { totalShelvesInMarket = static_cast<int32_t>(ShelfSlo
 void MarketShelf::LateUpdate() {
   engine::Label* label = shelfStockUI.Get();
   if (!label) return;
+  // "used/total", formatted by hand: the text is rebuilt on every frame to learn whether it
+  // changed.
   std::array<char, 24> text{};
-  std::snprintf(text.data(), text.size(), "%d/%d", totalShelvesInMarket - CountOfAvailableShelf(),
-                totalShelvesInMarket);
+  char* end =
+      std::to_chars(text.data(), text.data() + 11, totalShelvesInMarket - CountOfAvailableShelf())
+          .ptr;
+  *end++ = '/';
+  end = std::to_chars(end, end + 11, totalShelvesInMarket).ptr;
+  const std::string_view shown(text.data(), static_cast<size_t>(end - text.data()));
   // Written only when it changes: a steady frame builds no string.
-  if (label->Text() == text.data()) return;
-  label->SetText(text.data());
+  if (label->Text() == shown) return;
+  label->SetText(std::string(shown));
 }

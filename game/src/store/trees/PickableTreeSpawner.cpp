@@ -24,19 +24,25 @@ bool PickableTreeSpawner::HasUncollectedSeeds() const {
   return false;
 }
 
-std::shared_ptr<SeedSlot> PickableTreeSpawner::HasEmptySeedSlot() const {
+const std::shared_ptr<SeedSlot>* PickableTreeSpawner::FirstEmptySeedSlot() const {
   for (const auto& slot : seedSpawnerPositions)
-    if (slot && slot->isAvailable) return slot;
+    if (slot && slot->isAvailable) return &slot;
   return nullptr;
 }
 
+std::shared_ptr<SeedSlot> PickableTreeSpawner::HasEmptySeedSlot() const {
+  const std::shared_ptr<SeedSlot>* slot = FirstEmptySeedSlot();
+  return slot ? *slot : nullptr;
+}
+
 void PickableTreeSpawner::Update() {
-  // With no free slot the timer stands still.
-  std::shared_ptr<SeedSlot> slot = HasEmptySeedSlot();
+  // With no free slot the timer stands still. The slot is shared only by a spawn: a copy on
+  // every frame would count its owners up and down for nothing.
+  const std::shared_ptr<SeedSlot>* slot = FirstEmptySeedSlot();
   if (!slot) return;
   _currentTimer += GetWorld().GetTime().deltaTime;
   if (_currentTimer < _oreExtractionSec / static_cast<float>(_workSpeedMultiplier + 1)) return;
-  Spawn(slot);
+  Spawn(*slot);
   _currentTimer = 0.f;
 }
 

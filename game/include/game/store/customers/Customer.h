@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <engine/Component.h>
 #include <engine/Event.h>
 #include <engine/Ref.h>
 #include <engine/Routine.h>
+#include <engine/Tween.h>
 
 #include "game/store/customers/CustomerCarrierType.h"
 #include "game/store/customers/CustomerState.h"
@@ -68,6 +71,15 @@ class Customer : public engine::Component {
  private:
   [[nodiscard]] bool ChooseShelf();  // false while no shelf is open
   void WaitForPickUp();
+  // The walk value eases to 0 over 0.1 s, asked for on every frame at the shelf and at the line
+  // position. Those tweens all run as long, so the older ones end first and are written over by
+  // the newer ones on every update until then, and the newest reads its start value after the
+  // one of the frame before has written: a tween older than those two changes nothing, and is
+  // ended. Once the newest starts from +0 it writes nothing but +0 (+0 times the ease's
+  // complement, plus +0), and so would the next: while no other walk tween runs, none is made.
+  void EaseWalkToRest();
+  // EaseWalkToRest's tween; it notes whether it started from +0.
+  void MakeRestWalk();
   void GoToCashierLine();
   void RotateTo(float yDegrees);
   // The cashier's line: answers no room until the store has a cashier.
@@ -75,4 +87,24 @@ class Customer : public engine::Component {
   [[nodiscard]] bool IsFirstLinePosition(engine::Object* linePos) const;
   [[nodiscard]] engine::Object* JoinLine();
   void ClearCashierServiceLock();
+
+  // Whether a walk tween to 0 made now would start from +0 and so write nothing else.
+  [[nodiscard]] bool NextRestWalkStartsAtZero();
+  [[nodiscard]] bool OtherWalksRunning();  // forgets the handles of those that ended
+
+  static constexpr size_t kTrackedWalks = 4;  // other walk tweens kept track of at once
+
+  // The last two turns of RotateTo.
+  engine::Tween turn_;
+  engine::Tween previousTurn_;
+  // The last two of EaseWalkToRest's tweens, and whether the newer has started, and from +0.
+  engine::Tween restWalk_;
+  engine::Tween previousRestWalk_;
+  uint32_t restWalkSerial_ = 0;  // counts them, so a start is noted only for the newest
+  bool restWalkStarted_ = false;
+  bool restWalkAtZero_ = false;
+  // The walk tweens asked for through SetWalkAnimation; when more run at once than are kept,
+  // WaitForPickUp no longer leaves any tween out.
+  std::array<engine::Tween, kTrackedWalks> otherWalks_{};
+  bool otherWalksUntracked_ = false;
 };

@@ -42,6 +42,8 @@ class PickableTreeSpawner : public Tillwork::PickableCollectorBase {
   void Update() override;
 
  private:
+  // HasEmptySeedSlot's slot as it is kept, or null.
+  [[nodiscard]] const std::shared_ptr<Tillwork::Pickables::SeedSlot>* FirstEmptySeedSlot() const;
   void Spawn(const std::shared_ptr<Tillwork::Pickables::SeedSlot>& slot);
   [[nodiscard]] static bool IsPlayer(const engine::Collider& other);
   void SetZoneActive(bool active);
