@@ -103,8 +103,14 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
   ReportPerTween(state, static_cast<int64_t>(n));
 }
 
-// Objects turning about their up axis, as coins and gems spin: ours turns each through its local
-// Euler angles, and so does the tweeny side with the angle it steps. Linear, far from the end.
+// Objects turning about their up axis, as coins and gems spin: one turn a minute, over and over,
+// linear. Ours turns each object through its local Euler angles, and so does the tweeny side
+// with the angle it steps, starting the turn again at its end (tweeny keeps durations in 16 bits
+// of milliseconds, so a turn cannot outlast a run, and a tween held at its end would set the
+// same angles every frame).
+constexpr float kTurnSeconds = 60.f;
+constexpr int32_t kTurnMs = 60'000;
+
 void BM_OursLocalTurn(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
   engine::World world;
@@ -112,8 +118,9 @@ void BM_OursLocalTurn(benchmark::State& state) {
   tweens.Reserve(n);
   const std::vector<engine::Object*> objects = MakeObjects(world, n);
   for (engine::Object* o : objects)
-    tweens.RotateLocal(*o, {0.f, 3.6e7f, 0.f}, kLongSeconds, engine::RotateMode::Beyond360)
-        .SetEase(engine::Ease::Linear);
+    tweens.RotateLocal(*o, {0.f, 360.f, 0.f}, kTurnSeconds, engine::RotateMode::Beyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1);
   for (auto _ : state) {
     tweens.Update(kFrame);
     benchmark::ClobberMemory();
@@ -128,10 +135,13 @@ void BM_TweenyLocalTurn(benchmark::State& state) {
   std::vector<tweeny::tween<float>> tweens;
   tweens.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    tweens.push_back(tweeny::from(0.f).to(3.6e7f).during(kLongMs).via(tweeny::easing::linear));
+    tweens.push_back(tweeny::from(0.f).to(360.f).during(kTurnMs).via(tweeny::easing::linear));
   for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i)
-      objects[i]->GetTransform().SetLocalEulerAngles({0.f, tweens[i].step(kFrameMs), 0.f});
+    for (size_t i = 0; i < n; ++i) {
+      tweeny::tween<float>& t = tweens[i];
+      if (t.progress() >= 1.f) t.seek(0);
+      objects[i]->GetTransform().SetLocalEulerAngles({0.f, t.step(kFrameMs), 0.f});
+    }
     benchmark::ClobberMemory();
   }
   ReportPerTween(state, static_cast<int64_t>(n));
