@@ -164,29 +164,12 @@ void Animator::WarnOnce(std::string_view name, const std::string& what) const {
   Log::Warning("animator on \"" + GetObject().Path() + "\": " + what);
 }
 
-int Animator::FindParameter(std::string_view name) const {
-  // The index found for a name is the first parameter of that name, so a parameter of the
-  // same build that has this name is where a search would stop.
-  const std::vector<AnimatorParameter>& params = controller->parameters;
-  if (lastController_ == controller && lastVersion_ == controller->Version() &&
-      lastParameter_ >= 0 && static_cast<size_t>(lastParameter_) < params.size() &&
-      params[static_cast<size_t>(lastParameter_)].name == name)
-    return lastParameter_;
-  const int p = controller->ParameterIndex(name);
-  if (p >= 0) {
-    lastController_ = controller;
-    lastVersion_ = controller->Version();
-    lastParameter_ = p;
-  }
-  return p;
-}
-
 int Animator::Resolve(std::string_view name, AnimatorParameterType type, bool acceptTrigger) const {
   if (!controller) {
     WarnOnce(name, "no controller for the parameter \"" + std::string(name) + "\"");
     return -1;
   }
-  const int p = FindParameter(name);
+  const int p = controller->ParameterIndex(name);
   if (p < 0) {
     WarnOnce(name, controller->Describe() + " has no parameter \"" + std::string(name) + "\"");
     return -1;

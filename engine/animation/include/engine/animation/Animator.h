@@ -106,9 +106,6 @@ class Animator : public Component {
   // otherwise -1 and a warning, once per name.
   [[nodiscard]] int Resolve(std::string_view name, AnimatorParameterType type,
                             bool acceptTrigger = false) const;
-  // The controller's index of `name`, trying the name found last first: callers set the same
-  // parameter frame after frame.
-  [[nodiscard]] int FindParameter(std::string_view name) const;
   // A parameter value or the state changed: the transitions may pass now.
   void Changed() {
     if (++changes_ == 0) changes_ = 1;  // 0 is idleAt_'s "none"
@@ -139,10 +136,6 @@ class Animator : public Component {
   // none of whose transitions waits for an exit time, holds until this moves.
   uint32_t changes_ = 1;
   uint32_t idleAt_ = 0;  // changes_ when the transitions were last found shut, 0 for none
-  // The parameter name found last: its index in the controller build it was found in.
-  mutable const AnimatorController* lastController_ = nullptr;
-  mutable uint32_t lastVersion_ = 0;
-  mutable int lastParameter_ = -1;
 };
 
 }  // namespace engine
