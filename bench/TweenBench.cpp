@@ -1,6 +1,7 @@
 // Per-tween update cost with N running tweens: ours (TweenManager) beside tweeny on the same
-// work, a float written through a setter and a local position written to an object, one frame of
-// 1/60 s (16 ms for tweeny) per iteration. Both use out-quad and run far from their end.
+// work, a float written through a setter, a local position and a turn written to an object, one
+// frame of 1/60 s (16 ms for tweeny) per iteration. Floats and positions on out-quad, turns
+// linear, all far from their end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,6 +103,50 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
   ReportPerTween(state, static_cast<int64_t>(n));
 }
 
+// Objects turning about their up axis, as coins and gems spin: one turn a minute, over and over,
+// linear. Ours turns each object through its local Euler angles, and so does the tweeny side
+// with the angle it steps, starting the turn again at its end (tweeny keeps durations in 16 bits
+// of milliseconds, so a turn cannot outlast a run, and a tween held at its end would set the
+// same angles every frame).
+constexpr float kTurnSeconds = 60.f;
+constexpr int32_t kTurnMs = 60'000;
+
+void BM_OursLocalTurn(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  engine::TweenManager& tweens = world.Tweens();
+  tweens.Reserve(n);
+  const std::vector<engine::Object*> objects = MakeObjects(world, n);
+  for (engine::Object* o : objects)
+    tweens.RotateLocal(*o, {0.f, 360.f, 0.f}, kTurnSeconds, engine::RotateMode::Beyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1);
+  for (auto _ : state) {
+    tweens.Update(kFrame);
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
+void BM_TweenyLocalTurn(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  engine::World world;
+  const std::vector<engine::Object*> objects = MakeObjects(world, n);
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    tweens.push_back(tweeny::from(0.f).to(360.f).during(kTurnMs).via(tweeny::easing::linear));
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      tweeny::tween<float>& t = tweens[i];
+      if (t.progress() >= 1.f) t.seek(0);
+      objects[i]->GetTransform().SetLocalEulerAngles({0.f, t.step(kFrameMs), 0.f});
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportPerTween(state, static_cast<int64_t>(n));
+}
+
 // Starting tweens once the pool is warm: make N, start them with one update, kill them.
 void BM_OursStartFloat(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
@@ -177,6 +222,8 @@ BENCHMARK(BM_OursFloat)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TweenyFloat)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OursLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TweenyLocalPosition)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_OursLocalTurn)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_TweenyLocalTurn)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OursStartFloat)->Arg(1000);
 BENCHMARK(BM_TweenyStartFloat)->Arg(1000);
 // items_per_second counts objects released: 1e9 / items_per_second is nanoseconds per object.

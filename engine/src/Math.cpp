@@ -7,8 +7,7 @@ namespace engine {
 namespace {
 // glm::angleAxis, without the sine and cosine of a zero angle: they are exact (the sine of -0
 // is -0), and most turns are about one axis, so two of three axes skip both.
-Quat AxisTurn(float angle, const Vec3& axis) {
-  const float half = angle * 0.5f;
+Quat AxisTurn(float half, const Vec3& axis) {
   if (half == 0.f) return Quat(1.f, axis * half);
   return Quat(std::cos(half), axis * std::sin(half));
 }
@@ -16,10 +15,34 @@ Quat AxisTurn(float angle, const Vec3& axis) {
 
 Quat QuatFromEuler(const Vec3& degrees) {
   const Vec3 r = glm::radians(degrees);
+  const Vec3 half = r * 0.5f;
+  // A turn about one axis alone, the other two half-angles zero of either sign: the product
+  // below then multiplies by exact ones and zeros. With a finite, non-zero cosine c and the
+  // sine s, every component but w and the turning one sums zeros of which one pair has opposite
+  // signs, so it is +0 (a sum of zeros is -0 only when all are -0); w is c less zeros, and the
+  // turning component s plus zeros with a +0 among them: s + 0 (a sine of -0 comes out +0).
+  // Those are the very floats the product gives, normalized by the same call.
+  const int zeros = (half.x == 0.f) + (half.y == 0.f) + (half.z == 0.f);
+  if (zeros >= 2) {
+    const int axis = half.x != 0.f ? 0 : half.z != 0.f ? 2 : 1;
+    const float h = half[axis];
+    float c = 1.f;
+    float s = h;
+    if (h != 0.f) {
+      c = std::cos(h);
+      s = std::sin(h);
+    }
+    if (std::isfinite(c) && c != 0.f) {
+      const float t = s + 0.f;
+      return glm::normalize(axis == 1   ? Quat(c, 0.f, t, 0.f)
+                            : axis == 0 ? Quat(c, t, 0.f, 0.f)
+                                        : Quat(c, 0.f, 0.f, t));
+    }
+  }
   // Applied z first, then x, then y: q = qy * qx * qz.
-  const Quat qx = AxisTurn(r.x, Vec3(1, 0, 0));
-  const Quat qy = AxisTurn(r.y, Vec3(0, 1, 0));
-  const Quat qz = AxisTurn(r.z, Vec3(0, 0, 1));
+  const Quat qx = AxisTurn(half.x, Vec3(1, 0, 0));
+  const Quat qy = AxisTurn(half.y, Vec3(0, 1, 0));
+  const Quat qz = AxisTurn(half.z, Vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
 }
 

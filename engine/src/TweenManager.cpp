@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "TweenRecord.h"
 #include "engine/Assert.h"
@@ -192,13 +193,14 @@ Object* TargetOf(const TweenRecord& r, bool& gone) {
 }
 
 // Apply for a tween in the middle of a cycle (0 <= cycleTime < duration), the common kinds
-// written out: every running tween of the world goes through here each frame. The default curve
-// needs no clamping inside the cycle and gives the same floats as Evaluate.
+// written out: every running tween of the world goes through here each frame. The default and the
+// linear curve need no clamping inside the cycle and give the same floats as Evaluate.
 inline void ApplyRunning(TweenRecord& r, Object* object) {
   float tn = r.cycleTime / r.duration;
   if (r.loopType == LoopType::Yoyo && (r.cycle & 1)) tn = 1.f - tn;
   const auto ease = [&] {
-    return r.ease == Ease::OutQuad ? -tn * (tn - 2.f) : Evaluate(r.ease, tn, r.overshoot);
+    if (r.ease == Ease::OutQuad) return -tn * (tn - 2.f);
+    return r.ease == Ease::Linear ? tn : Evaluate(r.ease, tn, r.overshoot);
   };
   if (r.kind == TweenKind::Float) {
     const float e = ease();
@@ -209,6 +211,8 @@ inline void ApplyRunning(TweenRecord& r, Object* object) {
     const Vec3 v = Lerp(r.from, r.end, e);
     t.SetLocalPosition(
         r.axisMask == TweenRecord::kAllAxes ? v : Masked(v, t.LocalPosition(), r.axisMask));
+  } else if (r.kind == TweenKind::LocalRotation) {
+    object->GetTransform().SetLocalEulerAngles(Lerp(r.from, r.end, ease()));
   } else {
     Apply(r, object, tn);
   }
@@ -268,11 +272,13 @@ void TweenManager::Free(uint32_t index) {
     c = next;
   }
   if (r.hasTarget) UnlinkTarget(index);
-  // Back to defaults, keeping the generation and the tag's buffer.
+  // Back to defaults, keeping the generation and the tag's buffer: made anew in place, which
+  // spares a default record built aside and assigned member by member.
   const uint32_t generation = r.generation;
   std::string tag = std::move(r.tag);
   tag.clear();
-  r = TweenRecord{};
+  r.~TweenRecord();
+  ::new (static_cast<void*>(&r)) TweenRecord();
   r.generation = generation;
   r.self = index;
   r.tag = std::move(tag);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,118 @@ TEST_F(AnimatorTest, TweenedFloatDrivesTransitions) {
   EXPECT_FLOAT_EQ(a.GetFloat("WalkSpeed"), 1.f);
   EXPECT_EQ(a.CurrentStateName(), "Walk");
   EXPECT_FALSE(a.TweenFloat("Nope", 1.f, 1.f).IsActive());
+}
+
+// An animator rests in Idle for a few frames, its transitions all shut; then one change opens
+// one of them, and the transition is taken on the next frame, whatever made the change.
+struct OpeningCase {
+  const char* name;
+  std::function<void(Animator&, AnimatorController&, engine::World&)> change;
+  const char* expected;  // the state a frame after the change
+};
+
+TEST_F(AnimatorTest, AnyChangeATransitionTestsOpensItOnTheNextFrame) {
+  using M = AnimatorConditionMode;
+  const OpeningCase cases[] = {
+      {"nothing", [](Animator&, AnimatorController&, engine::World&) {}, "Idle"},
+      {"a float", [](Animator& a, AnimatorController&, engine::World&) { a.SetFloat("Speed", 2); },
+       "Walk"},
+      {"an integer",
+       [](Animator& a, AnimatorController&, engine::World&) { a.SetInteger("Stage", 3); }, "Work"},
+      {"a bool", [](Animator& a, AnimatorController&, engine::World&) { a.SetBool("Sit", true); },
+       "Sit"},
+      {"a trigger", [](Animator& a, AnimatorController&, engine::World&) { a.SetTrigger("Wave"); },
+       "Wave"},
+      {"a float tween",
+       [](Animator& a, AnimatorController&, engine::World&) { a.TweenFloat("Speed", 2, 0.f); },
+       "Walk"},
+      {"a value set while disabled",
+       [](Animator& a, AnimatorController&, engine::World& w) {
+         a.SetEnabled(false);
+         a.SetBool("Sit", true);
+         w.Step(kDt);
+         a.SetEnabled(true);
+       },
+       "Sit"},
+      {"a state played", [](Animator& a, AnimatorController&, engine::World&) { a.Play("Work"); },
+       "Walk"},  // Work leads to Walk at once
+      {"the controller rebuilt with a lower threshold",
+       [](Animator&, AnimatorController& c, engine::World&) {
+         c.transitions[0].conditions[0].threshold = -1.f;
+         c.Build();
+       },
+       "Walk"},
+      {"a float set and set back",
+       [](Animator& a, AnimatorController&, engine::World&) {
+         a.SetFloat("Speed", 2);
+         a.SetFloat("Speed", 0);
+       },
+       "Idle"},
+  };
+  for (const OpeningCase& oc : cases) {
+    SCOPED_TRACE(oc.name);
+    AnimatorController& c = NewController();
+    c.parameters = {{"Speed", AnimatorParameterType::Float},
+                    {"Stage", AnimatorParameterType::Int},
+                    {"Sit", AnimatorParameterType::Bool},
+                    {"Wave", AnimatorParameterType::Trigger}};
+    for (const char* name : {"Idle", "Walk", "Work", "Sit", "Wave"})
+      c.states.push_back({name, 1.f, true, 1.f, {}});
+    c.transitions = {When("Idle", "Walk", "Speed", M::Greater, 1.f),
+                     When("Idle", "Work", "Stage", M::Equals, 3.f),
+                     When("Idle", "Sit", "Sit", M::If), When("", "Wave", "Wave", M::If),
+                     When("Work", "Walk", "Stage", M::Less, 3.f)};
+    Animator& a = Spawn(c);
+    Frames(3);
+    ASSERT_EQ(a.CurrentStateName(), "Idle");
+    oc.change(a, c, world);
+    Frames(1);
+    EXPECT_EQ(a.CurrentStateName(), oc.expected);
+    world.Destroy(&a.GetObject());
+    world.Step(kDt);
+  }
+}
+
+// Parameters are found by name in the build of the controller the animator follows now, the
+// first of two with one name, however often and in whatever order they were found before.
+TEST_F(AnimatorTest, ParametersAreFoundInTheControllerFollowedNow) {
+  using M = AnimatorConditionMode;
+  AnimatorController& first = NewController();
+  first.parameters = {{"Other", AnimatorParameterType::Float},
+                      {"Speed", AnimatorParameterType::Float}};
+  first.states = {{"Idle", 1.f, true, 1.f, {}}, {"Walk", 1.f, true, 1.f, {}}};
+  first.transitions = {When("Idle", "Walk", "Speed", M::Greater, 1.f)};
+  AnimatorController& second = world.Assets().Add<AnimatorController>("Second");
+  second.parameters = {{"Speed", AnimatorParameterType::Float},
+                       {"Speed", AnimatorParameterType::Float}};
+  second.states = first.states;
+  second.transitions = first.transitions;
+  engine::LogCapture log;  // the second's duplicate name
+  Animator& a = Spawn(first);
+  a.SetFloat("Speed", 0.5f);
+  a.SetFloat("Other", 0.25f);
+  a.SetFloat("Speed", 0.75f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(a.GetFloat("Other"), 0.25f);
+  EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.75f);  // found last, as the second parameter
+
+  a.SetController(&second);  // "Speed" is its first parameter, and its second
+  a.SetFloat("Speed", 2.f);
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Walk") << "the transition tests the first \"Speed\"";
+  EXPECT_FALSE(a.HasParameter("Other"));
+
+  // The first controller rebuilt with its parameters the other way round.
+  a.SetController(&first);
+  a.SetFloat("Speed", 0.5f);
+  std::swap(first.parameters[0], first.parameters[1]);
+  first.Build();
+  a.SetFloat("Speed", 3.f);
+  a.SetFloat("Other", 0.125f);
+  Frames(1);
+  EXPECT_EQ(a.CurrentStateName(), "Walk");
+  EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 3.f);
+  EXPECT_FLOAT_EQ(a.GetFloat("Other"), 0.125f);
 }
 
 // A controller and an animated object as the data files give them.

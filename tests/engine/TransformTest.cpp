@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -278,6 +279,58 @@ TEST(QuatFromEulerTest, MatchesTheProductOfAxisTurnsBitForBit) {
       for (float z : values) {
         SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
         ExpectSameBits(engine::QuatFromEuler({x, y, z}), reference({x, y, z}));
+      }
+}
+
+TEST(QuatFromEulerTest, ATurnAboutOneAxisMatchesTheProductBitForBit) {
+  // One angle non-zero, the other two +0 or -0 in every combination: the turn is made from one
+  // sine and cosine, and must give the product's floats, signs of zero included.
+  auto reference = [](const Vec3& degrees) {
+    const Vec3 r = glm::radians(degrees);
+    return glm::normalize(glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+                          glm::angleAxis(r.z, Vec3(0, 0, 1)));
+  };
+  std::vector<float> angles = {0.f,
+                               -0.f,
+                               std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::max(),
+                               -std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  for (float a = -1080.f; a <= 1080.f; a += 0.37f) angles.push_back(a);
+  for (int k = -12; k <= 12; ++k) {
+    // Right angles and their neighbours, where the sine or the cosine comes nearest to zero.
+    const float right = 90.f * static_cast<float>(k);
+    angles.push_back(right);
+    angles.push_back(std::nextafter(right, 1e9f));
+    angles.push_back(std::nextafter(right, -1e9f));
+  }
+  // Every sign, exponent and a spread of mantissas.
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 65521)
+    angles.push_back(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+  const float zeros[] = {0.f, -0.f};
+  for (int axis = 0; axis < 3; ++axis)
+    for (float first : zeros)
+      for (float second : zeros) {
+        int mismatches = 0;
+        for (float a : angles) {
+          Vec3 d(first, second, 0.f);
+          if (axis == 0) d = Vec3(a, first, second);
+          if (axis == 1) d = Vec3(first, a, second);
+          if (axis == 2) d = Vec3(first, second, a);
+          const Quat got = engine::QuatFromEuler(d);
+          const Quat want = reference(d);
+          bool same = true;
+          for (int i = 0; i < 4; ++i)
+            same = same && std::bit_cast<uint32_t>(got[i]) == std::bit_cast<uint32_t>(want[i]);
+          if (!same && ++mismatches <= 3)
+            ADD_FAILURE() << "axis " << axis << ", angle bits 0x" << std::hex
+                          << std::bit_cast<uint32_t>(a) << ", zeros " << first << " " << second;
+        }
+        EXPECT_EQ(mismatches, 0) << "axis " << axis;
       }
 }
 

@@ -189,8 +189,10 @@ bool Animator::HasParameter(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
   Bind();
-  if (const int p = Resolve(name, AnimatorParameterType::Float); p >= 0)
+  if (const int p = Resolve(name, AnimatorParameterType::Float); p >= 0) {
     values_[static_cast<size_t>(p)].f = value;
+    Changed();
+  }
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -202,8 +204,10 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetInteger(std::string_view name, int value) {
   Bind();
-  if (const int p = Resolve(name, AnimatorParameterType::Int); p >= 0)
+  if (const int p = Resolve(name, AnimatorParameterType::Int); p >= 0) {
     values_[static_cast<size_t>(p)].i = value;
+    Changed();
+  }
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -215,8 +219,10 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
   Bind();
-  if (const int p = Resolve(name, AnimatorParameterType::Bool); p >= 0)
+  if (const int p = Resolve(name, AnimatorParameterType::Bool); p >= 0) {
     values_[static_cast<size_t>(p)].b = value;
+    Changed();
+  }
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -228,14 +234,18 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
   Bind();
-  if (const int p = Resolve(name, AnimatorParameterType::Trigger); p >= 0)
+  if (const int p = Resolve(name, AnimatorParameterType::Trigger); p >= 0) {
     values_[static_cast<size_t>(p)].b = true;
+    Changed();
+  }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   Bind();
-  if (const int p = Resolve(name, AnimatorParameterType::Trigger); p >= 0)
+  if (const int p = Resolve(name, AnimatorParameterType::Trigger); p >= 0) {
     values_[static_cast<size_t>(p)].b = false;
+    Changed();
+  }
 }
 
 // The getter and setter hold the animator by reference and check that it still follows the
@@ -254,7 +264,10 @@ Tween Animator::TweenFloat(std::string_view name, float target, float duration) 
       },
       [self, version, index](float v) {
         Animator* a = self.Get();
-        if (a && a->IsBound() && a->boundVersion_ == version) a->values_[index].f = v;
+        if (a && a->IsBound() && a->boundVersion_ == version) {
+          a->values_[index].f = v;
+          a->Changed();
+        }
       },
       target, duration);
   t.SetTarget(&GetObject());
@@ -269,6 +282,7 @@ void Animator::Enter(int state) {
   previousTime_ = 0.0;
   fresh_ = true;
   ++stateSerial_;
+  Changed();
 }
 
 void Animator::Play(std::string_view state) {
@@ -437,10 +451,14 @@ bool Animator::Passes(const AnimatorController::Transition& t) const {
 }
 
 bool Animator::TryTransition() {
+  // Nothing a transition tests has changed since they were all found shut.
+  if (idleAt_ == changes_) return false;
   const AnimatorController& c = *controller;
   const AnimatorController::Transition* taken = nullptr;
+  bool timed = false;  // a transition tested waits for an exit time
   for (const auto& t : c.anyTransitions_) {
     if (t.to == state_ && !t.toSelf) continue;
+    timed = timed || t.hasExitTime;
     if (Passes(t)) {
       taken = &t;
       break;
@@ -448,13 +466,18 @@ bool Animator::TryTransition() {
   }
   if (!taken) {
     const size_t s = static_cast<size_t>(state_);
-    for (uint32_t i = c.stateTransitionBegin_[s]; i < c.stateTransitionBegin_[s + 1]; ++i)
+    for (uint32_t i = c.stateTransitionBegin_[s]; i < c.stateTransitionBegin_[s + 1]; ++i) {
+      timed = timed || c.stateTransitions_[i].hasExitTime;
       if (Passes(c.stateTransitions_[i])) {
         taken = &c.stateTransitions_[i];
         break;
       }
+    }
   }
-  if (!taken) return false;
+  if (!taken) {
+    if (!timed) idleAt_ = changes_;
+    return false;
+  }
   // The triggers it tested are used up.
   for (uint32_t i = 0; i < taken->conditionCount; ++i) {
     const AnimatorController::Condition& cond = c.conditions_[taken->firstCondition + i];

@@ -106,6 +106,10 @@ class Animator : public Component {
   // otherwise -1 and a warning, once per name.
   [[nodiscard]] int Resolve(std::string_view name, AnimatorParameterType type,
                             bool acceptTrigger = false) const;
+  // A parameter value or the state changed: the transitions may pass now.
+  void Changed() {
+    if (++changes_ == 0) changes_ = 1;  // 0 is idleAt_'s "none"
+  }
   void WarnOnce(std::string_view name, const std::string& what) const;
 
   // Lists bound per animator live in the recycled object storage: every customer and box brings
@@ -128,6 +132,10 @@ class Animator : public Component {
   double previousTime_ = 0.0;  // state time before the last advance, seconds
   bool fresh_ = true;          // the state's time 0 has not been passed yet
   uint32_t stateSerial_ = 0;   // counts state entries, so a running event loop sees a change
+  // Counts writes of parameter values and state entries. A transition test that took nothing,
+  // none of whose transitions waits for an exit time, holds until this moves.
+  uint32_t changes_ = 1;
+  uint32_t idleAt_ = 0;  // changes_ when the transitions were last found shut, 0 for none
 };
 
 }  // namespace engine
