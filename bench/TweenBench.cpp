@@ -1,7 +1,9 @@
 // Per-tween update cost with N running tweens: ours (TweenManager) beside tweeny on the same
 // work, a float written through a setter, a local position and a turn written to an object, one
 // frame of 1/60 s (16 ms for tweeny) per iteration. Floats and positions on out-quad, turns
-// linear, all far from their end.
+// linear. tweeny keeps durations in 16 bits of milliseconds, so no tweeny tween can outlast a
+// run: every tween on both sides lasts a minute and starts again at its end, so neither side
+// spends the run holding a finished value.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,10 +19,11 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;    // seconds
-constexpr int32_t kFrameMs = 16;        // tweeny's step unit, milliseconds
-constexpr float kLongSeconds = 1.0e6f;  // no tween ends during a run
-constexpr int32_t kLongMs = 1'000'000'000;
+constexpr float kFrame = 1.f / 60.f;   // seconds
+constexpr int32_t kFrameMs = 16;       // tweeny's step unit, milliseconds
+constexpr float kCycleSeconds = 60.f;  // one run of a tween, then it starts again
+constexpr int32_t kCycleMs = 60'000;
+constexpr float kLongSeconds = 1.0e6f;  // tweens whose end a run never reaches (ours only)
 
 // items_per_second counts tween updates: 1e9 / items_per_second is nanoseconds per tween.
 void ReportPerTween(benchmark::State& state, int64_t count) {
@@ -35,7 +38,7 @@ void BM_OursFloat(benchmark::State& state) {
   std::vector<float> values(n, 0.f);
   for (size_t i = 0; i < n; ++i) {
     float* v = &values[i];
-    tweens.Float([v] { return *v; }, [v](float x) { *v = x; }, 1.f, kLongSeconds);
+    tweens.Float([v] { return *v; }, [v](float x) { *v = x; }, 1.f, kCycleSeconds).SetLoops(-1);
   }
   for (auto _ : state) {
     tweens.Update(kFrame);
@@ -51,9 +54,13 @@ void BM_TweenyFloat(benchmark::State& state) {
   std::vector<tweeny::tween<float>> tweens;
   tweens.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    tweens.push_back(tweeny::from(0.f).to(1.f).during(kLongMs).via(tweeny::easing::quadraticOut));
+    tweens.push_back(tweeny::from(0.f).to(1.f).during(kCycleMs).via(tweeny::easing::quadraticOut));
   for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i) values[i] = tweens[i].step(kFrameMs);
+    for (size_t i = 0; i < n; ++i) {
+      tweeny::tween<float>& t = tweens[i];
+      if (t.progress() >= 1.f) t.seek(0);
+      values[i] = t.step(kFrameMs);
+    }
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
@@ -74,7 +81,8 @@ void BM_OursLocalPosition(benchmark::State& state) {
   engine::TweenManager& tweens = world.Tweens();
   tweens.Reserve(n);
   const std::vector<engine::Object*> objects = MakeObjects(world, n);
-  for (engine::Object* o : objects) tweens.MoveLocal(*o, {1.f, 2.f, 3.f}, kLongSeconds);
+  for (engine::Object* o : objects)
+    tweens.MoveLocal(*o, {1.f, 2.f, 3.f}, kCycleSeconds).SetLoops(-1);
   for (auto _ : state) {
     tweens.Update(kFrame);
     benchmark::ClobberMemory();
@@ -91,11 +99,13 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
   for (size_t i = 0; i < n; ++i)
     tweens.push_back(tweeny::from(0.f, 0.f, 0.f)
                          .to(1.f, 2.f, 3.f)
-                         .during(kLongMs)
+                         .during(kCycleMs)
                          .via(tweeny::easing::quadraticOut));
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
-      const auto& v = tweens[i].step(kFrameMs);
+      tweeny::tween<float, float, float>& t = tweens[i];
+      if (t.progress() >= 1.f) t.seek(0);
+      const auto& v = t.step(kFrameMs);
       objects[i]->GetTransform().SetLocalPosition({std::get<0>(v), std::get<1>(v), std::get<2>(v)});
     }
     benchmark::ClobberMemory();
@@ -105,11 +115,7 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
 
 // Objects turning about their up axis, as coins and gems spin: one turn a minute, over and over,
 // linear. Ours turns each object through its local Euler angles, and so does the tweeny side
-// with the angle it steps, starting the turn again at its end (tweeny keeps durations in 16 bits
-// of milliseconds, so a turn cannot outlast a run, and a tween held at its end would set the
-// same angles every frame).
-constexpr float kTurnSeconds = 60.f;
-constexpr int32_t kTurnMs = 60'000;
+// with the angle it steps.
 
 void BM_OursLocalTurn(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
@@ -118,7 +124,7 @@ void BM_OursLocalTurn(benchmark::State& state) {
   tweens.Reserve(n);
   const std::vector<engine::Object*> objects = MakeObjects(world, n);
   for (engine::Object* o : objects)
-    tweens.RotateLocal(*o, {0.f, 360.f, 0.f}, kTurnSeconds, engine::RotateMode::Beyond360)
+    tweens.RotateLocal(*o, {0.f, 360.f, 0.f}, kCycleSeconds, engine::RotateMode::Beyond360)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1);
   for (auto _ : state) {
@@ -135,7 +141,7 @@ void BM_TweenyLocalTurn(benchmark::State& state) {
   std::vector<tweeny::tween<float>> tweens;
   tweens.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    tweens.push_back(tweeny::from(0.f).to(360.f).during(kTurnMs).via(tweeny::easing::linear));
+    tweens.push_back(tweeny::from(0.f).to(360.f).during(kCycleMs).via(tweeny::easing::linear));
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
       tweeny::tween<float>& t = tweens[i];
