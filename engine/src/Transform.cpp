@@ -22,6 +22,8 @@ bool SameBits(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
+void Transform::TellTree() { owner_.NoteTreeChange(); }
+
 void Transform::ForgetWorld() {
   kept_ = 0;
   for (const auto& child : owner_.Children()) {

@@ -102,9 +102,9 @@ class UiBatchWorldTest : public ::testing::Test {
   engine::Object* Element(const char* name, engine::Object* parent, Vec2 center, Vec2 size) {
     engine::Object* o = world.CreateObject(name, parent);
     auto* r = o->AddComponent<engine::UIRect>();
-    r->anchorMin = r->anchorMax = {0, 0};
-    r->anchoredPosition = center;
-    r->sizeDelta = size;
+    r->SetAnchors({0, 0});
+    r->SetStoredAnchoredPosition(center);
+    r->SetSizeDelta(size);
     return o;
   }
   engine::ViewParams View() { return engine::ViewFromCamera(camera, 540.f / 960.f); }
@@ -210,12 +210,12 @@ TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {
   bar->AddComponent<engine::Image>();
   // Under a world-space canvas scaled 0.01: a 100 × 20 rectangle is 1 × 0.2 world units.
   engine::Object* panel = world.CreateObject("Panel");
-  panel->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::WorldSpace;
+  panel->AddComponent<engine::Canvas>()->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
   panel->GetTransform().SetPosition({0, 0, 4});  // after Awake, which placed it as a screen canvas
   panel->GetTransform().SetLocalScale(Vec3(0.01f));
   engine::Object* badge = world.CreateObject("Badge", panel);
   auto* r = badge->AddComponent<engine::UIRect>();
-  r->sizeDelta = {100, 20};
+  r->SetSizeDelta({100, 20});
   badge->AddComponent<engine::Image>();
   world.Step(0.02f);
 
@@ -338,13 +338,13 @@ TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
   const auto bubble = [&](const char* name) {
     engine::Object* panel = world.CreateObject(name);
     auto* c = panel->AddComponent<engine::Canvas>();
-    c->renderMode = engine::CanvasRenderMode::WorldSpace;
-    c->referenceResolution = {160, 90};
+    c->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    c->SetReferenceResolution({160, 90});
     engine::Object* back = world.CreateObject("Back", panel);
-    back->AddComponent<engine::UIRect>()->sizeDelta = {160, 90};
+    back->AddComponent<engine::UIRect>()->SetSizeDelta({160, 90});
     back->AddComponent<engine::Image>();
     engine::Object* count = world.CreateObject("Count", panel);
-    count->AddComponent<engine::UIRect>()->sizeDelta = {50, 50};
+    count->AddComponent<engine::UIRect>()->SetSizeDelta({50, 50});
     auto* l = count->AddComponent<engine::Label>();
     l->text = "3";
     l->fontSize = 40.f;

@@ -36,7 +36,7 @@ Rect UIRect::SyncUnder(const Rect& parent) {
   if (synced_ && (local.x != lastLocal_.x || local.y != lastLocal_.y)) {
     // Moved through its transform since the last read: the transform wins.
     lastLocal_ = Vec2(local.x, local.y);
-    anchoredPosition = lastLocal_ - ReferencePoint(parent);
+    Write(anchoredPosition, lastLocal_ - ReferencePoint(parent));
   } else {
     PlaceTransform();
   }
@@ -69,7 +69,7 @@ Vec2 UIRect::AnchoredPosition() {
 
 void UIRect::SetAnchoredPosition(Vec2 position) {
   (void)SyncChain();
-  anchoredPosition = position;
+  Write(anchoredPosition, position);
   PlaceTransform();
 }
 
@@ -80,7 +80,7 @@ Vec2 UIRect::Size() {
 
 void UIRect::SetSize(Vec2 size) {
   (void)SyncChain();
-  sizeDelta = size - (anchorMax - anchorMin) * parentRect_.size;
+  Write(sizeDelta, size - (anchorMax - anchorMin) * parentRect_.size);
   size_ = size;
 }
 
