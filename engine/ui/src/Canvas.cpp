@@ -233,13 +233,13 @@ void Canvas::RecordObject(const Object& o) {
   for (const auto& owned : o.Components()) {
     const Component* c = owned.get();
     RecordedPart part{c, c->Id()};
-    if (dynamic_cast<const UIRect*>(c))
+    if (ComponentCast<UIRect>(c))
       part.kind = PartKind::Rect;
-    else if (dynamic_cast<const LayoutGroup*>(c))
+    else if (ComponentCast<LayoutGroup>(c))
       part.kind = PartKind::Group;
-    else if (dynamic_cast<const LayoutElement*>(c))
+    else if (ComponentCast<LayoutElement>(c))
       part.kind = PartKind::Element;
-    else if (!dynamic_cast<const Canvas*>(c))
+    else if (!ComponentCast<Canvas>(c))
       continue;  // a pass never reads it
     // A pass reads an element's transform: its writes count as changes beneath the canvas.
     if (part.kind == PartKind::Rect) c->GetTransform().WatchForTree();

@@ -44,7 +44,8 @@ void SetAlongAxis(UIRect& r, int axis, float pos, float size) {
 LayoutGroup::Sizes LayoutGroup::ElementSizes(const Object& child, int axis) {
   Sizes s;
   for (const auto& c : child.Components())
-    if (const auto* g = dynamic_cast<const LayoutGroup*>(c.get()); g && g->Enabled()) {
+    if (const auto* g = ComponentCast<LayoutGroup>(static_cast<const Component*>(c.get()));
+        g && g->Enabled()) {
       s = g->ContentSizes(axis);
       break;
     }
