@@ -45,18 +45,29 @@ Rect UIRect::SyncUnder(const Rect& parent) {
 }
 
 Rect UIRect::SyncChain() {
-  Object& o = GetObject();
-  if (Canvas* own = o.GetComponent<Canvas>()) {  // the canvas gives this object its rectangle
-    own->Place();
+  if (Canvas* own = GetObject().GetComponent<Canvas>()) {  // the canvas gives this object its
+    own->Place();                                          // rectangle
     return own->LocalRect();
   }
+  return SyncBelowParent();
+}
+
+Rect UIRect::SyncBelowParent() {
   Rect parent;
-  if (Object* p = o.Parent()) {
-    if (Canvas* c = p->GetComponent<Canvas>()) {
-      c->Place();
-      parent = c->LocalRect();
-    } else if (UIRect* r = p->GetComponent<UIRect>()) {
-      parent = r->SyncChain();
+  if (Object* p = GetObject().Parent()) {
+    // One look at the parent's components: its canvas, if any, comes before its rectangle.
+    Canvas* canvas = nullptr;
+    UIRect* rect = nullptr;
+    for (const auto& c : p->Components()) {
+      if (!canvas) canvas = ComponentCast<Canvas>(c.get());
+      if (!rect) rect = ComponentCast<UIRect>(c.get());
+      if (canvas) break;
+    }
+    if (canvas) {
+      canvas->Place();
+      parent = canvas->LocalRect();
+    } else if (rect) {
+      parent = rect->SyncBelowParent();  // it has no canvas of its own
     }
   }
   return SyncUnder(parent);

@@ -82,6 +82,8 @@ class UIRect : public Component {
   Rect SyncUnder(const Rect& parent);
   // Brings the chain from the canvas down to this element up to date.
   Rect SyncChain();
+  // The same, for an element whose object has no canvas.
+  Rect SyncBelowParent();
   [[nodiscard]] Vec2 ReferencePoint(const Rect& parent) const;
   void PlaceTransform();  // the transform from anchoredPosition against parentRect_
   [[nodiscard]] bool LocalPointSynced(Vec2 screen, Vec2& local) const;
