@@ -1,6 +1,8 @@
 // The interface's triangles: fills, group alpha, drawing order and world labels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/AssetDatabase.h"
 #include "engine/Label.h"
@@ -372,6 +374,59 @@ TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
     const bool inB = box.rect.min.x >= b.min.x && box.rect.Max().x <= b.Max().x &&
                      box.rect.min.y >= b.min.y && box.rect.Max().y <= b.Max().y;
     EXPECT_TRUE(inA || inB) << "the count stays on its bubble";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the batch draws is read from the interface as it is at each build: a change on a settled
+// canvas, which lays out nothing, is drawn in the very frame it is made.
+TEST_F(UiBatchWorldTest, ChangesOnASettledCanvasAreDrawnInTheFrameTheyAreMade) {
+  RENDER_NEED_FONT(font);
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::Object* icon = Element("Icon", canvas, {100, 100}, {40, 40});
+  auto* image = icon->AddComponent<engine::Image>();
+  auto* label = Element("Label", canvas, {270, 480}, {400, 60})->AddComponent<engine::Label>();
+  label->SetText("1");
+  engine::Object* badge = Element("Badge", canvas, {300, 300}, {20, 20});
+  badge->AddComponent<engine::Image>();
+  for (int i = 0; i < 3; ++i) world.Step(0.02f);  // settled
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<void(const engine::UiBatch&)> expect;
+  };
+  float width = 0.f;
+  const Change changes[] = {
+      {"an image's colour", [&] { image->color = Vec4(0.f, 1.f, 0.f, 1.f); },
+       [](const engine::UiBatch& b) { EXPECT_FLOAT_EQ(b.Vertices()[0].color.x, 0.f); }},
+      {"an image's sprite", [&] { image->sprite = "circle"; },
+       [](const engine::UiBatch& b) {
+         EXPECT_FLOAT_EQ(b.Vertices()[0].params.x, 2.f) << "a disc";
+       }},
+      {"a text", [&] { label->SetText("1,000,000"); },
+       [&](const engine::UiBatch& b) {
+         ASSERT_EQ(b.LabelBoxes().size(), 1u);
+         EXPECT_GT(b.LabelBoxes()[0].rect.size.x, 3.f * width) << "the longer text";
+       }},
+      {"an object's activity", [&] { badge->SetActive(false); },
+       [](const engine::UiBatch& b) { EXPECT_EQ(b.Images(), 1); }},
+  };
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  ASSERT_EQ(batch.Images(), 2);
+  ASSERT_EQ(batch.LabelBoxes().size(), 1u);
+  width = batch.LabelBoxes()[0].rect.size.x;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    world.Step(0.02f);
+    batch.Build(world, View(), *font, {540, 960});
+    c.expect(batch);
   }
 }
 
