@@ -67,9 +67,14 @@ class Transform {
   [[nodiscard]] uint64_t WorldStamp() const;
   // The clock now: every stamp so far is at most this.
   [[nodiscard]] static uint64_t Clock() { return clock_; }
-  // From now on every write also marks the owner's subtree changed (Object::NoteTreeChange),
-  // for a system that keeps a copy of local values beneath an object (a canvas's layout).
-  void WatchForTree() { watchedForTree_ = true; }
+  // From now on every write that moves the local x or y (bit for bit) also marks the owner's
+  // subtree changed (Object::NoteTreeChange), for a system that keeps a copy of those beneath an
+  // object (a canvas's layout); turns, scalings and writes of the same place do not.
+  void WatchForTree() {
+    watchedForTree_ = true;
+    toldX_ = localPosition_.x;
+    toldY_ = localPosition_.y;
+  }
 
  private:
   friend class Object;  // a new parent moves the world pose
@@ -95,6 +100,7 @@ class Transform {
   bool eulerKnown_ = false;
   mutable uint8_t kept_ = 0;  // kStampKept | kRotationKept | kPositionKept
   bool watchedForTree_ = false;
+  float toldX_ = 0.f, toldY_ = 0.f;  // the local x and y when last told, while watched
   mutable uint64_t worldStamp_ = 0;
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable Vec3 worldPosition_{0.f};
