@@ -45,7 +45,7 @@ class CoinFlights {
     engine::Object* canvas = world_.CreateObject("Canvas");
     auto* c = canvas->AddComponent<engine::Canvas>();
     engine::Object* icon = world_.CreateObject("Coin Icon", canvas);
-    icon->AddComponent<engine::UIRect>()->anchoredPosition = engine::Vec2(-200.f, 400.f);
+    icon->AddComponent<engine::UIRect>()->SetStoredAnchoredPosition(engine::Vec2(-200.f, 400.f));
     engine::Object* counter = world_.CreateObject("MoneyCounter", canvas);
     counter->SetActive(false);
     counter->AddComponent<engine::UIRect>();

@@ -32,9 +32,14 @@ World& Component::GetWorld() const { return object_->GetWorld(); }
 
 bool Component::IsActiveAndEnabled() const { return live_; }
 
+void Component::NoteTreeChange() {
+  if (object_) object_->NoteTreeChange();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  NoteTreeChange();
   if (!awoken_ || !object_->ActiveInHierarchy() || object_->constructing_) return;
   World& w = GetWorld();
   if (enabled && !live_) {

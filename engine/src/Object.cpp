@@ -137,6 +137,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks, TypeId
   ref.typeId_ = type;
   ref.id_ = HandleTable::Get().Acquire(&ref, HandleKind::Component, world_->Id());
   components_.push_back(std::move(c));
+  NoteTreeChange();
   world_->ListComponent(ref);
   if (constructing_ || !activeInHierarchy_) return;
   ref.awoken_ = true;
@@ -171,6 +172,7 @@ void Object::Settle(bool parentActive) {
   if (nowActive != activeInHierarchy_) {
     activeInHierarchy_ = nowActive;
     syncPending_ = true;
+    NoteTreeChange();
   }
   // A child inactive by its own flag stays inactive with everything below it.
   for (auto& child : children_)
@@ -232,6 +234,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   ENGINE_ASSERT(it != from.end(), "object missing from its holder");
   std::unique_ptr<Object> self = std::move(*it);
   from.erase(it);
+  if (parent_) parent_->NoteTreeChange();
 
   parent_ = parent;
   transform_.Touch();  // the world pose is now composed through other parents
@@ -239,6 +242,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     // A full list grows into the room of a removed object's list (a stack filling up).
     spares::Reserve(parent->children_, parent->children_.size() + 1);
     parent->children_.push_back(std::move(self));
+    parent->NoteTreeChange();
     if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);
   } else {
     scene_->roots_.push_back(std::move(self));

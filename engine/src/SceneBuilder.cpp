@@ -278,10 +278,12 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
     o->constructing_ = true;
     o->scene_ = &scene;
     o->parent_ = parent;
-    if (parent)
+    if (parent) {
       parent->children_.push_back(std::move(owned));
-    else
+      parent->NoteTreeChange();
+    } else {
       scene.roots_.push_back(std::move(owned));
+    }
   }
   if (!scope.rooted && parent == nullptr) scope.roots.push_back(o);
   ApplyObjectFields(*o, desc, ctx);

@@ -22,6 +22,15 @@ bool SameBits(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
+void Transform::TellTree() {
+  if (std::bit_cast<uint32_t>(localPosition_.x) == std::bit_cast<uint32_t>(toldX_) &&
+      std::bit_cast<uint32_t>(localPosition_.y) == std::bit_cast<uint32_t>(toldY_))
+    return;
+  toldX_ = localPosition_.x;
+  toldY_ = localPosition_.y;
+  owner_.NoteTreeChange();
+}
+
 void Transform::ForgetWorld() {
   kept_ = 0;
   for (const auto& child : owner_.Children()) {

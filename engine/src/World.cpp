@@ -72,10 +72,12 @@ Object* World::CreateObject(std::string name, Object* parent) {
   Object* o = owned.get();
   o->scene_ = scene;
   o->parent_ = parent;
-  if (parent)
+  if (parent) {
     parent->children_.push_back(std::move(owned));
-  else
+    parent->NoteTreeChange();
+  } else {
     scene->roots_.push_back(std::move(owned));
+  }
   o->UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return o;
 }
@@ -462,6 +464,7 @@ void World::FinalizeDestroy(Object* object) {
   if (it == holder.end()) return;
   std::unique_ptr<Object> doomed = std::move(*it);
   holder.erase(it);
+  if (o->parent_) o->parent_->NoteTreeChange();
   doomed.reset();
 }
 
@@ -519,6 +522,7 @@ void World::ProcessDestroyQueue() {
       if (!still) continue;
       auto& v = still->object_->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == still; }));
+      still->object_->NoteTreeChange();
     }
     for (HandleId id : objects) {
       auto* o = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));

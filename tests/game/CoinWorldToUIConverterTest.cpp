@@ -66,8 +66,8 @@ class CoinFlightTest : public ::testing::Test {
     canvas = canvasObject->AddComponent<engine::Canvas>();
     icon = world.CreateObject("Coin Icon", canvasObject);
     auto* rect = icon->AddComponent<engine::UIRect>();
-    rect->anchorMin = rect->anchorMax = engine::Vec2(0.f, 1.f);
-    rect->anchoredPosition = engine::Vec2(52.f, -52.f);
+    rect->SetAnchors(engine::Vec2(0.f, 1.f));
+    rect->SetStoredAnchoredPosition(engine::Vec2(52.f, -52.f));
     Object* counterObject = world.CreateObject("MoneyCounter", canvasObject);
     counterObject->SetActive(false);  // set up first, as a scene file does
     counterObject->AddComponent<engine::UIRect>();

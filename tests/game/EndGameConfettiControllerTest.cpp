@@ -41,14 +41,14 @@ Fall PlayOnce(uint32_t seed, bool withManagers) {
   engine::Object* confetti = world.CreateObject("Confetti");
   confetti->SetParent(canvas);
   engine::UIRect* area = confetti->AddComponent<engine::UIRect>();
-  area->anchorMin = {0.f, 0.f};
-  area->anchorMax = {1.f, 1.f};
-  area->sizeDelta = {0.f, 0.f};
+  area->SetAnchorMin({0.f, 0.f});
+  area->SetAnchorMax({1.f, 1.f});
+  area->SetSizeDelta({0.f, 0.f});
   confetti->AddComponent<EndGameConfettiController>();
   for (int i = 0; i < 6; ++i) {
     engine::Object* piece = world.CreateObject("Piece");
     piece->SetParent(confetti);
-    piece->AddComponent<engine::UIRect>()->sizeDelta = {10.f, 20.f};
+    piece->AddComponent<engine::UIRect>()->SetSizeDelta({10.f, 20.f});
   }
   world.Step(1.f / 60.f);
   Fall run;
@@ -90,7 +90,7 @@ TEST(CursorCPITest, TheCursorFollowsThePointerOnItsCanvas) {
   engine::Canvas* canvas = canvasObject->AddComponent<engine::Canvas>();
   engine::Object* cursor = world.CreateObject("Cursor");
   cursor->SetParent(canvasObject);
-  cursor->AddComponent<engine::UIRect>()->sizeDelta = {30.f, 30.f};
+  cursor->AddComponent<engine::UIRect>()->SetSizeDelta({30.f, 30.f});
   // The pulse is the controller's: a press moves it from Idle to Pulse.
   auto& pulse = world.Assets().Add<engine::AnimatorController>("CursorPulse");
   pulse.parameters.push_back({"Active", engine::AnimatorParameterType::Trigger});

@@ -102,9 +102,9 @@ TEST_F(InputManagerTest, APressOnAButtonStartsNothing) {
   canvas->AddComponent<engine::Canvas>();
   engine::Object* b = world.CreateObject("Shop", canvas);
   auto* rect = b->AddComponent<engine::UIRect>();
-  rect->anchorMin = {0.f, 0.f};
-  rect->anchorMax = {1.f, 1.f};
-  rect->sizeDelta = {0.f, 0.f};
+  rect->SetAnchorMin({0.f, 0.f});
+  rect->SetAnchorMax({1.f, 1.f});
+  rect->SetSizeDelta({0.f, 0.f});
   b->AddComponent<engine::Image>();
   int clicks = 0;
   b->AddComponent<engine::Button>()->onClick.Add([&clicks] { ++clicks; });

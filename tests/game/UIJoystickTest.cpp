@@ -46,17 +46,17 @@ class UIJoystickTest : public ::testing::Test {
     engine::Object* holder = world.CreateObject("Joystick", canvas);
     holder->SetActive(false);  // wakes once its references are set
     auto* area = holder->AddComponent<engine::UIRect>();
-    area->anchorMin = {0, 0};
-    area->anchorMax = {1, 1};
-    area->sizeDelta = {0, 0};
+    area->SetAnchorMin({0, 0});
+    area->SetAnchorMax({1, 1});
+    area->SetSizeDelta({0, 0});
     engine::Object* base = world.CreateObject("Base", holder);
     baseRect = base->AddComponent<engine::UIRect>();
-    baseRect->anchoredPosition = {0, -300};
-    baseRect->sizeDelta = {140, 140};
+    baseRect->SetStoredAnchoredPosition({0, -300});
+    baseRect->SetSizeDelta({140, 140});
     group = base->AddComponent<engine::CanvasGroup>();
     group->alpha = 0.25f;
     knobRect = world.CreateObject("Knob", base)->AddComponent<engine::UIRect>();
-    knobRect->sizeDelta = {64, 64};
+    knobRect->SetSizeDelta({64, 64});
     joystick = holder->AddComponent<UIJoystick>();
     joystick->_background = group;
     joystick->_inputChannelSO = &channel;

@@ -166,9 +166,9 @@ class UpgradeTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       engine::Object* b = world->CreateObject("Button " + std::to_string(i), panel.root);
       auto* rect = b->AddComponent<engine::UIRect>();
-      rect->anchorMin = rect->anchorMax = {0.5f, 0.f};
-      rect->anchoredPosition = {0.f, 150.f + 130.f * static_cast<float>(i)};
-      rect->sizeDelta = {400.f, 110.f};
+      rect->SetAnchors({0.5f, 0.f});
+      rect->SetStoredAnchoredPosition({0.f, 150.f + 130.f * static_cast<float>(i)});
+      rect->SetSizeDelta({400.f, 110.f});
       b->AddComponent<engine::Image>();
       b->AddComponent<engine::CanvasGroup>();
       panel.buttons[i] = b->AddComponent<engine::Button>();
@@ -449,15 +449,15 @@ TEST_F(UpgradeTest, APointerScriptPressOnAButtonBuysAndNeverSteers) {
   engine::Object* holder = world->CreateObject("Joystick", screen);
   holder->SetActive(false);
   auto* area = holder->AddComponent<engine::UIRect>();
-  area->anchorMin = {0, 0};
-  area->anchorMax = {1, 1};
-  area->sizeDelta = {0, 0};
+  area->SetAnchorMin({0, 0});
+  area->SetAnchorMax({1, 1});
+  area->SetSizeDelta({0, 0});
   engine::Object* base = world->CreateObject("Base", holder);
   auto* baseRect = base->AddComponent<engine::UIRect>();
-  baseRect->sizeDelta = {140, 140};
+  baseRect->SetSizeDelta({140, 140});
   auto* group = base->AddComponent<engine::CanvasGroup>();
   auto* knob = world->CreateObject("Knob", base)->AddComponent<engine::UIRect>();
-  knob->sizeDelta = {64, 64};
+  knob->SetSizeDelta({64, 64});
   auto* ui = holder->AddComponent<Tillwork::UIJoystick>();
   ui->_background = group;
   auto* onScreen = holder->AddComponent<OnScreenJoystick>();

@@ -101,8 +101,9 @@ TEST_P(GlRenderTest, ShapesLightShadowAndInterfaceShowWhereTheyShould) {
   canvas->AddComponent<engine::Canvas>();
   engine::Object* badge = world.CreateObject("Badge", canvas);
   auto* rect = badge->AddComponent<engine::UIRect>();
-  rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-  rect->sizeDelta = {100, 100};  // canvas units: 20 pixels at this screen's scale
+  rect->SetAnchors({0, 1});
+  rect->SetPivot({0, 1});
+  rect->SetSizeDelta({100, 100});  // canvas units: 20 pixels at this screen's scale
   badge->AddComponent<engine::Image>()->color = Vec4(0.15f, 0.3f, 0.9f, 1);
   Draw();
 

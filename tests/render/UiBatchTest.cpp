@@ -1,6 +1,8 @@
 // The interface's triangles: fills, group alpha, drawing order and world labels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/AssetDatabase.h"
 #include "engine/Label.h"
@@ -102,9 +104,9 @@ class UiBatchWorldTest : public ::testing::Test {
   engine::Object* Element(const char* name, engine::Object* parent, Vec2 center, Vec2 size) {
     engine::Object* o = world.CreateObject(name, parent);
     auto* r = o->AddComponent<engine::UIRect>();
-    r->anchorMin = r->anchorMax = {0, 0};
-    r->anchoredPosition = center;
-    r->sizeDelta = size;
+    r->SetAnchors({0, 0});
+    r->SetStoredAnchoredPosition(center);
+    r->SetSizeDelta(size);
     return o;
   }
   engine::ViewParams View() { return engine::ViewFromCamera(camera, 540.f / 960.f); }
@@ -210,12 +212,12 @@ TEST_F(UiBatchWorldTest, WorldImagesAreSizedInWorldUnits) {
   bar->AddComponent<engine::Image>();
   // Under a world-space canvas scaled 0.01: a 100 × 20 rectangle is 1 × 0.2 world units.
   engine::Object* panel = world.CreateObject("Panel");
-  panel->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::WorldSpace;
+  panel->AddComponent<engine::Canvas>()->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
   panel->GetTransform().SetPosition({0, 0, 4});  // after Awake, which placed it as a screen canvas
   panel->GetTransform().SetLocalScale(Vec3(0.01f));
   engine::Object* badge = world.CreateObject("Badge", panel);
   auto* r = badge->AddComponent<engine::UIRect>();
-  r->sizeDelta = {100, 20};
+  r->SetSizeDelta({100, 20});
   badge->AddComponent<engine::Image>();
   world.Step(0.02f);
 
@@ -338,13 +340,13 @@ TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
   const auto bubble = [&](const char* name) {
     engine::Object* panel = world.CreateObject(name);
     auto* c = panel->AddComponent<engine::Canvas>();
-    c->renderMode = engine::CanvasRenderMode::WorldSpace;
-    c->referenceResolution = {160, 90};
+    c->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    c->SetReferenceResolution({160, 90});
     engine::Object* back = world.CreateObject("Back", panel);
-    back->AddComponent<engine::UIRect>()->sizeDelta = {160, 90};
+    back->AddComponent<engine::UIRect>()->SetSizeDelta({160, 90});
     back->AddComponent<engine::Image>();
     engine::Object* count = world.CreateObject("Count", panel);
-    count->AddComponent<engine::UIRect>()->sizeDelta = {50, 50};
+    count->AddComponent<engine::UIRect>()->SetSizeDelta({50, 50});
     auto* l = count->AddComponent<engine::Label>();
     l->text = "3";
     l->fontSize = 40.f;
@@ -372,6 +374,59 @@ TEST_F(UiBatchWorldTest, WorldPanelsMoveAsOnePieceClearOfEachOther) {
     const bool inB = box.rect.min.x >= b.min.x && box.rect.Max().x <= b.Max().x &&
                      box.rect.min.y >= b.min.y && box.rect.Max().y <= b.Max().y;
     EXPECT_TRUE(inA || inB) << "the count stays on its bubble";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the batch draws is read from the interface as it is at each build: a change on a settled
+// canvas, which lays out nothing, is drawn in the very frame it is made.
+TEST_F(UiBatchWorldTest, ChangesOnASettledCanvasAreDrawnInTheFrameTheyAreMade) {
+  RENDER_NEED_FONT(font);
+  engine::Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::Object* icon = Element("Icon", canvas, {100, 100}, {40, 40});
+  auto* image = icon->AddComponent<engine::Image>();
+  auto* label = Element("Label", canvas, {270, 480}, {400, 60})->AddComponent<engine::Label>();
+  label->SetText("1");
+  engine::Object* badge = Element("Badge", canvas, {300, 300}, {20, 20});
+  badge->AddComponent<engine::Image>();
+  for (int i = 0; i < 3; ++i) world.Step(0.02f);  // settled
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<void(const engine::UiBatch&)> expect;
+  };
+  float width = 0.f;
+  const Change changes[] = {
+      {"an image's colour", [&] { image->color = Vec4(0.f, 1.f, 0.f, 1.f); },
+       [](const engine::UiBatch& b) { EXPECT_FLOAT_EQ(b.Vertices()[0].color.x, 0.f); }},
+      {"an image's sprite", [&] { image->sprite = "circle"; },
+       [](const engine::UiBatch& b) {
+         EXPECT_FLOAT_EQ(b.Vertices()[0].params.x, 2.f) << "a disc";
+       }},
+      {"a text", [&] { label->SetText("1,000,000"); },
+       [&](const engine::UiBatch& b) {
+         ASSERT_EQ(b.LabelBoxes().size(), 1u);
+         EXPECT_GT(b.LabelBoxes()[0].rect.size.x, 3.f * width) << "the longer text";
+       }},
+      {"an object's activity", [&] { badge->SetActive(false); },
+       [](const engine::UiBatch& b) { EXPECT_EQ(b.Images(), 1); }},
+  };
+  engine::UiBatch batch;
+  batch.Build(world, View(), *font, {540, 960});
+  ASSERT_EQ(batch.Images(), 2);
+  ASSERT_EQ(batch.LabelBoxes().size(), 1u);
+  width = batch.LabelBoxes()[0].rect.size.x;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    world.Step(0.02f);
+    batch.Build(world, View(), *font, {540, 960});
+    c.expect(batch);
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(UiFixture, TheTransformHoldsThePlace) {
   ExpectRect(knob.ScreenRect(), {30, 40}, {40, 40});
 
   // Writing anchoredPosition when the transform is untouched places it again.
-  knob.anchoredPosition = {-20, 20};
+  knob.SetStoredAnchoredPosition({-20, 20});
   EXPECT_EQ(knob.ScreenPosition(), Vec2(520, 20));
 
   // A world-position tween ends on its target.

@@ -27,11 +27,11 @@ class UiFixture : public ::testing::Test {
                           engine::Vec2 sizeDelta, bool image = false) {
     engine::Object* o = world.CreateObject(name, parent ? parent : canvasObject);
     auto* r = o->AddComponent<engine::UIRect>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->pivot = pivot;
-    r->anchoredPosition = position;
-    r->sizeDelta = sizeDelta;
+    r->SetAnchorMin(anchorMin);
+    r->SetAnchorMax(anchorMax);
+    r->SetPivot(pivot);
+    r->SetStoredAnchoredPosition(position);
+    r->SetSizeDelta(sizeDelta);
     if (image) o->AddComponent<engine::Image>();
     return *r;
   }

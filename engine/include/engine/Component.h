@@ -84,6 +84,11 @@ class Component {
   // The number of its concrete type, given when it is attached to an object (0 before).
   [[nodiscard]] TypeId ConcreteType() const { return typeId_; }
 
+ protected:
+  // A field that a system watching the object's subtree reads has changed (see
+  // Object::TreeStamp). Nothing before the component is attached.
+  void NoteTreeChange();
+
  private:
   friend class Object;
   friend class World;

@@ -66,6 +66,22 @@ class Object {
   [[nodiscard]] Object* FindChild(std::string_view path) const;
   [[nodiscard]] std::string Path() const;  // names from the scene root, '/'-separated
 
+  // Change stamps of whole subtrees, for a system that keeps what it last read beneath an
+  // object (a canvas's layout) and looks again only after something there changed. A change of
+  // activity, parent, children or components of an object, of a component's enabled flag, or
+  // one a component or watched transform reports (NoteTreeChange) gives that object and every
+  // ancestor the stamp of the current tick. Reading a stamp ends the tick that gave it, so a
+  // later change anywhere beneath gives a different one. A mark stops at the first ancestor
+  // stamped in the current tick: every ancestor of one so stamped was stamped with it.
+  [[nodiscard]] uint64_t TreeStamp() const {
+    if (treeStamp_ == treeClock_) ++treeClock_;
+    return treeStamp_;
+  }
+  void NoteTreeChange() {
+    for (Object* o = this; o && o->treeStamp_ != treeClock_; o = o->parent_)
+      o->treeStamp_ = treeClock_;
+  }
+
   // Components are owned by their object: a pointer stays valid until the component or the
   // object is destroyed (removed at the end of that frame). Hold a Ref across frames.
   template <class T, class... A>
@@ -102,6 +118,8 @@ class Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
+  inline static uint64_t treeClock_ = 1;  // main thread only, like the rest of the scene
+
   World* world_;
   Scene* scene_ = nullptr;
   Object* parent_ = nullptr;
@@ -117,6 +135,7 @@ class Object {
   // lookups start there. A guess, checked before use.
   mutable uint32_t siblingHint_ = 0;
   HandleId id_{};
+  uint64_t treeStamp_ = 0;  // see TreeStamp
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<Object>> children_;

@@ -67,13 +67,23 @@ class Transform {
   [[nodiscard]] uint64_t WorldStamp() const;
   // The clock now: every stamp so far is at most this.
   [[nodiscard]] static uint64_t Clock() { return clock_; }
+  // From now on every write that moves the local x or y (bit for bit) also marks the owner's
+  // subtree changed (Object::NoteTreeChange), for a system that keeps a copy of those beneath an
+  // object (a canvas's layout); turns, scalings and writes of the same place do not.
+  void WatchForTree() {
+    watchedForTree_ = true;
+    toldX_ = localPosition_.x;
+    toldY_ = localPosition_.y;
+  }
 
  private:
   friend class Object;  // a new parent moves the world pose
   void Touch() {
     stamp_ = ++clock_;
     if (kept_ != 0) ForgetWorld();
+    if (watchedForTree_) TellTree();
   }
+  void TellTree();
   // Drops the kept world values of this transform and of every descendant that keeps any.
   void ForgetWorld();
 
@@ -89,6 +99,8 @@ class Transform {
   Vec3 eulerDegrees_{0.f};
   bool eulerKnown_ = false;
   mutable uint8_t kept_ = 0;  // kStampKept | kRotationKept | kPositionKept
+  bool watchedForTree_ = false;
+  float toldX_ = 0.f, toldY_ = 0.f;  // the local x and y when last told, while watched
   mutable uint64_t worldStamp_ = 0;
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable Vec3 worldPosition_{0.f};

@@ -275,7 +275,7 @@ void UiBatch::CollectWorld(World& world, const ViewParams& view, Vec2 viewport,
       if (block < 0) {
         const Vec3 c = ProjectToPixels(view, owner.GetTransform().Position(), viewport);
         const Vec3 s = glm::abs(owner.GetTransform().LossyScale());
-        const Vec2 px = canvas->referenceResolution * Vec2(s.x, s.y) *
+        const Vec2 px = canvas->ReferenceResolution() * Vec2(s.x, s.y) *
                         PixelsPerWorldUnit(view, c.z, viewport.y);
         block = static_cast<int>(blocks_.size());
         blocks_.push_back({&owner, Rect{Vec2(c.x, c.y) - px * 0.5f, px}, c.z});

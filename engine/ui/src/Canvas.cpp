@@ -101,19 +101,40 @@ void Canvas::Awake() { Place(); }
 // pass left unchanged (a fixed point), another pass would change nothing, and is skipped. A
 // record is trusted only once a pass over it has left it as it was, since one pass may not settle
 // everything (an element moved through its transform settles on the pass after).
+//
+// Whether the objects still match is known without looking once they have been found to match:
+// everything the record holds is written through calls that mark the subtree changed (see
+// Object::TreeStamp), so while the canvas object's stamp and the screen stay as they were when
+// the record last matched, it matches still.
 void Canvas::LateUpdate() {
   Place();
   const Rect rect = LocalRect();
-  const bool same = recorded_ && rect.min == recordedRect_.min && rect.size == recordedRect_.size &&
-                    MatchesRecord();
-  if (same && settled_) return;
+  const bool sameRect =
+      recorded_ && rect.min == recordedRect_.min && rect.size == recordedRect_.size;
+  if (sameRect && settled_ && matchedStampKnown_ && GetObject().TreeStamp() == matchedStamp_ &&
+      GetScreen().Size() == matchedScreen_)
+    return;
+  const bool same = sameRect && MatchesRecord();
+  if (same && settled_) {
+    NoteMatched();
+    return;
+  }
   LayoutRebuild(GetObject());
   SyncTree(GetObject(), rect);
   settled_ = same && MatchesRecord();
-  if (!settled_) {
+  if (settled_) {
+    NoteMatched();
+  } else {
+    matchedStampKnown_ = false;
     recordedRect_ = rect;
     Record();
   }
+}
+
+void Canvas::NoteMatched() {
+  matchedStamp_ = GetObject().TreeStamp();
+  matchedScreen_ = GetScreen().Size();
+  matchedStampKnown_ = true;
 }
 
 void Canvas::UpdateLayout() {
@@ -121,6 +142,7 @@ void Canvas::UpdateLayout() {
   LayoutRebuild(GetObject());
   SyncTree(GetObject(), LocalRect());
   settled_ = false;  // what was written before the call is not known to be settled
+  matchedStampKnown_ = false;
 }
 
 void Canvas::ReadPart(const Component& c, PartKind kind, std::array<float, 12>& v) {
@@ -128,33 +150,26 @@ void Canvas::ReadPart(const Component& c, PartKind kind, std::array<float, 12>& 
     case PartKind::Rect: {
       const auto& r = static_cast<const UIRect&>(c);
       const Vec3 local = r.GetTransform().LocalPosition();
-      v = {r.anchorMin.x,
-           r.anchorMin.y,
-           r.anchorMax.x,
-           r.anchorMax.y,
-           r.pivot.x,
-           r.pivot.y,
-           r.anchoredPosition.x,
-           r.anchoredPosition.y,
-           r.sizeDelta.x,
-           r.sizeDelta.y,
-           local.x,
-           local.y};
+      const Vec2 lo = r.AnchorMin(), hi = r.AnchorMax(), pivot = r.Pivot();
+      const Vec2 at = r.StoredAnchoredPosition(), delta = r.SizeDelta();
+      v = {lo.x, lo.y, hi.x,    hi.y,    pivot.x, pivot.y,
+           at.x, at.y, delta.x, delta.y, local.x, local.y};
       return;
     }
     case PartKind::Group: {
       const auto& g = static_cast<const LayoutGroup&>(c);
       v = {g.Enabled() ? 1.f : 0.f,
-           static_cast<float>(g.direction),
-           g.paddingLeft,
-           g.paddingRight,
-           g.paddingTop,
-           g.paddingBottom,
-           g.spacing,
-           static_cast<float>(g.childAlignment),
-           static_cast<float>(g.childControlWidth) + 2.f * static_cast<float>(g.childControlHeight),
-           static_cast<float>(g.childForceExpandWidth) +
-               2.f * static_cast<float>(g.childForceExpandHeight),
+           static_cast<float>(g.Direction()),
+           g.PaddingLeft(),
+           g.PaddingRight(),
+           g.PaddingTop(),
+           g.PaddingBottom(),
+           g.Spacing(),
+           static_cast<float>(g.ChildAlignment()),
+           static_cast<float>(g.ChildControlWidth()) +
+               2.f * static_cast<float>(g.ChildControlHeight()),
+           static_cast<float>(g.ChildForceExpandWidth()) +
+               2.f * static_cast<float>(g.ChildForceExpandHeight()),
            0.f,
            0.f};
       return;
@@ -162,13 +177,13 @@ void Canvas::ReadPart(const Component& c, PartKind kind, std::array<float, 12>& 
     case PartKind::Element: {
       const auto& e = static_cast<const LayoutElement&>(c);
       v = {e.Enabled() ? 1.f : 0.f,
-           e.ignoreLayout ? 1.f : 0.f,
-           e.minWidth,
-           e.minHeight,
-           e.preferredWidth,
-           e.preferredHeight,
-           e.flexibleWidth,
-           e.flexibleHeight,
+           e.IgnoreLayout() ? 1.f : 0.f,
+           e.MinWidth(),
+           e.MinHeight(),
+           e.PreferredWidth(),
+           e.PreferredHeight(),
+           e.FlexibleWidth(),
+           e.FlexibleHeight(),
            0.f,
            0.f,
            0.f,
@@ -218,14 +233,16 @@ void Canvas::RecordObject(const Object& o) {
   for (const auto& owned : o.Components()) {
     const Component* c = owned.get();
     RecordedPart part{c, c->Id()};
-    if (dynamic_cast<const UIRect*>(c))
+    if (ComponentCast<UIRect>(c))
       part.kind = PartKind::Rect;
-    else if (dynamic_cast<const LayoutGroup*>(c))
+    else if (ComponentCast<LayoutGroup>(c))
       part.kind = PartKind::Group;
-    else if (dynamic_cast<const LayoutElement*>(c))
+    else if (ComponentCast<LayoutElement>(c))
       part.kind = PartKind::Element;
-    else if (!dynamic_cast<const Canvas*>(c))
+    else if (!ComponentCast<Canvas>(c))
       continue;  // a pass never reads it
+    // A pass reads an element's transform: its writes count as changes beneath the canvas.
+    if (part.kind == PartKind::Rect) c->GetTransform().WatchForTree();
     ReadPart(*c, part.kind, part.values);
     recordedParts_.push_back(part);
     ++parts;

@@ -10,7 +10,7 @@ CanvasGroup::State OwnGroups(const Object& object, bool& ignores) {
   CanvasGroup::State s;
   ignores = false;
   for (const auto& c : object.Components()) {
-    const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+    const auto* g = ComponentCast<CanvasGroup>(static_cast<const Component*>(c.get()));
     if (!g || !g->IsActiveAndEnabled()) continue;
     s.alpha *= g->alpha;
     s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

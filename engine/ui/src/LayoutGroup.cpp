@@ -19,17 +19,23 @@ const LayoutElement* ElementOf(const Object& o) {
 UIRect* LaidOut(const Object& child) {
   if (!child.ActiveInHierarchy()) return nullptr;
   const LayoutElement* e = ElementOf(child);
-  if (e && e->ignoreLayout) return nullptr;
+  if (e && e->IgnoreLayout()) return nullptr;
   return child.GetComponent<UIRect>();
 }
 
 // Puts a child at `pos` from the group's left (axis 0) or top (axis 1) edge with `size`; its
 // anchors on that axis move to that edge, so the size is its sizeDelta there.
 void SetAlongAxis(UIRect& r, int axis, float pos, float size) {
-  r.anchorMin[axis] = r.anchorMax[axis] = axis == 0 ? 0.f : 1.f;
-  r.sizeDelta[axis] = size;
+  const float edge = axis == 0 ? 0.f : 1.f;
+  Vec2 lo = r.AnchorMin(), hi = r.AnchorMax(), delta = r.SizeDelta();
+  lo[axis] = hi[axis] = edge;
+  delta[axis] = size;
+  r.SetAnchorMin(lo);
+  r.SetAnchorMax(hi);
+  r.SetSizeDelta(delta);
   Vec2 p = r.AnchoredPosition();
-  p[axis] = axis == 0 ? pos + size * r.pivot[axis] : -pos - size * (1.f - r.pivot[axis]);
+  const float pivot = r.Pivot()[axis];
+  p[axis] = axis == 0 ? pos + size * pivot : -pos - size * (1.f - pivot);
   r.SetAnchoredPosition(p);
 }
 
@@ -38,14 +44,15 @@ void SetAlongAxis(UIRect& r, int axis, float pos, float size) {
 LayoutGroup::Sizes LayoutGroup::ElementSizes(const Object& child, int axis) {
   Sizes s;
   for (const auto& c : child.Components())
-    if (const auto* g = dynamic_cast<const LayoutGroup*>(c.get()); g && g->Enabled()) {
+    if (const auto* g = ComponentCast<LayoutGroup>(static_cast<const Component*>(c.get()));
+        g && g->Enabled()) {
       s = g->ContentSizes(axis);
       break;
     }
   if (const LayoutElement* e = ElementOf(child)) {
-    const float mn = axis == 0 ? e->minWidth : e->minHeight;
-    const float pf = axis == 0 ? e->preferredWidth : e->preferredHeight;
-    const float fl = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
+    const float mn = axis == 0 ? e->MinWidth() : e->MinHeight();
+    const float pf = axis == 0 ? e->PreferredWidth() : e->PreferredHeight();
+    const float fl = axis == 0 ? e->FlexibleWidth() : e->FlexibleHeight();
     if (mn >= 0.f) s.min = mn;
     if (pf >= 0.f) s.preferred = pf;
     if (fl >= 0.f) s.flexible = fl;

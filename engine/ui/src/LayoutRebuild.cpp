@@ -9,7 +9,7 @@ namespace engine {
 void LayoutRebuild(Object& root) {
   if (!root.ActiveInHierarchy()) return;
   for (const auto& c : root.Components())
-    if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->Enabled()) g->Arrange();
+    if (auto* g = ComponentCast<LayoutGroup>(c.get()); g && g->Enabled()) g->Arrange();
   // Children after their parent: a parent's group sets the sizes its children's groups fill.
   for (const auto& child : root.Children()) LayoutRebuild(*child);
 }

@@ -36,7 +36,7 @@ Rect UIRect::SyncUnder(const Rect& parent) {
   if (synced_ && (local.x != lastLocal_.x || local.y != lastLocal_.y)) {
     // Moved through its transform since the last read: the transform wins.
     lastLocal_ = Vec2(local.x, local.y);
-    anchoredPosition = lastLocal_ - ReferencePoint(parent);
+    Write(anchoredPosition, lastLocal_ - ReferencePoint(parent));
   } else {
     PlaceTransform();
   }
@@ -45,18 +45,29 @@ Rect UIRect::SyncUnder(const Rect& parent) {
 }
 
 Rect UIRect::SyncChain() {
-  Object& o = GetObject();
-  if (Canvas* own = o.GetComponent<Canvas>()) {  // the canvas gives this object its rectangle
-    own->Place();
+  if (Canvas* own = GetObject().GetComponent<Canvas>()) {  // the canvas gives this object its
+    own->Place();                                          // rectangle
     return own->LocalRect();
   }
+  return SyncBelowParent();
+}
+
+Rect UIRect::SyncBelowParent() {
   Rect parent;
-  if (Object* p = o.Parent()) {
-    if (Canvas* c = p->GetComponent<Canvas>()) {
-      c->Place();
-      parent = c->LocalRect();
-    } else if (UIRect* r = p->GetComponent<UIRect>()) {
-      parent = r->SyncChain();
+  if (Object* p = GetObject().Parent()) {
+    // One look at the parent's components: its canvas, if any, comes before its rectangle.
+    Canvas* canvas = nullptr;
+    UIRect* rect = nullptr;
+    for (const auto& c : p->Components()) {
+      if (!canvas) canvas = ComponentCast<Canvas>(c.get());
+      if (!rect) rect = ComponentCast<UIRect>(c.get());
+      if (canvas) break;
+    }
+    if (canvas) {
+      canvas->Place();
+      parent = canvas->LocalRect();
+    } else if (rect) {
+      parent = rect->SyncBelowParent();  // it has no canvas of its own
     }
   }
   return SyncUnder(parent);
@@ -69,7 +80,7 @@ Vec2 UIRect::AnchoredPosition() {
 
 void UIRect::SetAnchoredPosition(Vec2 position) {
   (void)SyncChain();
-  anchoredPosition = position;
+  Write(anchoredPosition, position);
   PlaceTransform();
 }
 
@@ -80,7 +91,7 @@ Vec2 UIRect::Size() {
 
 void UIRect::SetSize(Vec2 size) {
   (void)SyncChain();
-  sizeDelta = size - (anchorMax - anchorMin) * parentRect_.size;
+  Write(sizeDelta, size - (anchorMax - anchorMin) * parentRect_.size);
   size_ = size;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/Component.h"
@@ -37,15 +38,22 @@ enum class CanvasRenderMode : uint8_t {
 // element's rectangle up to date. LateUpdate does that only when something it reads may have
 // changed: it keeps a record of what the last pass left (the objects beneath it, their active
 // flags, components, rectangles, transforms' places, layout groups and elements) and skips the
-// pass while everything still matches a record that a pass left unchanged. Elements drawn later in
-// hierarchy order (depth first, parents before children, siblings in order) are on top; between
+// pass while everything still matches a record that a pass left unchanged. It looks down the
+// record only after the subtree's change stamp has moved (Object::TreeStamp). Elements drawn later
+// in hierarchy order (depth first, parents before children, siblings in order) are on top; between
 // canvases a higher sortingOrder is on top, then the later one in the scenes' hierarchy.
 class Canvas : public Component {
  public:
-  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
-  Vec2 referenceResolution{540.f, 960.f};  // canvas units
-  float scaleFactor = 0.f;                 // 0: screen height ÷ reference height
   int sortingOrder = 0;
+
+  // What shapes the layout is written through setters, which tell the object's subtree of a
+  // change (see Object::TreeStamp).
+  [[nodiscard]] CanvasRenderMode RenderMode() const { return renderMode; }
+  void SetRenderMode(CanvasRenderMode v) { Write(renderMode, v); }
+  [[nodiscard]] Vec2 ReferenceResolution() const { return referenceResolution; }  // canvas units
+  void SetReferenceResolution(Vec2 v) { Write(referenceResolution, v); }
+  [[nodiscard]] float GivenScaleFactor() const { return scaleFactor; }  // 0: from the screen
+  void SetScaleFactor(float v) { Write(scaleFactor, v); }
 
   void Awake() override;
   void LateUpdate() override;
@@ -84,6 +92,18 @@ class Canvas : public Component {
 
  private:
   friend class UIRect;
+  // Bit for bit, as a canvas compares them; an unchanged value is no change.
+  template <class T>
+  void Write(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    NoteTreeChange();
+  }
+
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+  Vec2 referenceResolution{540.f, 960.f};  // canvas units
+  float scaleFactor = 0.f;                 // 0: screen height ÷ reference height
+
   // Screen space: puts the transform at the origin with the scale factor.
   void Place();
   // The world's screen; the lookup is kept once the world has one (a system lives as long as
@@ -123,6 +143,8 @@ class Canvas : public Component {
   void RecordObject(const Object& o);
   // The objects beneath the canvas still match the record.
   [[nodiscard]] bool MatchesRecord() const;
+  // The record has just been found to match: keeps the subtree's stamp and the screen size.
+  void NoteMatched();
 
   Ref<Button> pressed_;              // the button the pointer went down on, until it goes up
   bool pressBeganOnButton_ = false;  // the latest press went down on a button of this canvas
@@ -132,7 +154,12 @@ class Canvas : public Component {
   std::vector<const void*, StorageAllocator<const void*>> recordedLists_;
   Rect recordedRect_;
   bool recorded_ = false;
-  bool settled_ = false;                    // a pass over what is recorded changes nothing
+  bool settled_ = false;  // a pass over what is recorded changes nothing
+  // The canvas object's subtree stamp and the screen size when the record last matched; while
+  // both stay, it matches still.
+  uint64_t matchedStamp_ = 0;
+  Vec2 matchedScreen_{0.f};
+  bool matchedStampKnown_ = false;
   mutable const Screen* screen_ = nullptr;  // the world's; not owned
 };
 

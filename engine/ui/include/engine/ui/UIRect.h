@@ -1,4 +1,6 @@
 #pragma once
+#include <cstring>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Rect.h"
@@ -27,13 +29,28 @@ class Canvas;
 // world position (or SetScreenPosition) puts the pivot on that screen point, and transform
 // tweens move elements as expected. The transform's z, rotation and scale are left alone;
 // scale and rotation shape the element's screen rectangle.
+//
+// Every field is written through a setter, which tells the object's subtree of a change (see
+// Object::TreeStamp), so that a canvas knows when to lay out again.
 class UIRect : public Component {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0.f, 0.f};  // canvas units
-  Vec2 sizeDelta{100.f, 100.f};     // canvas units
+  [[nodiscard]] Vec2 AnchorMin() const { return anchorMin; }
+  void SetAnchorMin(Vec2 v) { Write(anchorMin, v); }
+  [[nodiscard]] Vec2 AnchorMax() const { return anchorMax; }
+  void SetAnchorMax(Vec2 v) { Write(anchorMax, v); }
+  // Both anchors at one point.
+  void SetAnchors(Vec2 v) {
+    Write(anchorMin, v);
+    Write(anchorMax, v);
+  }
+  [[nodiscard]] Vec2 Pivot() const { return pivot; }
+  void SetPivot(Vec2 v) { Write(pivot, v); }
+  [[nodiscard]] Vec2 SizeDelta() const { return sizeDelta; }
+  void SetSizeDelta(Vec2 v) { Write(sizeDelta, v); }
+  // anchoredPosition as last written or synced, without bringing it up to date first (what
+  // data reads and writes; AnchoredPosition and SetAnchoredPosition go through the transform).
+  [[nodiscard]] Vec2 StoredAnchoredPosition() const { return anchoredPosition; }
+  void SetStoredAnchoredPosition(Vec2 v) { Write(anchoredPosition, v); }
 
   void Awake() override;
 
@@ -65,14 +82,29 @@ class UIRect : public Component {
   Rect SyncUnder(const Rect& parent);
   // Brings the chain from the canvas down to this element up to date.
   Rect SyncChain();
+  // The same, for an element whose object has no canvas.
+  Rect SyncBelowParent();
   [[nodiscard]] Vec2 ReferencePoint(const Rect& parent) const;
   void PlaceTransform();  // the transform from anchoredPosition against parentRect_
   [[nodiscard]] bool LocalPointSynced(Vec2 screen, Vec2& local) const;
   [[nodiscard]] bool ContainsSynced(Vec2 screen) const;
 
-  Rect parentRect_;      // the parent's local rectangle at the last sync
-  Vec2 size_{0.f};       // at the last sync
-  Vec2 lastLocal_{0.f};  // the transform's local x, y as the last sync left them
+  // Bit for bit, as a canvas compares them; an unchanged value is no change.
+  template <class T>
+  void Write(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    NoteTreeChange();
+  }
+
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.f, 0.f};  // canvas units
+  Vec2 sizeDelta{100.f, 100.f};     // canvas units
+  Rect parentRect_;                 // the parent's local rectangle at the last sync
+  Vec2 size_{0.f};                  // at the last sync
+  Vec2 lastLocal_{0.f};             // the transform's local x, y as the last sync left them
   bool synced_ = false;
 };
 
