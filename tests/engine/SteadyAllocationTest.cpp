@@ -1,0 +1,110 @@
+// What a busy scene does all the time — spawning and removing objects, stacking them one at a
+// time under a holder, arranging delayed calls that capture a few values — asks the heap for
+// nothing once warm, and a scene that grows past every earlier size asks it rarely, not for each
+// new object. Counted by this test binary's own operator new.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Ref.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace enginetest {
+namespace {
+
+using engine::Object;
+
+uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+// Arranges a call that captures more than a pointer or two (a handle, a flag, a count) each
+// frame; the call counts itself on its target.
+class Scheduling : public engine::Component {
+ public:
+  int calls = 0;
+  void Update() override {
+    const engine::Ref<Object> self(&GetObject());
+    const bool packed = true;
+    const int amount = 3;
+    DelayedCall(0.01f, [this, self, packed, amount] {
+      if (self.Get() && packed) calls += amount;
+    });
+  }
+};
+
+class SteadyAllocationTest : public EngineFixture {};
+
+TEST_F(SteadyAllocationTest, DelayedCallsCapturingAFewValuesAllocateNothingOnceWarm) {
+  Object* o = world.CreateObject("Scheduler");
+  auto* s = o->AddComponent<Scheduling>();
+  Frames(30);  // warm: the scheduler's slots exist
+  const uint64_t before = Allocations();
+  const int callsBefore = s->calls;
+  Frames(120);
+  EXPECT_EQ(Allocations() - before, 0u);
+  EXPECT_EQ(s->calls - callsBefore, 120 * 3);
+}
+
+TEST_F(SteadyAllocationTest, StacksFillingOneAtATimeAllocateNothingOnceWarm) {
+  // A stack takes its items one by one, then goes with them; the next stack does the same.
+  auto cycle = [&](int items) {
+    Object* stack = world.CreateObject("Stack");
+    for (int i = 0; i < items; ++i) {
+      Object* item = world.CreateObject("Item");
+      item->AddComponent<Quiet>();
+      item->SetParent(stack);
+    }
+    Frames(1);
+    EXPECT_EQ(stack->ChildCount(), static_cast<size_t>(items));
+    world.Destroy(stack);
+    Frames(1);
+  };
+  for (int items : {40, 10, 25}) cycle(items);  // warm
+  const uint64_t before = Allocations();
+  for (int round = 0; round < 5; ++round)
+    for (int items : {10, 40, 25, 3}) cycle(items);
+  EXPECT_EQ(Allocations() - before, 0u);
+}
+
+TEST_F(SteadyAllocationTest, AScenePastEveryEarlierSizeAsksTheHeapRarely) {
+  // Warm with a few objects, then twenty times as many at once: the new objects, components,
+  // lists and calls come from room taken in large pieces, not one request each.
+  std::vector<Object*> made;
+  auto spawn = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      Object* o = world.CreateObject("Crate");
+      o->AddComponent<Quiet>();
+      o->AddComponent<Scheduling>();
+      made.push_back(o);
+      if (i % 4 != 0) o->SetParent(made[made.size() - 1 - static_cast<size_t>(i % 4)]);
+    }
+    Frames(2);
+  };
+  made.reserve(1000);
+  spawn(40);
+  const uint64_t before = Allocations();
+  spawn(800);
+  // Four new things an object (itself, two components, a child list) and a delayed call each
+  // frame: thousands without the chunks; a few dozen requests for the world's own lists.
+  EXPECT_LT(Allocations() - before, 100u);
+}
+
+}  // namespace
+}  // namespace enginetest
