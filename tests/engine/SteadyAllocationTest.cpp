@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -47,6 +48,19 @@ class Scheduling : public engine::Component {
       if (self.Get() && packed) calls += amount;
     });
   }
+};
+
+// Listens with one of its methods while it lives, as a spawned customer or upgrade does.
+class Listening : public engine::Component {
+ public:
+  static engine::Action<int>& Heard() {
+    static engine::Action<int> action;
+    return action;
+  }
+  int sum = 0;
+  void OnEnable() override { Heard().Add(this, &Listening::Hear); }
+  void OnDisable() override { Heard().Remove(this, &Listening::Hear); }
+  void Hear(int v) { sum += v; }
 };
 
 class SteadyAllocationTest : public EngineFixture {};
@@ -104,6 +118,36 @@ TEST_F(SteadyAllocationTest, AScenePastEveryEarlierSizeAsksTheHeapRarely) {
   // Four new things an object (itself, two components, a child list) and a delayed call each
   // frame: thousands without the chunks; a few dozen requests for the world's own lists.
   EXPECT_LT(Allocations() - before, 100u);
+}
+
+TEST_F(SteadyAllocationTest,
+       ListenersSubscribingWithAMethodOrACapturingLambdaAllocateNothingOnceWarm) {
+  auto cycle = [&] {
+    std::array<Object*, 6> made{};
+    for (Object*& o : made) {
+      o = world.CreateObject("Listener");
+      o->AddComponent<Listening>();
+    }
+    const double weight = 2.0;
+    int lambdaSum = 0;
+    const uint64_t id = Listening::Heard().Add([&lambdaSum, weight, &made](int v) {
+      lambdaSum += static_cast<int>(v * weight) + static_cast<int>(made.size());
+    });
+    Listening::Heard().Invoke(5);
+    Listening::Heard().Remove(id);
+    EXPECT_EQ(lambdaSum, 16);
+    for (Object* o : made) {
+      EXPECT_EQ(o->GetComponent<Listening>()->sum, 5);
+      world.Destroy(o);
+    }
+    Frames(1);
+  };
+  cycle();
+  cycle();  // warm
+  const uint64_t before = Allocations();
+  for (int i = 0; i < 10; ++i) cycle();
+  EXPECT_EQ(Allocations() - before, 0u);
+  EXPECT_FALSE(Listening::Heard().HasListeners());
 }
 
 }  // namespace
