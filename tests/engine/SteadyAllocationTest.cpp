@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/AssetDatabase.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 
@@ -97,6 +98,12 @@ class Listening : public engine::Component {
   void OnEnable() override { Heard().Add(this, &Listening::Hear); }
   void OnDisable() override { Heard().Remove(this, &Listening::Hear); }
   void Hear(int v) { sum += v; }
+};
+
+// A list read from the template into every copy, as a candy's colours are.
+class Palette : public engine::Component {
+ public:
+  std::vector<engine::Vec4, engine::StorageAllocator<engine::Vec4>> colours;
 };
 
 class SteadyAllocationTest : public EngineFixture {};
@@ -184,6 +191,29 @@ TEST_F(SteadyAllocationTest,
   for (int i = 0; i < 10; ++i) cycle();
   EXPECT_EQ(Allocations() - before, 0u);
   EXPECT_FALSE(Listening::Heard().HasListeners());
+}
+
+TEST_F(SteadyAllocationTest, TemplateCopiesWithAListFieldAllocateNothingOnceWarm) {
+  world.Registry().Component<Palette>("Palette").Field("colours", &Palette::colours);
+  const engine::TemplateRef candy(&world.Assets().AddTemplate("Candy", engine::Json::parse(R"({
+    "name": "Candy", "components": [{"type": "Palette", "colours": [[1, 0, 0, 1], [0, 1, 0, 1],
+      [0, 0, 1, 1], [1, 1, 0, 1], [0, 1, 1, 1], [1, 0, 1, 1]]}]})")));
+  auto cycle = [&] {
+    std::array<Object*, 4> made{};
+    for (Object*& o : made) o = world.Instantiate(candy);
+    Frames(1);
+    for (Object* o : made) {
+      const auto* palette = o->GetComponent<Palette>();
+      EXPECT_EQ(palette->colours.size(), 6u);
+      EXPECT_EQ(palette->colours[2], engine::Vec4(0.f, 0.f, 1.f, 1.f));
+      world.Destroy(o);
+    }
+    Frames(1);
+  };
+  cycle();  // warm
+  const uint64_t before = Allocations();
+  for (int i = 0; i < 10; ++i) cycle();
+  EXPECT_EQ(Allocations() - before, 0u);
 }
 
 }  // namespace
