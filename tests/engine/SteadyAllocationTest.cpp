@@ -210,7 +210,8 @@ TEST_F(SteadyAllocationTest, TemplateCopiesWithAListFieldAllocateNothingOnceWarm
     }
     Frames(1);
   };
-  cycle();  // warm
+  cycle();
+  cycle();  // warm: the world's own lists have grown to the set's size
   const uint64_t before = Allocations();
   for (int i = 0; i < 10; ++i) cycle();
   EXPECT_EQ(Allocations() - before, 0u);
