@@ -66,7 +66,7 @@ void Component::StopRoutine(RoutineHandle& handle) {
 
 void Component::StopAllRoutines() { GetWorld().Routines().StopAllOf(*this, false); }
 
-RoutineHandle Component::DelayedCall(float seconds, std::function<void()> action) {
+RoutineHandle Component::DelayedCall(float seconds, DelayedAction action) {
   if (destroyed_) return {};
   return GetWorld().Routines().Delay(this, seconds, std::move(action));
 }

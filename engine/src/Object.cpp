@@ -35,9 +35,7 @@ Object::~Object() {
   children_.clear();
   while (!components_.empty()) components_.pop_back();
   HandleTable::Get().Release(id_);
-  // Their room serves the objects made next.
-  spares::Keep(std::move(children_));
-  spares::Keep(std::move(components_));
+  // Its name's room serves the objects made next (the lists' room goes back to the storage).
   spares::Keep(std::move(name_));
 }
 
@@ -48,8 +46,6 @@ namespace {
 // build (a loader on a worker).
 struct Spares {
   std::mutex lock;
-  std::vector<std::vector<std::unique_ptr<Object>>> children;
-  std::vector<std::vector<std::unique_ptr<Component>>> components;
   std::vector<std::string> names;
 };
 Spares& TheSpares() {
@@ -57,52 +53,10 @@ Spares& TheSpares() {
   return *spares;
 }
 
-constexpr size_t kMostKept = 4096;  // of each kind; beyond, room goes back to the heap
-
-// `list` takes the most recently kept one with room for `count`: an empty list trades places
-// with it, a list with entries moves them over and leaves its own room in its place. A list
-// that grows later comes back with more room, so the kept room settles at what the game's
-// objects need.
-template <class L>
-void TakeInto(std::vector<L>& kept, L& list, size_t count) {
-  if (count == 0 || list.capacity() >= count) return;
-  {
-    std::lock_guard<std::mutex> guard(TheSpares().lock);
-    for (size_t i = kept.size(); i-- > 0;)
-      if (kept[i].capacity() >= count) {
-        if (list.empty()) {
-          list.swap(kept[i]);
-          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-          for (auto& entry : list) kept[i].push_back(std::move(entry));  // within its room
-          list.swap(kept[i]);
-          kept[i].clear();  // the smaller room, kept in turn
-        }
-        return;
-      }
-  }
-  list.reserve(count);
-}
-
-template <class L>
-void Give(std::vector<L>& kept, L&& list) {
-  if (list.capacity() == 0) return;
-  list.clear();
-  try {
-    std::lock_guard<std::mutex> guard(TheSpares().lock);
-    if (kept.size() < kMostKept) kept.push_back(std::move(list));
-  } catch (...) {  // no room to keep it: it goes back to the heap
-  }
-}
+constexpr size_t kMostKept = 4096;  // beyond, room goes back to the heap
 
 }  // namespace
 
-void Reserve(std::vector<std::unique_ptr<Object>>& list, size_t count) {
-  TakeInto(TheSpares().children, list, count);
-}
-void Reserve(std::vector<std::unique_ptr<Component>>& list, size_t count) {
-  TakeInto(TheSpares().components, list, count);
-}
 void Assign(std::string& name, const std::string& text) {
   if (name.capacity() < text.size()) {
     std::lock_guard<std::mutex> guard(TheSpares().lock);
@@ -117,15 +71,15 @@ void Assign(std::string& name, const std::string& text) {
   }
   name.assign(text.data(), text.size());
 }
-void Keep(std::vector<std::unique_ptr<Object>>&& list) {
-  Give(TheSpares().children, std::move(list));
-}
-void Keep(std::vector<std::unique_ptr<Component>>&& list) {
-  Give(TheSpares().components, std::move(list));
-}
 void Keep(std::string&& name) {
   if (name.capacity() <= std::string().capacity()) return;  // held in place, no room to keep
-  Give(TheSpares().names, std::move(name));
+  name.clear();
+  try {
+    std::lock_guard<std::mutex> guard(TheSpares().lock);
+    std::vector<std::string>& kept = TheSpares().names;
+    if (kept.size() < kMostKept) kept.push_back(std::move(name));
+  } catch (...) {  // no room to keep it: it goes back to the heap
+  }
 }
 
 }  // namespace spares
@@ -229,7 +183,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   const Vec3 scale = transform_.LossyScale();
 
   // Take the object out of its current holder.
-  std::vector<std::unique_ptr<Object>>& from = parent_ ? parent_->children_ : scene_->roots_;
+  ObjectList& from = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
   ENGINE_ASSERT(it != from.end(), "object missing from its holder");
   std::unique_ptr<Object> self = std::move(*it);
@@ -239,8 +193,6 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   parent_ = parent;
   transform_.Touch();  // the world pose is now composed through other parents
   if (parent) {
-    // A full list grows into the room of a removed object's list (a stack filling up).
-    spares::Reserve(parent->children_, parent->children_.size() + 1);
     parent->children_.push_back(std::move(self));
     parent->NoteTreeChange();
     if (parent->scene_ != scene_) SetSceneRecursive(parent->scene_);

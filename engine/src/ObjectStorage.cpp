@@ -12,10 +12,18 @@ struct FreeBlock {
 };
 
 constexpr std::size_t kClasses = ObjectStorage::kLargest / ObjectStorage::kGranule;
+// A chunk's first granule links it to the previous chunk, so every chunk stays reachable (leak
+// checkers see the storage as held, not lost).
+constexpr std::size_t kChunkHeader = ObjectStorage::kGranule;
 
 struct Lists {
   std::mutex lock;
   FreeBlock* heads[kClasses] = {};
+  // The chunk new blocks are cut from: [cursor, end) is still uncut.
+  unsigned char* cursor = nullptr;
+  unsigned char* end = nullptr;
+  void* lastChunk = nullptr;
+  std::size_t nextChunk = ObjectStorage::kFirstChunk;
   ObjectStorage::Stats stats;
 };
 
@@ -30,29 +38,58 @@ std::size_t ClassOf(std::size_t size) {
   return (size == 0 ? 0 : size - 1) / ObjectStorage::kGranule;
 }
 
+void PushFree(Lists& l, void* block, std::size_t c) {
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = l.heads[c];
+  l.heads[c] = b;
+  ++l.stats.free;
+}
+
+// A new block of `bytes` (a class's full size) cut from the current chunk, or from a new one
+// when it has too little left; the old chunk's rest becomes a free block of the class that fits.
+// Under the lock.
+void* Cut(Lists& l, std::size_t bytes) {
+  if (static_cast<std::size_t>(l.end - l.cursor) < bytes) {
+    if (const auto rest = static_cast<std::size_t>(l.end - l.cursor);
+        rest >= ObjectStorage::kGranule)
+      PushFree(l, l.cursor, rest / ObjectStorage::kGranule - 1);
+    auto* chunk = static_cast<unsigned char*>(::operator new(l.nextChunk));
+    *static_cast<void**>(static_cast<void*>(chunk)) = l.lastChunk;
+    l.lastChunk = chunk;
+    l.cursor = chunk + kChunkHeader;
+    l.end = chunk + l.nextChunk;
+    ++l.stats.chunks;
+    if (l.nextChunk < ObjectStorage::kLargestChunk) l.nextChunk *= 2;
+  }
+  void* block = l.cursor;
+  l.cursor += bytes;
+  return block;
+}
+
 }  // namespace
 
 void* ObjectStorage::Allocate(std::size_t size) {
   static_assert(alignof(std::max_align_t) <= kGranule);
+  static_assert(kFirstChunk >= kLargest + kChunkHeader);
   Lists& l = TheLists();
   if (size > kLargest) {
-    std::lock_guard<std::mutex> guard(l.lock);
-    ++l.stats.fromHeap;
+    {
+      std::lock_guard<std::mutex> guard(l.lock);
+      ++l.stats.fromHeap;
+    }
     return ::operator new(size);
   }
   const std::size_t c = ClassOf(size);
-  {
-    std::lock_guard<std::mutex> guard(l.lock);
-    if (FreeBlock* b = l.heads[c]) {
-      l.heads[c] = b->next;
-      ++l.stats.reused;
-      --l.stats.free;
-      return b;
-    }
-    ++l.stats.fromHeap;
+  std::lock_guard<std::mutex> guard(l.lock);
+  if (FreeBlock* b = l.heads[c]) {
+    l.heads[c] = b->next;
+    ++l.stats.reused;
+    --l.stats.free;
+    return b;
   }
+  ++l.stats.fromHeap;
   // Every block of a class has the class's full size, whichever size first asked for it.
-  return ::operator new((c + 1) * kGranule);
+  return Cut(l, (c + 1) * kGranule);
 }
 
 void ObjectStorage::Free(void* block, std::size_t size) noexcept {
@@ -62,12 +99,8 @@ void ObjectStorage::Free(void* block, std::size_t size) noexcept {
     return;
   }
   Lists& l = TheLists();
-  auto* b = static_cast<FreeBlock*>(block);
   std::lock_guard<std::mutex> guard(l.lock);
-  const std::size_t c = ClassOf(size);
-  b->next = l.heads[c];
-  l.heads[c] = b;
-  ++l.stats.free;
+  PushFree(l, block, ClassOf(size));
 }
 
 ObjectStorage::Stats ObjectStorage::Counts() {

@@ -20,18 +20,6 @@ RoutineScheduler::~RoutineScheduler() {
   }
 }
 
-namespace {
-
-// Emptied per-owner slot lists with their room kept, shared by the thread's worlds (at most
-// kMaxSpareLists of them).
-constexpr size_t kMaxSpareLists = 4096;
-std::vector<std::vector<uint32_t>>& SpareLists() {
-  thread_local std::vector<std::vector<uint32_t>> lists;
-  return lists;
-}
-
-}  // namespace
-
 uint32_t RoutineScheduler::Allocate(Component* owner) {
   uint32_t slot;
   if (freeHead_ != 0) {
@@ -46,14 +34,7 @@ uint32_t RoutineScheduler::Allocate(Component* owner) {
   e.finished = e.running = e.stopRequested = false;
   e.resumeFrame = UINT64_MAX;
   e.resumeTime = 0;
-  if (owner) {
-    auto& list = owner->routines_;
-    if (auto& spares = SpareLists(); list.capacity() == 0 && !spares.empty()) {
-      list.swap(spares.back());
-      spares.pop_back();
-    }
-    list.push_back(slot);
-  }
+  if (owner) owner->routines_.push_back(slot);
   ++running_;
   return slot;
 }
@@ -129,8 +110,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   return IsRunning(handle) ? handle : RoutineHandle{slot, handle.generation};
 }
 
-RoutineHandle RoutineScheduler::Delay(Component* owner, float seconds,
-                                      std::function<void()> action) {
+RoutineHandle RoutineScheduler::Delay(Component* owner, float seconds, DelayedAction action) {
   const uint32_t slot = Allocate(owner);
   Entry& e = entries_[slot];
   e.kind = Kind::Call;
@@ -221,15 +201,6 @@ void RoutineScheduler::StopAllOf(Component& owner, bool andCalls) {
       e.owner = nullptr;
     }
   }
-  // An owner stopped with its calls is going (or hidden): its emptied list's room waits for the
-  // next component that starts a routine, so fresh components of a busy store ask the heap for
-  // nothing.
-  auto& list = owner.routines_;
-  auto& spares = SpareLists();
-  if (andCalls && list.empty() && list.capacity() != 0 && spares.size() < kMaxSpareLists) {
-    spares.emplace_back();
-    spares.back().swap(list);
-  }
 }
 
 void RoutineScheduler::Tick() {
@@ -247,7 +218,7 @@ void RoutineScheduler::Tick() {
     }
     if (e.resumeFrame > frame || time + kTimeSlack < e.resumeTime) continue;
     if (e.kind == Kind::Call) {
-      std::function<void()> action = std::move(e.action);
+      DelayedAction action = std::move(e.action);
       FreeSlot(slot);
       if (action) action();
       continue;

@@ -291,7 +291,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   if (auto cit = desc.find("components"); cit != desc.end()) {
     ReadContext::At at(ctx, "components");
     if (!cit->is_array()) ctx.Fail("expected an array of components, got " + JsonTypeName(*cit));
-    spares::Reserve(o->components_, o->components_.size() + cit->size());
+    o->components_.reserve(o->components_.size() + cit->size());
     for (size_t i = 0; i < cit->size(); ++i) {
       ReadContext::At ai(ctx, i);
       const Json& entry = (*cit)[i];
@@ -319,7 +319,7 @@ Object* SceneBuilder::CreateNode(const Json& desc, Scope& scope, Scene& scene, O
   if (auto chit = desc.find("children"); chit != desc.end()) {
     ReadContext::At at(ctx, "children");
     if (!chit->is_array()) ctx.Fail("expected an array of children, got " + JsonTypeName(*chit));
-    spares::Reserve(o->children_, o->children_.size() + chit->size());
+    o->children_.reserve(o->children_.size() + chit->size());
     for (size_t i = 0; i < chit->size(); ++i) {
       CreateNode((*chit)[i], scope, scene, o, path, i, ctx, pending);
     }

@@ -300,7 +300,7 @@ namespace {
 constexpr uint32_t kChild = 0x80000000u;
 
 // The index of `o` in `holder`, from its hint; false when `holder` does not hold it.
-bool PlaceIn(const std::vector<std::unique_ptr<Object>>& holder, const Object& o, uint32_t& hint) {
+bool PlaceIn(const ObjectList& holder, const Object& o, uint32_t& hint) {
   const size_t n = holder.size();
   if (n == 0) return false;
   if (hint < n && holder[hint].get() == &o) return true;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/AssetDatabase.h"
@@ -43,7 +46,7 @@ TEST_F(ObjectStorageTest, ADestroyedObjectsStorageIsTakenByTheNextOfItsSize) {
   EXPECT_EQ(static_cast<const void*>(second), objectBlock);
   EXPECT_EQ(static_cast<const void*>(secondPart), partBlock);
   EXPECT_EQ(ObjectStorage::Counts().fromHeap, before.fromHeap);
-  EXPECT_EQ(ObjectStorage::Counts().reused, before.reused + 2);
+  EXPECT_EQ(ObjectStorage::Counts().reused, before.reused + 3);  // with its component list
   EXPECT_EQ(second->Name(), "Second");
   EXPECT_EQ(second->GetComponent<Bulky>(), secondPart);
 }
@@ -142,7 +145,8 @@ TEST_F(ObjectStorageTest, SpawningAndRemovingATemplateOnceWarmTakesNoNewStorage)
   for (int i = 0; i < 20; ++i) cycle();
   const ObjectStorage::Stats after = ObjectStorage::Counts();
   EXPECT_EQ(after.fromHeap, warm.fromHeap);
-  EXPECT_EQ(after.reused - warm.reused, 20u * 3u * (3u + 4u));  // 3 objects, 4 components each
+  // Each copy: 3 objects, 4 components, the objects' 3 component lists and the root's child list.
+  EXPECT_EQ(after.reused - warm.reused, 20u * 3u * (3u + 4u + 3u + 1u));
   // Behaviour is a fresh copy's every time.
   Object* last = world.Instantiate(crate);
   ASSERT_NE(last, nullptr);
@@ -150,6 +154,36 @@ TEST_F(ObjectStorageTest, SpawningAndRemovingATemplateOnceWarmTakesNoNewStorage)
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(holder->count, 2);
   EXPECT_EQ(holder->target.Get(), last->FindChild("Lid"));
+}
+
+TEST(ObjectStorageChunks, NewBlocksOfEverySizeComeFromAFewChunksAndNeverOverlap) {
+  // A growing store asks for blocks of classes it has none of: they are cut from chunks that
+  // grow, so thousands of new blocks cost the heap a handful of requests. Each block keeps what
+  // is written into it whatever is cut next to it, and is aligned for any object.
+  const ObjectStorage::Stats before = ObjectStorage::Counts();
+  std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+  constexpr int kBlocks = 3000;
+  for (int i = 0; i < kBlocks; ++i) {
+    const std::size_t size = 1 + static_cast<std::size_t>(i) * 37 % ObjectStorage::kLargest;
+    auto* b = static_cast<unsigned char*>(ObjectStorage::Allocate(size));
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % ObjectStorage::kGranule, 0u);
+    std::memset(b, i & 0xff, size);
+    blocks.emplace_back(b, size);
+  }
+  const ObjectStorage::Stats after = ObjectStorage::Counts();
+  EXPECT_LE(after.chunks - before.chunks, 12u);
+  for (int i = 0; i < kBlocks; ++i) {
+    const auto [b, size] = blocks[static_cast<size_t>(i)];
+    for (std::size_t k = 0; k < size; ++k)
+      if (b[k] != static_cast<unsigned char>(i & 0xff)) FAIL() << "block " << i << " overwritten";
+  }
+  for (const auto& [b, size] : blocks) ObjectStorage::Free(b, size);
+  // Given back, they serve the next ones without a new chunk.
+  for (const auto& [b, size] : blocks) {
+    void* again = ObjectStorage::Allocate(size);
+    ObjectStorage::Free(again, size);
+  }
+  EXPECT_EQ(ObjectStorage::Counts().chunks, after.chunks);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
+#include "engine/ObjectStorage.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/TypeIndex.h"
@@ -60,7 +61,7 @@ class Component {
   void StopAllRoutines();
 
   // Runs `action` once after `seconds` of game time, unless this component is gone by then.
-  RoutineHandle DelayedCall(float seconds, std::function<void()> action);
+  RoutineHandle DelayedCall(float seconds, DelayedAction action);
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -107,7 +108,8 @@ class Component {
   bool queuedForStart_ = false;
   bool destroyed_ = false;
   int32_t listIndex_[3] = {-1, -1, -1};  // slots in the world's fixed/update/late lists
-  std::vector<uint32_t> routines_;       // scheduler slots owned by this component
+  // Scheduler slots owned by this component, in the recycled storage like the component.
+  std::vector<uint32_t, StorageAllocator<uint32_t>> routines_;
 };
 
 // `c` as a T (a concrete type, a base or an interface beside Component), or null: what

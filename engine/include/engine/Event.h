@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/InplaceFunction.h"
 #include "engine/ObjectStorage.h"
 #include "engine/Ref.h"
 
@@ -59,9 +60,12 @@ class Action {
  public:
   using Fn = std::function<void(Args...)>;
 
-  uint64_t Add(Fn fn) {
+  // Any callable (a lambda, a Fn). One with a few captured values is kept inside the listener's
+  // recycled block, never in a block of its own.
+  template <class F, class = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&, Args...>>>
+  uint64_t Add(F&& fn) {
     const uint64_t id = ++nextId_;
-    Push(Listener{nullptr, {}, id, MakeFn(std::move(fn))});
+    Push(Listener{nullptr, {}, id, MakeFn(std::forward<F>(fn))});
     return id;
   }
   // `object` is borrowed: remove the listener before the object goes.
@@ -91,11 +95,12 @@ class Action {
 
  protected:
   using MethodKey = std::array<unsigned char, 16>;
+  using Stored = InplaceFunction<void(Args...)>;
   struct Listener {
     const void* object;
     MethodKey method;
     uint64_t id;
-    std::shared_ptr<Fn> fn;
+    std::shared_ptr<const Stored> fn;
   };
   using List = std::vector<Listener, StorageAllocator<Listener>>;
   static std::shared_ptr<List> MakeList() {
@@ -111,8 +116,9 @@ class Action {
     std::memcpy(k.data(), &method, sizeof(M));
     return k;
   }
-  static std::shared_ptr<Fn> MakeFn(Fn fn) {
-    return std::allocate_shared<Fn>(StorageAllocator<Fn>(), std::move(fn));
+  template <class F>
+  static std::shared_ptr<const Stored> MakeFn(F&& fn) {
+    return std::allocate_shared<Stored>(StorageAllocator<Stored>(), std::forward<F>(fn));
   }
   // The list may be edited in place: nothing else (a raise under way, a copy of this action)
   // holds it. Actions belong to the main thread.

@@ -8,12 +8,21 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/ObjectStorage.h"
 #include "engine/Transform.h"
 
 namespace engine {
 
+class Object;
 class Scene;
 class World;
+
+// An object's children (or a scene's roots) and its components. Their room comes from the
+// engine's recycled storage like the objects themselves: a stack filling up or a spawn's
+// component list takes the room a removed object's list left, not the heap's.
+using ObjectList = std::vector<std::unique_ptr<Object>, StorageAllocator<std::unique_ptr<Object>>>;
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, StorageAllocator<std::unique_ptr<Component>>>;
 
 // A scene object: a name, a tag, a layer, an active flag, a transform, components, children.
 // Objects are created and destroyed through the World; children are owned by their parent and
@@ -57,7 +66,7 @@ class Object {
   [[nodiscard]] Object* Parent() const { return parent_; }
   [[nodiscard]] size_t ChildCount() const { return children_.size(); }
   [[nodiscard]] Object* GetChild(size_t i) const { return children_[i].get(); }
-  [[nodiscard]] const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+  [[nodiscard]] const ObjectList& Children() const { return children_; }
   // Re-parents (nullptr: a root of its scene). With worldPositionStays the world position,
   // rotation and scale are kept; otherwise the local values are kept.
   void SetParent(Object* parent, bool worldPositionStays = true);
@@ -86,9 +95,7 @@ class Object {
   // object is destroyed (removed at the end of that frame). Hold a Ref across frames.
   template <class T, class... A>
   T* AddComponent(A&&... args);
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const {
-    return components_;
-  }
+  [[nodiscard]] const ComponentList& Components() const { return components_; }
 
   template <class T>
   [[nodiscard]] T* GetComponent() const;
@@ -137,8 +144,8 @@ class Object {
   HandleId id_{};
   uint64_t treeStamp_ = 0;  // see TreeStamp
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<Object>> children_;
+  ComponentList components_;
+  ObjectList children_;
 };
 
 template <class T, class... A>

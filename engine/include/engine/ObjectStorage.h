@@ -9,7 +9,11 @@
 //
 // Size classes are multiples of 16 bytes up to kLargest; bigger blocks come from the heap and go
 // back to it. Blocks are kept for the rest of the program (the peak of live objects decides how
-// many). Any thread may allocate and free (a loader on a worker); one lock guards the lists.
+// many). A class with no free block cuts a new one from a chunk shared by all classes; each
+// chunk the heap gives is twice the last, up to kLargestChunk, so a store that grows by a few
+// objects now and then (a zone opening, a longer queue) finds room in the chunk it has instead
+// of asking the heap each time. Any thread may allocate and free (a loader on a worker); one
+// lock guards the lists.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,8 +21,10 @@ namespace engine {
 
 class ObjectStorage {
  public:
-  static constexpr std::size_t kGranule = 16;    // bytes: a class is a multiple of this
-  static constexpr std::size_t kLargest = 4096;  // bytes: larger blocks are not recycled
+  static constexpr std::size_t kGranule = 16;            // bytes: a class is a multiple of this
+  static constexpr std::size_t kLargest = 4096;          // bytes: larger blocks are not recycled
+  static constexpr std::size_t kFirstChunk = 64 * 1024;  // bytes
+  static constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;  // bytes
 
   // A block of at least `size` bytes, aligned for any object of up to 16-byte alignment.
   [[nodiscard]] static void* Allocate(std::size_t size);
@@ -26,7 +32,8 @@ class ObjectStorage {
   static void Free(void* block, std::size_t size) noexcept;
 
   struct Stats {
-    uint64_t fromHeap = 0;  // blocks the heap gave (new ones, and every large one)
+    uint64_t fromHeap = 0;  // new blocks, not recycled ones (cut from a chunk, or large)
+    uint64_t chunks = 0;    // chunks the heap gave for the small blocks
     uint64_t reused = 0;    // blocks taken from a free list
     uint64_t free = 0;      // blocks waiting on the free lists now
   };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "engine/InplaceFunction.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -20,6 +21,10 @@ struct RoutineTie {
 };
 
 // Identifies a running routine or delayed call; stale once it ends (the slot's generation moves).
+// A delayed call's action: a lambda with a few captured values lives inside the scheduler's slot,
+// so arranging a call asks the heap for nothing.
+using DelayedAction = InplaceFunction<void()>;
+
 struct RoutineHandle {
   uint32_t slot = 0;
   uint32_t generation = 0;

@@ -26,7 +26,7 @@ class RoutineScheduler {
 
   // `owner` is borrowed: it ends its routines and calls (StopAllOf) before it goes.
   RoutineHandle Start(Component* owner, Routine routine);
-  RoutineHandle Delay(Component* owner, float seconds, std::function<void()> action);
+  RoutineHandle Delay(Component* owner, float seconds, DelayedAction action);
   void Stop(RoutineHandle handle);
   // Ends the owner's routines; with `andCalls` its delayed calls too (on destruction).
   void StopAllOf(Component& owner, bool andCalls);
@@ -54,7 +54,7 @@ class RoutineScheduler {
     uint64_t resumeFrame = 0;
     double resumeTime = 0;
     std::function<bool()> condition;
-    std::function<void()> action;
+    DelayedAction action;
     bool finished = false;
     bool running = false;
     bool stopRequested = false;

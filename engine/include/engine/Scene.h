@@ -26,7 +26,7 @@ class Scene {
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] int BuildIndex() const { return buildIndex_; }
   [[nodiscard]] bool IsLoaded() const { return loaded_; }
-  [[nodiscard]] const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  [[nodiscard]] const ObjectList& Roots() const { return roots_; }
   // Objects found are owned by this scene: valid until destroyed or the scene unloads.
   [[nodiscard]] Object* FindRoot(std::string_view name) const;
   // An object by its path from the scene's roots ("Root/Child").
@@ -43,7 +43,7 @@ class Scene {
   int buildIndex_;
   bool loaded_ = false;
   bool unloading_ = false;
-  std::vector<std::unique_ptr<Object>> roots_;
+  ObjectList roots_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <engine/Component.h>
 #include <engine/Math.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 
 namespace engine {
@@ -14,7 +15,8 @@ class MeshRenderer;
 // leaves the colour as the template has it.
 class MMColorChanger : public engine::Component {
  public:
-  std::vector<engine::Vec4> MMChocolateColors;  // RGBA, 0 to 1
+  // RGBA, 0 to 1. Read afresh for every candy made: its room comes from the recycled storage.
+  std::vector<engine::Vec4, engine::StorageAllocator<engine::Vec4>> MMChocolateColors;
   engine::Ref<engine::MeshRenderer> _renderer;  // the item's renderer; its own first one when unset
 
   void Awake() override;
