@@ -358,10 +358,14 @@ struct InheritedStayCounter : StayCounter {};
 TEST_F(PhysicsTest, HandlersInheritedFromABaseAreCalled) {
   auto* zone = Sphere("Zone", Vec3(0.f), 1.f, true, Body::None);
   auto* inherited = zone->AddComponent<InheritedStayCounter>();
-  auto* body = Sphere("Body", Vec3(0.5f, 0, 0), 0.5f, false, Body::Kinematic);
+  // A body whose object listens to nothing until a listener joins it between two steps.
+  engine::Object* body = world.CreateObject("Body");
+  body->GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+  body->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+  AddBody(body, Body::Kinematic);
   Steps(2);
   EXPECT_EQ(inherited->stays, 2);
-  auto* late = body->AddComponent<InheritedStayCounter>();  // joins between two steps
+  auto* late = body->AddComponent<InheritedStayCounter>();
   Steps(2);
   EXPECT_EQ(inherited->stays, 4);
   EXPECT_EQ(late->stays, 2);

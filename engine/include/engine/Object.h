@@ -42,8 +42,8 @@ class Object {
     layer_ = layer;
     ++changeClock_;
   }
-  // One clock for all objects, ticked whenever one changes layer or is destroyed: systems that
-  // keep a copy of those (physics) look again only when it has moved.
+  // One clock for all objects, ticked whenever one changes layer, gains a component or is
+  // destroyed: systems that keep a copy of those (physics) look again only when it has moved.
   [[nodiscard]] static uint64_t ChangeClock() { return changeClock_; }
 
   [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }

@@ -1369,6 +1369,18 @@ void PhysicsWorld::Impl::Deliver(uint8_t handlers, uint32_t slot, uint32_t gen, 
   // nor for components whose type keeps the empty handlers.
   const int32_t body = colliders[slot]->proxy.ownerBody;
   const Component* ownBody = body >= 0 ? bodies[static_cast<size_t>(body)]->rb : nullptr;
+  // No component of the object has such a handler: nothing to call. Components only join
+  // through AddComponent, which ticks the clock, so the answer holds while the clock stands.
+  SlotState& state = slotStates[slot];
+  const uint64_t clock = Object::ChangeClock() + 1;
+  if (state.listenersAt != clock) {
+    uint8_t listeners = 0;
+    for (const auto& c : object.Components())
+      if (c.get() != me && c.get() != ownBody) listeners |= c->Hooks();
+    state.listeners = listeners;
+    state.listenersAt = clock;
+  }
+  if (!(state.listeners & handlers)) return;
   const size_t n = object.Components().size();
   for (size_t i = 0; i < n; ++i) {
     if (i >= object.Components().size()) return;

@@ -173,6 +173,10 @@ struct SlotState {
   Collider* collider = nullptr;  // null while the slot is free
   uint32_t gen = 1;
   HandleId handle;  // the collider's
+  // Which handlers the other components of its object have (Component::Hooks), as of
+  // Object::ChangeClock() == listenersAt - 1; 0: not known.
+  uint64_t listenersAt = 0;
+  uint8_t listeners = 0;
 };
 
 // Bullet's dispatcher with a way back to us: pairs with a trigger are tested by us (a yes/no
