@@ -89,6 +89,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks, TypeId
   ref.object_ = this;
   ref.hooks_ = hooks;
   ref.typeId_ = type;
+  ++changeClock_;
   ref.id_ = HandleTable::Get().Acquire(&ref, HandleKind::Component, world_->Id());
   components_.push_back(std::move(c));
   NoteTreeChange();

@@ -419,6 +419,7 @@ void World::MarkDestroyed(Object& o) {
 
 void World::Destroy(Object* object) {
   if (!object || object->destroyed_) return;
+  ++Object::changeClock_;
   MarkDestroyed(*object);
   destroyObjects_.push_back(object->Id());
 }

@@ -271,5 +271,105 @@ TEST_F(PhysicsTest, TriggerOnABodyObjectMovesWithIt) {
   EXPECT_EQ(Rec(wall).exits, 0);
 }
 
+// A crate asleep in a zone, nothing moving: what changes between two steps still takes effect,
+// though no transform was written since the last step. Each side that is still there hears
+// `exits` exits, and goes on hearing stays or not.
+enum class Gone { Neither, Zone, Crate };
+
+struct RestingChange {
+  const char* what;
+  void (*change)(engine::Object& zone, engine::Object& crate);
+  Gone gone;
+  int exits;
+  bool staysGoOn;
+};
+
+class ChangeAtRest : public PhysicsTest, public ::testing::WithParamInterface<RestingChange> {};
+
+TEST_P(ChangeAtRest, TakesEffectAtTheNextStep) {
+  const RestingChange& c = GetParam();
+  physics.SetLayerCollision(0, 3, false);
+  Box("Floor", Vec3(0, -0.5f, 0), Vec3(20.f, 1.f, 20.f), false, Body::None);
+  auto* zone = Box("Zone", Vec3(0, 0.5f, 0), Vec3(2.f, 1.f, 2.f), true, Body::None);
+  auto* crate = Box("Crate", Vec3(0, 0.25f, 0), Vec3(0.5f), false, Body::Dynamic);
+  auto* rb = crate->GetComponent<engine::Rigidbody>();
+  rb->SetUseGravity(true);
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  Steps(3);  // at rest: nothing written between these steps
+  ASSERT_EQ(physics.SyncedLastStep(), 0u);
+  ASSERT_EQ(Rec(zone).enters, 1);
+  ASSERT_EQ(Rec(crate).enters, 1);
+  const int stays = Rec(zone).stays;
+  ASSERT_EQ(Rec(crate).stays, stays);
+
+  c.change(*zone, *crate);
+  Steps(3);
+  for (engine::Object* side : {zone, crate}) {
+    if ((side == zone && c.gone == Gone::Zone) || (side == crate && c.gone == Gone::Crate))
+      continue;  // removed at the end of the frame
+    SCOPED_TRACE(side->Name());
+    EXPECT_EQ(Rec(side).enters, 1);
+    EXPECT_EQ(Rec(side).exits, c.exits);
+    EXPECT_EQ(Rec(side).stays > stays, c.staysGoOn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsTest, ChangeAtRest,
+    ::testing::Values(
+        RestingChange{"NothingChanges", [](engine::Object&, engine::Object&) {}, Gone::Neither, 0,
+                      true},
+        RestingChange{"ZoneToALayerThatMeetsNothing",
+                      [](engine::Object& zone, engine::Object&) { zone.SetLayer(3); },
+                      Gone::Neither, 1, false},
+        RestingChange{"CrateToALayerThatMeetsNothing",
+                      [](engine::Object&, engine::Object& crate) { crate.SetLayer(3); },
+                      Gone::Neither, 1, false},
+        RestingChange{"ZoneColliderDisabled",
+                      [](engine::Object& zone, engine::Object&) {
+                        zone.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+                      },
+                      Gone::Neither, 0, false},
+        RestingChange{"ZoneDestroyed",
+                      [](engine::Object& zone, engine::Object&) { zone.GetWorld().Destroy(&zone); },
+                      Gone::Zone, 0, false},
+        RestingChange{
+            "CrateDestroyed",
+            [](engine::Object&, engine::Object& crate) { crate.GetWorld().Destroy(&crate); },
+            Gone::Crate, 0, false},
+        RestingChange{"ZoneMovedAway",
+                      [](engine::Object& zone, engine::Object&) {
+                        zone.GetTransform().SetPosition(Vec3(6.f, 0.5f, 0));
+                      },
+                      Gone::Neither, 1, false},
+        RestingChange{"ListenerAddedToTheZone",
+                      [](engine::Object& zone, engine::Object&) { zone.AddComponent<Recorder>(); },
+                      Gone::Neither, 0, true}),
+    [](const ::testing::TestParamInfo<RestingChange>& info) { return info.param.what; });
+
+// Handlers a component's type takes from a base of its own are called like its own.
+struct StayCounter : engine::Component {
+  void OnTriggerStay(engine::Collider& /*other*/) override { ++stays; }
+  int stays = 0;
+};
+struct InheritedStayCounter : StayCounter {};
+
+TEST_F(PhysicsTest, HandlersInheritedFromABaseAreCalled) {
+  auto* zone = Sphere("Zone", Vec3(0.f), 1.f, true, Body::None);
+  auto* inherited = zone->AddComponent<InheritedStayCounter>();
+  // A body whose object listens to nothing until a listener joins it between two steps.
+  engine::Object* body = world.CreateObject("Body");
+  body->GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+  body->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+  AddBody(body, Body::Kinematic);
+  Steps(2);
+  EXPECT_EQ(inherited->stays, 2);
+  auto* late = body->AddComponent<InheritedStayCounter>();
+  Steps(2);
+  EXPECT_EQ(inherited->stays, 4);
+  EXPECT_EQ(late->stays, 2);
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -78,8 +78,15 @@ class Component {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
-  // Which per-frame hooks a concrete type overrides, so the loop only visits those.
-  enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  // Which per-frame hooks a concrete type overrides, so the loop only visits those; and whether
+  // it overrides any trigger or the collision handler, so the physics calls only those.
+  enum Hook : uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kTriggerHandlers = 8,
+    kCollisionHandler = 16
+  };
   [[nodiscard]] uint8_t Hooks() const { return hooks_; }
 
   // The number of its concrete type, given when it is attached to an object (0 before).
@@ -132,6 +139,14 @@ constexpr uint8_t HookMaskOf() {
     m |= Component::kUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
     m |= Component::kLateUpdate;
+  using TriggerHandler = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHandler> ||
+                !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHandler> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHandler>)
+    m |= Component::kTriggerHandlers;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter),
+                                void (Component::*)(const Collision&)>)
+    m |= Component::kCollisionHandler;
   return m;
 }
 

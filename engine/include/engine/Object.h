@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -45,7 +46,14 @@ class Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   [[nodiscard]] int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++changeClock_;
+  }
+  // One clock for all objects, ticked whenever one changes layer, gains a component or is
+  // destroyed: systems that keep a copy of those (physics) look again only when it has moved.
+  [[nodiscard]] static uint64_t ChangeClock() { return changeClock_; }
 
   [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
   [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -126,7 +134,7 @@ class Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
   inline static uint64_t treeClock_ = 1;  // main thread only, like the rest of the scene
-
+  inline static uint64_t changeClock_ = 0;
   World* world_;
   Scene* scene_ = nullptr;
   Object* parent_ = nullptr;

@@ -200,7 +200,7 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
     trigger = p0 && p1 && (p0->trigger || p1->trigger);
   }
   if (trigger) {
-    static_cast<Dispatcher&>(d).impl.TestTriggerPair(o0, o1);
+    static_cast<Dispatcher&>(d).impl.TestTriggerPair(pair, o0, o1);
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -215,6 +215,9 @@ struct Part {
   btTransform transform;
 };
 
+// What a trigger pair of two single shapes found at its last test (kept on Bullet's pair).
+constexpr int kPairUntested = 0, kPairApart = 1, kPairTouching = 2;
+
 // Whether two convex shapes overlap: GJK on the shapes without their margins, then the
 // margins (a sphere's or capsule's whole radius, a box's rounding) decide.
 bool Overlap(const Part& a, const Part& b) {
@@ -228,8 +231,12 @@ bool Overlap(const Part& a, const Part& b) {
 }  // namespace
 
 // Records every overlapping collider pair of two Bullet objects, one of them a trigger. Two
-// sleeping objects have not moved: their pairs keep last step's answer.
-void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+// sleeping objects have not moved: their pairs keep last step's answer. For two single shapes
+// that answer is kept on the broadphase pair itself (its spare word, which Bullet zeroes when
+// the pair appears and carries along when the pair moves in the cache): the pair of objects is
+// the pair of colliders while it lasts, and every pair is tested at every step.
+void PhysicsWorld::Impl::TestTriggerPair(btBroadphasePair& pair, const btCollisionObject* o0,
+                                         const btCollisionObject* o1) {
   const auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
   const auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
   // The convex pieces of an object: a collider's own shape, or each collider of a body.
@@ -256,9 +263,15 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* o0, const btCo
     const auto s0 = static_cast<uint32_t>(sole0), s1 = static_cast<uint32_t>(sole1);
     const uint32_t a = std::min(s0, s1), b = std::max(s0, s1);
     const PairKey k = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, true);
-    const bool touching = asleep ? std::binary_search(previous.begin(), previous.end(), k)
-                                 : Overlap({sole0, colliders[s0]->shape, o0->getWorldTransform()},
-                                           {sole1, colliders[s1]->shape, o1->getWorldTransform()});
+    bool touching;
+    if (!asleep)
+      touching = Overlap({sole0, colliders[s0]->shape, o0->getWorldTransform()},
+                         {sole1, colliders[s1]->shape, o1->getWorldTransform()});
+    else if (pair.m_internalTmpValue != kPairUntested)
+      touching = pair.m_internalTmpValue == kPairTouching;
+    else
+      touching = std::binary_search(previous.begin(), previous.end(), k);
+    pair.m_internalTmpValue = touching ? kPairTouching : kPairApart;
     if (touching) triggerTouches.push_back(k);
     return;
   }
@@ -293,12 +306,17 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o, World& w) : owner(o), world(w), filter
   bodies.reserve(128);
   touches.reserve(256);
   triggerTouches.reserve(256);
+  triggerFound.reserve(256);
+  triggerSorted.reserve(256);
+  solidBefore.reserve(256);
   previous.reserve(256);
   current.reserve(256);
   events.reserve(64);
   contactData.reserve(16);
   slotStates.reserve(256);
   scratchColliders.reserve(16);
+  awakeTriggers.reserve(64);
+  awakeScratch.reserve(64);
   writeOrder.reserve(128);
 }
 
@@ -483,6 +501,7 @@ int32_t PhysicsWorld::Impl::OwnerBodyOf(const Object& o) const {
 }
 
 void PhysicsWorld::Impl::SetOwnActivation(ColliderRec& r) {
+  fullPass = true;
   // Static objects sleep (we update their boxes when they move), so Bullet skips them against
   // sleeping bodies. A static trigger wakes for the steps it moves in, and for its first one;
   // whatever moves with a body stays awake.
@@ -497,6 +516,7 @@ void PhysicsWorld::Impl::SetOwnActivation(ColliderRec& r) {
 }
 
 void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
+  fullPass = true;
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
   if (!r.object) r.object = std::make_unique<btCollisionObject>();
   btCollisionObject& co = *r.object;
@@ -516,6 +536,7 @@ void PhysicsWorld::Impl::AddOwnObject(int32_t slot) {
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& r) {
+  fullPass = true;
   if (!r.inWorld) return;
   dynamics->removeCollisionObject(r.object.get());
   r.inWorld = false;
@@ -523,6 +544,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& r) {
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
+  fullPass = true;
   if (c.physics_) return;
   const int32_t slot = NewColliderSlot();
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
@@ -564,6 +586,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
+  fullPass = true;
   if (c.physics_ != &owner) return;
   const int32_t slot = c.slot_;
   ColliderRec& r = *colliders[static_cast<size_t>(slot)];
@@ -628,6 +651,7 @@ bool PhysicsWorld::Impl::SyncCollider(int32_t slot) {
 }
 
 void PhysicsWorld::Impl::ColliderShapeChanged(Collider& c) {
+  fullPass = true;
   if (c.physics_ != &owner) return;
   const ColliderRec& r = *colliders[static_cast<size_t>(c.slot_)];
   const int32_t body = r.body;
@@ -647,6 +671,7 @@ BodyRec* PhysicsWorld::Impl::BodyRecOf(const Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::SetBodyActivation(BodyRec& b) {
+  fullPass = true;
   const Rigidbody& rb = *b.rb;
   if (rb.IsKinematic() || rb.NeverSleeps()) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -724,6 +749,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
 
 // Puts the body back into Bullet with its current shape, pose and settings.
 void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
+  fullPass = true;
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
   ++b.builds;
   Object& o = b.rb->GetObject();
@@ -771,6 +797,7 @@ void PhysicsWorld::Impl::RebuildBody(int32_t slot) {
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
+  fullPass = true;
   if (rb.physics_) return;
   const int32_t slot = NewBodySlot();
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
@@ -818,6 +845,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   ENGINE_ASSERT(!stepping, "colliders and bodies change only outside the simulation step");
+  fullPass = true;
   if (rb.physics_ != &owner) return;
   const int32_t slot = rb.slot_;
   BodyRec& b = *bodies[static_cast<size_t>(slot)];
@@ -1026,16 +1054,25 @@ Collider* PhysicsWorld::Impl::ExistingCollider(uint32_t slot, uint32_t gen, Hand
 }
 
 // Colliders' and bodies' own settings reach the simulation through their setters (data writes
-// them through the same setters); what is left to look at here is whose transform moved.
+// them through the same setters); what is left to look at here is whose transform moved, whose
+// object was destroyed or changed layer. All colliders and bodies are looked at only when some
+// transform was written, some object changed layer or was destroyed, or the simulation's set
+// changed since the last push began (the clocks tell); otherwise just the static triggers still
+// awake and the bodies moved by MovePosition or MoveRotation, which is what a full pass would
+// find to do then.
 void PhysicsWorld::Impl::PushTransforms() {
   synced = 0;
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  const uint64_t transforms = Transform::Clock(), objects = Object::ChangeClock();
+  const bool full = fullPass || transforms != transformsMark || objects != objectsMark;
+  transformsMark = transforms;
+  objectsMark = objects;
+  fullPass = false;  // what happens from here on is looked at again next time
+  auto visit = [&](size_t i) {
     ColliderRec& r = *colliders[i];
-    if (!r.collider) continue;
     const Object& o = r.collider->GetObject();
     if (o.IsDestroyed()) {  // gone at the end of the frame; no further steps for it
       RemoveCollider(*r.collider);
-      continue;
+      return;
     }
     if (r.body < 0 && o.Layer() != r.proxy.layer) {
       r.proxy.layer = o.Layer();
@@ -1044,42 +1081,57 @@ void PhysicsWorld::Impl::PushTransforms() {
     // A static trigger awake from its last move (or new) goes back to sleep when it stays put.
     const bool awakeTrigger = r.proxy.trigger && r.proxy.ownerBody < 0 &&
                               (r.fresh || r.object->getActivationState() != ISLAND_SLEEPING);
-    if (!awakeTrigger && r.seen != 0 && o.GetTransform().WorldStamp() <= r.seen) continue;
+    if (!awakeTrigger && r.seen != 0 && o.GetTransform().WorldStamp() <= r.seen) return;
     ++synced;
     if (SyncCollider(static_cast<int32_t>(i)))
       bodies[static_cast<size_t>(r.body)]->massDirty = true;
+    if (r.proxy.trigger && r.proxy.ownerBody < 0 &&
+        (r.fresh || r.object->getActivationState() != ISLAND_SLEEPING))
+      awakeTriggers.push_back(static_cast<int32_t>(i));
+  };
+  if (full) {
+    awakeTriggers.clear();
+    for (size_t i = 0; i < colliders.size(); ++i)
+      if (colliders[i]->collider) visit(i);
+  } else {
+    awakeScratch.assign(awakeTriggers.begin(), awakeTriggers.end());
+    awakeTriggers.clear();
+    for (int32_t slot : awakeScratch) visit(static_cast<size_t>(slot));
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRec& b = *bodies[i];
     if (!b.rb) continue;
-    Object& o = b.rb->GetObject();
-    if (o.IsDestroyed()) {
-      RemoveBody(*b.rb);
-      continue;
-    }
-    if (o.Layer() != b.proxy.layer) {
-      b.proxy.layer = o.Layer();
-      ReAddBody(b);
-    }
-    Transform& t = o.GetTransform();
-    if (b.hasMovePosition) t.SetPosition(b.movePosition);
-    if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
-    b.hasMovePosition = b.hasMoveRotation = false;
-    if (b.seen == 0 || t.WorldStamp() > b.seen) {
-      ++synced;
-      b.seen = Transform::Clock();
-      const Vec3 p = t.Position();
-      const Quat q = t.Rotation();
-      if (p != b.position || q != b.rotation) {
-        b.position = p;
-        b.rotation = q;
-        const btTransform bt = BodyTransform(b, p, q);
-        b.body->setWorldTransform(bt);
-        if (b.proxy.dynamic) {  // moved by hand: a teleport
-          b.body->setInterpolationWorldTransform(bt);
-          b.body->activate(true);
+    const bool movedByHand = b.hasMovePosition || b.hasMoveRotation;
+    if (full || movedByHand) {
+      Object& o = b.rb->GetObject();
+      if (full && o.IsDestroyed()) {
+        RemoveBody(*b.rb);
+        continue;
+      }
+      if (full && o.Layer() != b.proxy.layer) {
+        b.proxy.layer = o.Layer();
+        ReAddBody(b);
+      }
+      Transform& t = o.GetTransform();
+      if (b.hasMovePosition) t.SetPosition(b.movePosition);
+      if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+      b.hasMovePosition = b.hasMoveRotation = false;
+      if (b.seen == 0 || t.WorldStamp() > b.seen) {
+        ++synced;
+        b.seen = Transform::Clock();
+        const Vec3 p = t.Position();
+        const Quat q = t.Rotation();
+        if (p != b.position || q != b.rotation) {
+          b.position = p;
+          b.rotation = q;
+          const btTransform bt = BodyTransform(b, p, q);
+          b.body->setWorldTransform(bt);
+          if (b.proxy.dynamic) {  // moved by hand: a teleport
+            b.body->setInterpolationWorldTransform(bt);
+            b.body->activate(true);
+          }
+          dynamics->updateSingleAabb(b.body.get());
         }
-        dynamics->updateSingleAabb(b.body.get());
       }
     }
     if (b.massDirty) {
@@ -1211,20 +1263,46 @@ void PhysicsWorld::Impl::CollectTouches() {
   touches.erase(std::unique(touches.begin(), touches.end(),
                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                 touches.end());
+  // The trigger pairs come in the pair cache's order, which stays the same from step to step
+  // while no pair comes, goes or changes: then last step's sorted list is this step's too.
+  triggersAsBefore = triggerTouches == triggerFound;
+  if (triggersAsBefore) return;  // BuildEvents takes triggerSorted
+  triggerFound.assign(triggerTouches.begin(), triggerTouches.end());
   if (!std::is_sorted(triggerTouches.begin(), triggerTouches.end()))
     std::sort(triggerTouches.begin(), triggerTouches.end());
   triggerTouches.erase(std::unique(triggerTouches.begin(), triggerTouches.end()),
                        triggerTouches.end());
+  triggerSorted.assign(triggerTouches.begin(), triggerTouches.end());
 }
 
 void PhysicsWorld::Impl::BuildEvents() {
   current.clear();
   events.clear();
   contactData.clear();
+  const std::vector<PairKey>& triggerPairs = triggersAsBefore ? triggerSorted : triggerTouches;
+  // A resting scene: the same pairs as last step, trigger and solid, so nothing enters or
+  // leaves, and each trigger pair stays.
+  bool asBefore = triggersAsBefore && touches.size() == solidBefore.size();
+  for (size_t s = 0; asBefore && s < touches.size(); ++s)
+    asBefore = touches[s].key == solidBefore[s];
+  if (asBefore) {
+    events.resize(triggerPairs.size());
+    for (size_t t = 0; t < triggerPairs.size(); ++t) {
+      Event& e = events[t];
+      e.kind = Event::kTriggerStay;
+      e.contact = -1;
+      e.key = triggerPairs[t];
+      e.idA = slotStates[e.key.A()].handle;
+      e.idB = slotStates[e.key.B()].handle;
+    }
+    return;
+  }
+  solidBefore.clear();
+  for (const Touch& t : touches) solidBefore.push_back(t.key);
   // This step's pairs: the solid ones and the trigger ones merged (a pair is one or the other).
   {
     size_t s = 0;
-    for (const PairKey& k : triggerTouches) {
+    for (const PairKey& k : triggerPairs) {
       while (s < touches.size() && touches[s].key < k) current.push_back(touches[s++].key);
       current.push_back(k);
     }
@@ -1282,19 +1360,32 @@ void PhysicsWorld::Impl::BuildEvents() {
 // receiver stays in the simulation and the other collider exists. A collider leaves the
 // simulation before it is destroyed, so its slot's generation tells whether it is still there.
 template <class F>
-void PhysicsWorld::Impl::Deliver(uint32_t slot, uint32_t gen, uint32_t otherSlot, uint32_t otherGen,
-                                 HandleId other, F&& call) {
+void PhysicsWorld::Impl::Deliver(uint8_t handlers, uint32_t slot, uint32_t gen, uint32_t otherSlot,
+                                 uint32_t otherGen, HandleId other, F&& call) {
   Collider* me = LiveCollider(slot, gen);
   if (!me) return;
   Object& object = me->GetObject();  // lives while its collider does
-  // The receiver and its body listen to nothing (their handlers are final): no call for them.
+  // The receiver and its body listen to nothing (their handlers are final): no call for them,
+  // nor for components whose type keeps the empty handlers.
   const int32_t body = colliders[slot]->proxy.ownerBody;
   const Component* ownBody = body >= 0 ? bodies[static_cast<size_t>(body)]->rb : nullptr;
+  // No component of the object has such a handler: nothing to call. Components only join
+  // through AddComponent, which ticks the clock, so the answer holds while the clock stands.
+  SlotState& state = slotStates[slot];
+  const uint64_t clock = Object::ChangeClock() + 1;
+  if (state.listenersAt != clock) {
+    uint8_t listeners = 0;
+    for (const auto& c : object.Components())
+      if (c.get() != me && c.get() != ownBody) listeners |= c->Hooks();
+    state.listeners = listeners;
+    state.listenersAt = clock;
+  }
+  if (!(state.listeners & handlers)) return;
   const size_t n = object.Components().size();
   for (size_t i = 0; i < n; ++i) {
     if (i >= object.Components().size()) return;
     Component* c = object.Components()[i].get();
-    if (c == me || c == ownBody) continue;
+    if (!(c->Hooks() & handlers) || c == me || c == ownBody) continue;
     if (LiveCollider(slot, gen) != me) return;  // an earlier call took it out
     Collider* them = ExistingCollider(otherSlot, otherGen, other);
     if (!them || object.IsDestroyed()) return;
@@ -1303,22 +1394,29 @@ void PhysicsWorld::Impl::Deliver(uint32_t slot, uint32_t gen, uint32_t otherSlot
 }
 
 void PhysicsWorld::Impl::Dispatch() {
+  constexpr uint8_t kTrigger = Component::kTriggerHandlers;
   for (size_t i = 0; i < events.size(); ++i) {
     const Event& e = events[i];
     const PairKey& k = e.key;
     const uint32_t a = k.A(), b = k.B(), ga = k.GenA(), gb = k.GenB();
     switch (e.kind) {
       case Event::kTriggerEnter:
-        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
-        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(kTrigger, a, ga, b, gb, e.idB,
+                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+        Deliver(kTrigger, b, gb, a, ga, e.idA,
+                [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
         break;
       case Event::kTriggerStay:
-        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
-        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        Deliver(kTrigger, a, ga, b, gb, e.idB,
+                [](Component& c, Collider& o) { c.OnTriggerStay(o); });
+        Deliver(kTrigger, b, gb, a, ga, e.idA,
+                [](Component& c, Collider& o) { c.OnTriggerStay(o); });
         break;
       case Event::kTriggerExit:
-        Deliver(a, ga, b, gb, e.idB, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
-        Deliver(b, gb, a, ga, e.idA, [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        Deliver(kTrigger, a, ga, b, gb, e.idB,
+                [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+        Deliver(kTrigger, b, gb, a, ga, e.idA,
+                [](Component& c, Collider& o) { c.OnTriggerExit(o); });
         break;
       case Event::kCollisionEnter:
         for (int side = 0; side < 2; ++side) {
@@ -1341,9 +1439,9 @@ void PhysicsWorld::Impl::Dispatch() {
             c.OnCollisionEnter(col);
           };
           if (toA)
-            Deliver(a, ga, b, gb, e.idB, call);
+            Deliver(Component::kCollisionHandler, a, ga, b, gb, e.idB, call);
           else
-            Deliver(b, gb, a, ga, e.idA, call);
+            Deliver(Component::kCollisionHandler, b, gb, a, ga, e.idA, call);
         }
         break;
     }

@@ -173,6 +173,10 @@ struct SlotState {
   Collider* collider = nullptr;  // null while the slot is free
   uint32_t gen = 1;
   HandleId handle;  // the collider's
+  // Which handlers the other components of its object have (Component::Hooks), as of
+  // Object::ChangeClock() == listenersAt - 1; 0: not known.
+  uint64_t listenersAt = 0;
+  uint8_t listeners = 0;
 };
 
 // Bullet's dispatcher with a way back to us: pairs with a trigger are tested by us (a yes/no
@@ -242,7 +246,8 @@ struct PhysicsWorld::Impl {
   [[nodiscard]] static physics_detail::BodySettings SettingsOf(const Rigidbody& rb);
 
   void Step(float seconds);
-  void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+  void TestTriggerPair(btBroadphasePair& pair, const btCollisionObject* o0,
+                       const btCollisionObject* o1);
   void PushTransforms();
   void RefilterAll();
   [[nodiscard]] Collider* LiveCollider(uint32_t slot, uint32_t gen) const;
@@ -273,12 +278,21 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::Touch> touches;           // this step's solid pairs, sorted
   std::vector<physics_detail::PairKey> triggerTouches;  // found during the step, unsorted
+  std::vector<physics_detail::PairKey> triggerFound;    // last step's, as found
+  std::vector<physics_detail::PairKey> triggerSorted;   // and as sorted
+  bool triggersAsBefore = false;                        // this step found what the last did
+  std::vector<physics_detail::PairKey> solidBefore;     // last step's solid pairs, sorted
   std::vector<physics_detail::PairKey> previous;        // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;
   std::vector<physics_detail::ContactData> contactData;
   std::vector<physics_detail::SlotState> slotStates;  // by collider slot
   std::vector<Collider*> scratchColliders;
+  // What the next PushTransforms must look at: everything when fullPass is set or the clocks
+  // moved from these marks, else the static triggers left awake by the last push.
+  bool fullPass = true;
+  uint64_t transformsMark = 0, objectsMark = 0;
+  std::vector<int32_t> awakeTriggers, awakeScratch;  // collider slots, ascending
   bool stepping = false;  // inside Bullet's step: nothing may be added or removed
 
  private:
@@ -310,8 +324,8 @@ struct PhysicsWorld::Impl {
   void Dispatch();
   [[nodiscard]] Collider* ExistingCollider(uint32_t slot, uint32_t gen, HandleId id) const;
   template <class F>
-  void Deliver(uint32_t slot, uint32_t gen, uint32_t otherSlot, uint32_t otherGen, HandleId other,
-               F&& call);
+  void Deliver(uint8_t handlers, uint32_t slot, uint32_t gen, uint32_t otherSlot, uint32_t otherGen,
+               HandleId other, F&& call);
 };
 
 }  // namespace engine
