@@ -521,9 +521,10 @@ void World::ProcessDestroyQueue() {
                      static_cast<Component*>(nullptr));
       auto* still = static_cast<Component*>(HandleTable::Get().Resolve(id, HandleKind::Component));
       if (!still) continue;
-      auto& v = still->object_->components_;
+      Object* owner = still->object_;  // the erase below frees the component
+      auto& v = owner->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == still; }));
-      still->object_->NoteTreeChange();
+      owner->NoteTreeChange();
     }
     for (HandleId id : objects) {
       auto* o = static_cast<Object*>(HandleTable::Get().Resolve(id, HandleKind::Object));
