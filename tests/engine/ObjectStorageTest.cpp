@@ -2,6 +2,7 @@
 // size takes; handles to the old occupant answer nothing; a frame that removes and spawns while
 // its components run is told about each exactly as before.
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <array>
 #include <cstdint>
@@ -185,6 +186,27 @@ TEST(ObjectStorageChunks, NewBlocksOfEverySizeComeFromAFewChunksAndNeverOverlap)
   }
   EXPECT_EQ(ObjectStorage::Counts().chunks, after.chunks);
 }
+
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+TEST(ObjectStorageChunks, UnderTheAddressSanitizerWhatNoObjectHoldsIsMarked) {
+  // Blocks sit side by side in a chunk, with no heap guard between them: the storage marks the
+  // tail past the size asked for, freed blocks and the chunk's uncut rest, so a write past an
+  // object's end or a use after it is freed is still caught.
+  auto* b = static_cast<unsigned char*>(ObjectStorage::Allocate(40));
+  EXPECT_FALSE(__asan_address_is_poisoned(b));
+  EXPECT_FALSE(__asan_address_is_poisoned(b + 39));
+  EXPECT_TRUE(__asan_address_is_poisoned(b + 40));  // the class holds 48 bytes
+  ObjectStorage::Free(b, 40);
+  EXPECT_TRUE(__asan_address_is_poisoned(b));
+  EXPECT_TRUE(__asan_address_is_poisoned(b + 39));
+  // Taken again for fewer bytes, only those come back.
+  auto* again = static_cast<unsigned char*>(ObjectStorage::Allocate(33));
+  ASSERT_EQ(again, b);
+  EXPECT_FALSE(__asan_address_is_poisoned(again + 32));
+  EXPECT_TRUE(__asan_address_is_poisoned(again + 33));
+  ObjectStorage::Free(again, 33);
+}
+#endif
 
 }  // namespace
 }  // namespace enginetest
