@@ -16,6 +16,9 @@
 #include "engine/AssetDatabase.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -215,6 +218,38 @@ TEST_F(SteadyAllocationTest, TemplateCopiesWithAListFieldAllocateNothingOnceWarm
   const uint64_t before = Allocations();
   for (int i = 0; i < 10; ++i) cycle();
   EXPECT_EQ(Allocations() - before, 0u);
+}
+
+TEST_F(SteadyAllocationTest, BodiesMeetingMorePartnersThanEverBeforeAskTheHeapRarely) {
+  // A crowd packed tighter than any before (a queue at the till, a heap of coins): every body
+  // touches more others than any earlier occupant of its slot, so each pair list outgrows its
+  // room, and slots past the old peak are made. That room comes in large pieces, not one
+  // request per list or slot.
+  engine::PhysicsWorld& physics = world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+  auto crowd = [&](int count) {
+    std::vector<Object*> made;
+    for (int i = 0; i < count; ++i) {
+      Object* o = world.CreateObject("Walker");
+      o->GetTransform().SetPosition(engine::Vec3(0.01f * static_cast<float>(i), 0.f, 0.f));
+      auto* sphere = o->AddComponent<engine::SphereCollider>();
+      sphere->SetRadius(1.f);
+      sphere->SetTrigger(true);
+      o->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+      made.push_back(o);
+    }
+    Frames(3);
+    return made;
+  };
+  for (Object* o : crowd(4)) world.Destroy(o);
+  Frames(2);
+  const uint64_t before = Allocations();
+  const std::vector<Object*> packed = crowd(40);
+  const uint64_t asked = Allocations() - before;
+  EXPECT_EQ(packed.size(), 40u);
+  EXPECT_EQ(physics.TriggerOverlapsLastStep(), 40u * 39u / 2u);
+  // Forty new slots and forty lists each growing six times: hundreds one by one; a few dozen
+  // for the step's own lists and the vector above.
+  EXPECT_LT(asked, 80u);
 }
 
 }  // namespace

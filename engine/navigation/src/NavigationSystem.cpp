@@ -139,6 +139,9 @@ struct NavigationSystem::Impl {
   bool inFlight = false;
   NavMeshGeometry queued;  // the latest input seen while a bake was in flight
   bool followUp = false;
+  struct {
+    size_t xyz = 0, triangles = 0, walkable = 0;
+  } lastCapture;  // the sizes of the last input captured
 };
 
 // Whether the colliders the next bake would take may differ from the last bake's: a collider
@@ -174,6 +177,14 @@ uint64_t NavigationSystem::Impl::Signature() {
 // again.
 void NavigationSystem::Impl::Capture(NavMeshGeometry& into) {
   into.Clear();
+  // The two buffers take turns (one with the worker, one filling) and keep their room. One with
+  // less room than the last capture takes twice that, so the zones that open later fit in it.
+  auto room = [](auto& list, size_t last) {
+    if (list.capacity() < last) list.reserve(2 * last);
+  };
+  room(into.xyz, lastCapture.xyz);
+  room(into.triangles, lastCapture.triangles);
+  room(into.walkable, lastCapture.walkable);
   into.Append(sys.extra_);
   uint64_t hash = kHashSeed;
   for (NavMeshStatic* s : statics) {
@@ -191,6 +202,7 @@ void NavigationSystem::Impl::Capture(NavMeshGeometry& into) {
   colliderClock = Collider::MembershipClock();
   sys.dirty_ = false;
   bakedThisFrame = true;
+  lastCapture = {into.xyz.size(), into.triangles.size(), into.walkable.size()};
 }
 
 // In the frame: the first mesh (nothing to walk on meanwhile), or the input changed while there

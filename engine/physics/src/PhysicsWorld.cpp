@@ -96,7 +96,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // ---------------------------------------------------------------- pair cache
 
-std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(const btBroadphaseProxy* p) {
+PartnerList* PairCache::PartnersOf(const btBroadphaseProxy* p) {
   const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
   const auto* proxy = o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr;
   if (!proxy || proxy->slot < 0) return nullptr;
@@ -107,7 +107,7 @@ std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(const btBroadphaseProxy* 
 }
 
 void PairCache::Forget(const btBroadphaseProxy* p, const btBroadphaseProxy* partner) {
-  std::vector<btBroadphaseProxy*>* list = PartnersOf(p);
+  PartnerList* list = PartnersOf(p);
   if (!list) return;
   const auto it = std::find(list->begin(), list->end(), partner);
   if (it == list->end()) return;
@@ -133,8 +133,7 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy*
   return btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
 }
 
-void PairCache::FindPositions(btBroadphaseProxy* proxy,
-                              const std::vector<btBroadphaseProxy*>& partners) {
+void PairCache::FindPositions(btBroadphaseProxy* proxy, const PartnerList& partners) {
   positions_.clear();
   for (btBroadphaseProxy* other : partners)
     if (const btBroadphasePair* pair = findPair(proxy, other))
@@ -143,7 +142,7 @@ void PairCache::FindPositions(btBroadphaseProxy* proxy,
 }
 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  const PartnerList* list = PartnersOf(proxy);
   if (!list) {
     btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
     return;
@@ -157,7 +156,7 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
 // moved pair to its new place, removes the same pairs in the same order.
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                                       btDispatcher* dispatcher) {
-  const std::vector<btBroadphaseProxy*>* list = PartnersOf(proxy);
+  const PartnerList* list = PartnersOf(proxy);
   if (!list) {
     btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
     return;

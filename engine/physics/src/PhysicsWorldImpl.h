@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/ObjectStorage.h"
 #include "engine/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -32,6 +33,22 @@ inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// A list that grows with the colliders and bodies: its room comes from the storage that objects
+// and components recycle, so a list outgrowing its last peak takes a block freed by another
+// instead of asking the heap.
+template <class T>
+using Kept = std::vector<T, StorageAllocator<T>>;
+using PartnerList = Kept<btBroadphaseProxy*>;
+
+// The records of collider and body slots come from that storage too: a slot is made when no free
+// one is left, which steady play does whenever the live colliders pass their last peak.
+struct KeptRecord {
+  static void* operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    ObjectStorage::Free(block, size);
+  }
+};
+
 // What the pair filter and the queries know about one Bullet object (its user pointer).
 struct Proxy {
   enum Kind : uint8_t { kCollider, kBody };
@@ -48,7 +65,7 @@ struct Proxy {
 };
 
 // One collider in the simulation. Slots are reused; `gen` tells a reused slot from its past.
-struct ColliderRec {
+struct ColliderRec : KeptRecord {
   Collider* collider = nullptr;  // null while the slot is free
   uint32_t gen = 1;              // kept equal to the slot's SlotState
   Proxy proxy;
@@ -79,7 +96,7 @@ struct BodySettings {
   friend bool operator==(const BodySettings&, const BodySettings&) = default;
 };
 
-struct BodyRec {
+struct BodyRec : KeptRecord {
   Rigidbody* rb = nullptr;  // null while the slot is free
   BodySettings applied;
   uint32_t gen = 1;
@@ -88,7 +105,7 @@ struct BodyRec {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> emptyShape;
-  std::vector<int32_t> children;  // collider slots forming the shape, in compound order
+  Kept<int32_t> children;  // collider slots forming the shape, in compound order
   bool inWorld = false;
   bool usesCompound = false;
   // A lone collider is the body's shape itself, off its centre: the Bullet body sits at the
@@ -206,13 +223,13 @@ class PairCache : public btHashedOverlappingPairCache {
 
  private:
   // The partner list of an object of ours; null for one without a Proxy.
-  std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* p);
+  PartnerList* PartnersOf(const btBroadphaseProxy* p);
   void Forget(const btBroadphaseProxy* p, const btBroadphaseProxy* partner);
   // Fills `positions_` with the array positions of `proxy`'s pairs, in ascending order.
-  void FindPositions(btBroadphaseProxy* proxy, const std::vector<btBroadphaseProxy*>& partners);
+  void FindPositions(btBroadphaseProxy* proxy, const PartnerList& partners);
 
-  std::vector<std::vector<btBroadphaseProxy*>> partners_[2];  // by Proxy kind, then slot
-  std::vector<int> positions_;
+  Kept<PartnerList> partners_[2];  // by Proxy kind, then slot
+  Kept<int> positions_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -263,10 +280,10 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
 
-  std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
-  std::vector<int32_t> freeColliders;
-  std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
-  std::vector<int32_t> freeBodies;
+  physics_detail::Kept<std::unique_ptr<physics_detail::ColliderRec>> colliders;
+  physics_detail::Kept<int32_t> freeColliders;
+  physics_detail::Kept<std::unique_ptr<physics_detail::BodyRec>> bodies;
+  physics_detail::Kept<int32_t> freeBodies;
   std::vector<std::unique_ptr<physics_detail::JointRec>> joints;
   std::vector<int32_t> freeJoints;
   std::vector<std::pair<int, int32_t>> writeOrder;  // (depth, body slot) of the step's write-back
@@ -286,7 +303,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;
   std::vector<physics_detail::ContactData> contactData;
-  std::vector<physics_detail::SlotState> slotStates;  // by collider slot
+  physics_detail::Kept<physics_detail::SlotState> slotStates;  // by collider slot
   std::vector<Collider*> scratchColliders;
   // What the next PushTransforms must look at: everything when fullPass is set or the clocks
   // moved from these marks, else the static triggers left awake by the last push.

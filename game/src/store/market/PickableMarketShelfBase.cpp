@@ -1,5 +1,8 @@
 #include "game/store/market/PickableMarketShelfBase.h"
 
+#include <utility>
+#include <vector>
+
 #include <engine/Object.h>
 #include <engine/physics/Collider.h>
 
@@ -15,15 +18,23 @@ void PickableMarketShelfBase::Awake() {
   // Slots declared by count are made first, so that they are found like slots declared one by one.
   // Under an inactive object too: every layout is done with once the shelf stands, and its slots
   // are left out of the list as inactive slots declared one by one are.
-  std::vector<ShelfSlotLayout*> layouts;
+  // The lists are borrowed from the last shelf that stood (a shelf comes with a zone that opens
+  // mid-play) and handed back; a shelf standing up inside this one would just make its own.
+  static thread_local std::vector<ShelfSlotLayout*> spareLayouts;
+  static thread_local std::vector<ShelfSlot*> spareSlots;
+  std::vector<ShelfSlotLayout*> layouts = std::move(spareLayouts);
+  layouts.clear();
   GetObject().GetComponentsInChildren(layouts, true);
   for (ShelfSlotLayout* layout : layouts) layout->Expand();
+  spareLayouts = std::move(layouts);
   if (ShelfSlots.empty()) {
     // Active descendants only, depth first with parents before children.
-    std::vector<ShelfSlot*> found;
+    std::vector<ShelfSlot*> found = std::move(spareSlots);
+    found.clear();
     GetObject().GetComponentsInChildren(found, false);
     ShelfSlots.reserve(found.size());
     for (ShelfSlot* s : found) ShelfSlots.emplace_back(s);
+    spareSlots = std::move(found);
   }
   MaximumCapacityOfShelf = static_cast<int32_t>(ShelfSlots.size());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <engine/Object.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 
 namespace Tillwork::Pools {
@@ -12,6 +13,9 @@ namespace Tillwork::Pools {
 // The idle objects of a pool, first in first out. Entries are Refs: an object that a scene
 // unload (or its parent's removal) took away reads as gone and is dropped, never touched. A
 // vector with a moving head, compacted in place, so a warm queue never allocates.
+//
+// Both lists take their room from the storage objects recycle: a queue passing its last peak (a
+// busier floor) takes a block freed by others rather than asking the heap.
 //
 // Membership is a slot set beside the queue: by handle slot, the generation of the entry queued
 // under it (0: none), so Contains costs the same however many objects wait, and an old entry
@@ -84,9 +88,10 @@ class PooledQueue {
     head_ = 0;
   }
 
-  std::vector<engine::Ref<T>> items_;
-  size_t head_ = 0;               // the oldest entry
-  std::vector<uint32_t> queued_;  // by handle slot: the generation queued there, 0 for none
+  std::vector<engine::Ref<T>, engine::StorageAllocator<engine::Ref<T>>> items_;
+  size_t head_ = 0;  // the oldest entry
+  std::vector<uint32_t, engine::StorageAllocator<uint32_t>>
+      queued_;  // by handle slot: the generation queued there, 0 for none
 };
 
 }  // namespace Tillwork::Pools

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <engine/Component.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 #include <engine/Routine.h>
 
@@ -28,8 +29,11 @@ class PickableCollectorBase : public engine::Component {
  public:
   Tillwork::RowColumnHeight RowColumnHeight;  // the grid of every pile of this station
   float JumpDuration = 0.3f;                  // seconds, of the jump into a pile (0.01 to 2)
-  // The hand-out pile, last in first out: back() is the top. Subclasses empty it on creation.
-  std::vector<engine::Ref<Pickables::Pickable>> spawnedPickables;
+  // The hand-out pile, last in first out: back() is the top. Subclasses empty it on creation. Its
+  // room comes from the storage objects recycle, as a pile may outgrow its reserve mid-play.
+  std::vector<engine::Ref<Pickables::Pickable>,
+              engine::StorageAllocator<engine::Ref<Pickables::Pickable>>>
+      spawnedPickables;
   engine::RoutineHandle _cor;  // the exchange routine of the last carrier to enter
 
   void OnTriggerEnter(engine::Collider& other) override;

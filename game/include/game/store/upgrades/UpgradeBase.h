@@ -3,11 +3,13 @@
 
 #include <engine/Component.h>
 #include <engine/Label.h>
+#include <engine/ObjectStorage.h>
 #include <engine/Ref.h>
 #include <engine/WorldSystem.h>
 #include <engine/audio/AudioClip.h>
 #include <engine/ui/Button.h>
 
+#include <functional>
 #include <unordered_map>
 
 namespace Tillwork::DataAssets {
@@ -31,8 +33,12 @@ class UpgradeDefaults : public engine::WorldSystem {
   [[nodiscard]] int SellValueOf(const Tillwork::Pickables::PickableData& data);
 
  private:
-  std::unordered_map<const void*, Speeds> speeds_;
-  std::unordered_map<const void*, int> sellValues_;
+  // In the storage objects recycle: the first touch comes at an unlock, mid-play.
+  template <class V>
+  using Kept = std::unordered_map<const void*, V, std::hash<const void*>, std::equal_to<>,
+                                  engine::StorageAllocator<std::pair<const void* const, V>>>;
+  Kept<Speeds> speeds_;
+  Kept<int> sellValues_;
 };
 
 // One upgrade of a station: its name, base price, growth factor, top level and preference key.
