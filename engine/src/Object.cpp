@@ -1,6 +1,7 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "engine/Assert.h"
@@ -183,10 +184,14 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   const Quat rot = transform_.Rotation();
   const Vec3 scale = transform_.LossyScale();
 
-  // Take the object out of its current holder.
+  // Take the object out of its current holder. The search runs from the back: what moves most
+  // (items handed from pile to carrier and back) was put there last, and a holder such as the
+  // scene root may hold thousands, so a search from the front would cost what the level has.
   ObjectList& from = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
-  ENGINE_ASSERT(it != from.end(), "object missing from its holder");
+  const auto rit =
+      std::find_if(from.rbegin(), from.rend(), [&](auto& p) { return p.get() == this; });
+  ENGINE_ASSERT(rit != from.rend(), "object missing from its holder");
+  const auto it = std::prev(rit.base());
   std::unique_ptr<Object> self = std::move(*it);
   from.erase(it);
   if (parent_) parent_->NoteTreeChange();

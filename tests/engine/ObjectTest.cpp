@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/Scene.h"
 
@@ -81,6 +84,35 @@ TEST_F(ObjectTest, ReparentingChangesActiveInHierarchy) {
             (std::vector<std::string>{"Child.OnDisable", "Child.OnEnable"}));
   ASSERT_EQ(child->GetScene()->Roots().size(), 3u);
   EXPECT_EQ(child->GetScene()->Roots().back().get(), child);
+}
+
+// Moving an object out of a holder (a parent's children or the scene's roots) takes exactly that
+// object, wherever it stands, and keeps the others in their order.
+TEST_F(ObjectTest, ReparentingTakesTheObjectFromAnyPlaceInItsHolder) {
+  for (const int taken : {0, 2, 4}) {
+    SCOPED_TRACE(taken);
+    engine::World w;
+    Object* parent = w.CreateObject("Parent");
+    Object* other = w.CreateObject("Other");
+    std::vector<Object*> kids, roots;
+    for (int i = 0; i < 5; ++i) {
+      kids.push_back(w.CreateObject("Kid" + std::to_string(i), parent));
+      roots.push_back(w.CreateObject("Root" + std::to_string(i)));
+    }
+    kids[taken]->SetParent(other);
+    roots[taken]->SetParent(other);
+    kids.erase(kids.begin() + taken);
+    roots.erase(roots.begin() + taken);
+    std::vector<Object*> leftKids, leftRoots;
+    for (const auto& c : parent->Children()) leftKids.push_back(c.get());
+    for (const auto& r : parent->GetScene()->Roots())
+      if (r.get() != parent && r.get() != other) leftRoots.push_back(r.get());
+    EXPECT_EQ(leftKids, kids);
+    EXPECT_EQ(leftRoots, roots);
+    ASSERT_EQ(other->Children().size(), 2u);
+    EXPECT_EQ(other->Children()[0]->Name(), "Kid" + std::to_string(taken));
+    EXPECT_EQ(other->Children()[1]->Name(), "Root" + std::to_string(taken));
+  }
 }
 
 TEST_F(ObjectTest, AnObjectCannotBecomeItsOwnAncestor) {
