@@ -1201,6 +1201,20 @@ bool PhysicsWorld::Impl::DynamicSide(const ColliderRec& r) const {
   return r.body >= 0 && bodies[static_cast<size_t>(r.body)]->proxy.dynamic;
 }
 
+// Records the solid pair of colliders s0 (on the manifold's first object) and s1 when their
+// closest points are near, or when the pair touched last step and its manifold still has points.
+void PhysicsWorld::Impl::AddTouch(const btPersistentManifold* m, int32_t s0, int32_t s1,
+                                  bool near) {
+  Touch t;
+  t.aIsBody0 = s0 < s1;
+  const auto a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
+  const auto b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
+  t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
+  t.manifold = m;
+  if (!near && !std::binary_search(previous.begin(), previous.end(), t.key)) return;
+  touches.push_back(t);
+}
+
 void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   contactPairs = 0;
@@ -1218,17 +1232,10 @@ void PhysicsWorld::Impl::CollectTouches() {
       const int flags = b0->getUserIndex2() | b1->getUserIndex2();
       if (sole0 == sole1 || (flags & kFlagTrigger)) continue;  // triggers are TestTriggerPair's
       if (!(flags & kFlagDynamicBody)) continue;
-      Touch t;
-      t.aIsBody0 = sole0 < sole1;
-      const auto a = static_cast<uint32_t>(t.aIsBody0 ? sole0 : sole1);
-      const auto b = static_cast<uint32_t>(t.aIsBody0 ? sole1 : sole0);
-      t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
-      t.manifold = m;
       bool near = false;
       for (int j = 0; j < points && !near; ++j)
         near = m->getContactPoint(j).getDistance() <= kContactOffset;
-      if (!near && !std::binary_search(previous.begin(), previous.end(), t.key)) continue;
-      touches.push_back(t);
+      AddTouch(m, sole0, sole1, near);
       continue;
     }
     int k = 0;
@@ -1242,16 +1249,7 @@ void PhysicsWorld::Impl::CollectTouches() {
     const ColliderRec& r1 = *colliders[static_cast<size_t>(s1)];
     if (r0.proxy.trigger || r1.proxy.trigger) continue;  // triggers are ours (TestTriggerPair)
     if (!DynamicSide(r0) && !DynamicSide(r1)) continue;
-    Touch t;
-    t.aIsBody0 = s0 < s1;
-    const auto a = static_cast<uint32_t>(t.aIsBody0 ? s0 : s1);
-    const auto b = static_cast<uint32_t>(t.aIsBody0 ? s1 : s0);
-    t.key = PairKey::Make(a, b, slotStates[a].gen, slotStates[b].gen, false);
-    t.manifold = m;
-    if (pt.getDistance() > kContactOffset &&
-        !std::binary_search(previous.begin(), previous.end(), t.key))
-      continue;
-    touches.push_back(t);
+    AddTouch(m, s0, s1, !(pt.getDistance() > kContactOffset));
   }
   // The solid pairs come in the dispatcher's order, which changes little from step to step;
   // the trigger pairs are sorted on their own. BuildEvents merges the two.
@@ -1276,7 +1274,6 @@ void PhysicsWorld::Impl::CollectTouches() {
 
 void PhysicsWorld::Impl::BuildEvents() {
   current.clear();
-  events.clear();
   contactData.clear();
   const std::vector<PairKey>& triggerPairs = triggersAsBefore ? triggerSorted : triggerTouches;
   // A resting scene: the same pairs as last step, trigger and solid, so nothing enters or
@@ -1284,6 +1281,9 @@ void PhysicsWorld::Impl::BuildEvents() {
   bool asBefore = triggersAsBefore && touches.size() == solidBefore.size();
   for (size_t s = 0; asBefore && s < touches.size(); ++s)
     asBefore = touches[s].key == solidBefore[s];
+  if (asBefore && eventsAreStays) return;  // last step's stays, pair for pair (keys hold gens)
+  events.clear();
+  eventsAreStays = asBefore && triggersAsBefore;
   if (asBefore) {
     events.resize(triggerPairs.size());
     for (size_t t = 0; t < triggerPairs.size(); ++t) {
@@ -1363,28 +1363,34 @@ void PhysicsWorld::Impl::Deliver(uint8_t handlers, uint32_t slot, uint32_t gen, 
                                  uint32_t otherGen, HandleId other, F&& call) {
   Collider* me = LiveCollider(slot, gen);
   if (!me) return;
-  Object& object = me->GetObject();  // lives while its collider does
   // The receiver and its body listen to nothing (their handlers are final): no call for them,
   // nor for components whose type keeps the empty handlers.
-  const int32_t body = colliders[slot]->proxy.ownerBody;
-  const Component* ownBody = body >= 0 ? bodies[static_cast<size_t>(body)]->rb : nullptr;
+  auto ownBody = [&]() -> const Component* {
+    const int32_t body = colliders[slot]->proxy.ownerBody;
+    return body >= 0 ? bodies[static_cast<size_t>(body)]->rb : nullptr;
+  };
   // No component of the object has such a handler: nothing to call. Components only join
   // through AddComponent, which ticks the clock, so the answer holds while the clock stands.
+  // The object and its body are looked up only past that answer: most receivers (a resting
+  // box beside a zone) listen to nothing.
   SlotState& state = slotStates[slot];
   const uint64_t clock = Object::ChangeClock() + 1;
   if (state.listenersAt != clock) {
+    const Component* skip = ownBody();
     uint8_t listeners = 0;
-    for (const auto& c : object.Components())
-      if (c.get() != me && c.get() != ownBody) listeners |= c->Hooks();
+    for (const auto& c : me->GetObject().Components())
+      if (c.get() != me && c.get() != skip) listeners |= c->Hooks();
     state.listeners = listeners;
     state.listenersAt = clock;
   }
   if (!(state.listeners & handlers)) return;
+  Object& object = me->GetObject();  // lives while its collider does
+  const Component* body = ownBody();
   const size_t n = object.Components().size();
   for (size_t i = 0; i < n; ++i) {
     if (i >= object.Components().size()) return;
     Component* c = object.Components()[i].get();
-    if (!(c->Hooks() & handlers) || c == me || c == ownBody) continue;
+    if (!(c->Hooks() & handlers) || c == me || c == body) continue;
     if (LiveCollider(slot, gen) != me) return;  // an earlier call took it out
     Collider* them = ExistingCollider(otherSlot, otherGen, other);
     if (!them || object.IsDestroyed()) return;

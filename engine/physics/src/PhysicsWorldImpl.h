@@ -298,8 +298,9 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::PairKey> triggerFound;    // last step's, as found
   std::vector<physics_detail::PairKey> triggerSorted;   // and as sorted
   bool triggersAsBefore = false;                        // this step found what the last did
-  std::vector<physics_detail::PairKey> solidBefore;     // last step's solid pairs, sorted
-  std::vector<physics_detail::PairKey> previous;        // last step's pairs, sorted
+  bool eventsAreStays = false;  // events hold just a stay for each pair of triggerSorted
+  std::vector<physics_detail::PairKey> solidBefore;  // last step's solid pairs, sorted
+  std::vector<physics_detail::PairKey> previous;     // last step's pairs, sorted
   std::vector<physics_detail::PairKey> current;
   std::vector<physics_detail::Event> events;
   std::vector<physics_detail::ContactData> contactData;
@@ -337,6 +338,7 @@ struct PhysicsWorld::Impl {
   [[nodiscard]] Vec3 VelocityOf(const physics_detail::ColliderRec& r) const;
   [[nodiscard]] bool DynamicSide(const physics_detail::ColliderRec& r) const;
   void CollectTouches();
+  void AddTouch(const btPersistentManifold* m, int32_t s0, int32_t s1, bool near);
   void BuildEvents();
   void Dispatch();
   [[nodiscard]] Collider* ExistingCollider(uint32_t slot, uint32_t gen, HandleId id) const;
