@@ -25,6 +25,13 @@ constexpr float kCycleSeconds = 60.f;  // one run of a tween, then it starts aga
 constexpr int32_t kCycleMs = 60'000;
 constexpr float kLongSeconds = 1.0e6f;  // tweens whose end a run never reaches (ours only)
 
+// One tweeny step of a frame, its tween started again once it has reached its end.
+template <class TweenyTween>
+decltype(auto) StepLooping(TweenyTween& t) {
+  if (t.progress() >= 1.f) t.seek(0);
+  return t.step(kFrameMs);
+}
+
 // items_per_second counts tween updates: 1e9 / items_per_second is nanoseconds per tween.
 void ReportPerTween(benchmark::State& state, int64_t count) {
   state.SetItemsProcessed(state.iterations() * count);
@@ -56,11 +63,7 @@ void BM_TweenyFloat(benchmark::State& state) {
   for (size_t i = 0; i < n; ++i)
     tweens.push_back(tweeny::from(0.f).to(1.f).during(kCycleMs).via(tweeny::easing::quadraticOut));
   for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i) {
-      tweeny::tween<float>& t = tweens[i];
-      if (t.progress() >= 1.f) t.seek(0);
-      values[i] = t.step(kFrameMs);
-    }
+    for (size_t i = 0; i < n; ++i) values[i] = StepLooping(tweens[i]);
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
@@ -103,9 +106,7 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
                          .via(tweeny::easing::quadraticOut));
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
-      tweeny::tween<float, float, float>& t = tweens[i];
-      if (t.progress() >= 1.f) t.seek(0);
-      const auto& v = t.step(kFrameMs);
+      const auto& v = StepLooping(tweens[i]);
       objects[i]->GetTransform().SetLocalPosition({std::get<0>(v), std::get<1>(v), std::get<2>(v)});
     }
     benchmark::ClobberMemory();
@@ -116,7 +117,6 @@ void BM_TweenyLocalPosition(benchmark::State& state) {
 // Objects turning about their up axis, as coins and gems spin: one turn a minute, over and over,
 // linear. Ours turns each object through its local Euler angles, and so does the tweeny side
 // with the angle it steps.
-
 void BM_OursLocalTurn(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
   engine::World world;
@@ -144,9 +144,7 @@ void BM_TweenyLocalTurn(benchmark::State& state) {
     tweens.push_back(tweeny::from(0.f).to(360.f).during(kCycleMs).via(tweeny::easing::linear));
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
-      tweeny::tween<float>& t = tweens[i];
-      if (t.progress() >= 1.f) t.seek(0);
-      objects[i]->GetTransform().SetLocalEulerAngles({0.f, t.step(kFrameMs), 0.f});
+      objects[i]->GetTransform().SetLocalEulerAngles({0.f, StepLooping(tweens[i]), 0.f});
     }
     benchmark::ClobberMemory();
   }

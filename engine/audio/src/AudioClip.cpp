@@ -434,10 +434,15 @@ void AudioClip::MakeAll() {
   Finish();
 }
 
-void AudioClip::Synthesize() {
+// Parts of this clip or its copies still queued from an earlier start are dropped.
+void AudioClip::CancelPending() {
   if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
   for (const auto& v : variants_)
     if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*v);
+}
+
+void AudioClip::Synthesize() {
+  CancelPending();
   if (!Check()) return;
   Prepare(1.f);
   MakeAll();
@@ -445,9 +450,7 @@ void AudioClip::Synthesize() {
 }
 
 void AudioClip::SynthesizeWhenNeeded() {
-  if (pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*this);
-  for (const auto& v : variants_)
-    if (v->pending_.load(std::memory_order_acquire)) ClipSynthesis::Get().Cancel(*v);
+  CancelPending();
   if (!Check()) return;
   Prepare(1.f);
   ClipSynthesis::Get().Defer(*this);

@@ -107,6 +107,7 @@ class AudioClip : public DataAsset {
   void MakePart(size_t part, size_t parts);  // the samples of one part of the clip
   void Finish();                             // after every part: shaping and level
   void MakeAll();
+  void CancelPending();  // this clip's and its copies' queued parts
   void Await() const;
 
   std::vector<float> samples_;
